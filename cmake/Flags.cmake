@@ -1,0 +1,21 @@
+# Compiler flags shared by every target of the project.
+#
+# Levels are proven winnable by replaying recorded input, so the physics must give the same bits on
+# every build: no fused multiply-add contraction, no fast-math, SSE floating point (x86-64 default).
+add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
+
+if(VINESNAP_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(VINESNAP_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "The fuzz targets need clang (configure with CXX=clang++).")
+endif()
+
+# In a fuzz build every library carries the fuzzer's coverage instrumentation and the sanitizers;
+# the fuzz programs themselves link libFuzzer's main.
+if(VINESNAP_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()

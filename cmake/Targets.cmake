@@ -1,0 +1,48 @@
+# Helpers that turn a folder of sources into a target. Sources are globbed (re-checked at every
+# build), so adding a file to a subsystem's folder needs no edit here.
+
+# vinesnap_glob(<out-var> <dir>... [EXCLUDE <regex>])
+function(vinesnap_glob out)
+    cmake_parse_arguments(ARG "" "EXCLUDE" "" ${ARGN})
+    set(files)
+    foreach(dir IN LISTS ARG_UNPARSED_ARGUMENTS)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+        list(APPEND files ${found})
+    endforeach()
+    if(ARG_EXCLUDE)
+        list(FILTER files EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
+    list(SORT files)
+    set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# vinesnap_test_suite(<name> <dir> LIBS <libs>...)
+# One GoogleTest program per area of tests/, registered with CTest test by test.
+function(vinesnap_test_suite name dir)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    vinesnap_glob(sources ${dir})
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+        VINESNAP_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+        VINESNAP_CONTENT_DIR="${VINESNAP_CONTENT_DIR}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
+endfunction()
+
+# vinesnap_benchmark(<name> <dir> LIBS <libs>...)
+function(vinesnap_benchmark name dir)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    vinesnap_glob(sources ${dir})
+    if(NOT sources)
+        return()
+    endif()
+    add_executable(${name} ${sources})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    target_compile_definitions(${name} PRIVATE VINESNAP_CONTENT_DIR="${VINESNAP_CONTENT_DIR}")
+    set_property(GLOBAL APPEND PROPERTY VINESNAP_BENCHMARKS ${name})
+endfunction()
