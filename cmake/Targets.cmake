@@ -27,6 +27,9 @@ function(vinesnap_test_suite name dir)
     add_executable(${name} ${sources})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    if(TARGET vinesnap_test_support)
+        target_link_libraries(${name} PRIVATE vinesnap_test_support)
+    endif()
     target_compile_definitions(${name} PRIVATE
         VINESNAP_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
         VINESNAP_CONTENT_DIR="${VINESNAP_CONTENT_DIR}")
