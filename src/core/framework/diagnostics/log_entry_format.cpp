@@ -1,0 +1,184 @@
+#include "core/framework/diagnostics/log_entry_format.hpp"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+namespace Vinesnap::Framework::Diagnostics {
+
+namespace {
+
+char FoldCase(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
+}
+
+std::size_t FindIgnoringCase(std::string_view text, std::string_view name, std::size_t from) {
+    if (name.empty() || text.size() < name.size()) {
+        return std::string_view::npos;
+    }
+    for (std::size_t i = from; i + name.size() <= text.size(); ++i) {
+        if (EqualsIgnoringCase(text.substr(i, name.size()), name)) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+bool IsBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
+std::optional<std::string> Environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+std::string TimeStamp(std::chrono::system_clock::time_point time) {
+    using namespace std::chrono;
+    const auto seconds = floor<std::chrono::seconds>(time);
+    const std::time_t whole = system_clock::to_time_t(seconds);
+    const long long fraction = duration_cast<nanoseconds>(time - seconds).count() / 100; // 100 ns units
+    std::tm local{};
+    localtime_r(&whole, &local);
+    const long offset = local.tm_gmtoff;
+    const long offsetMinutes = (offset < 0 ? -offset : offset) / 60;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%07lld%c%02ld:%02ld", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, fraction,
+                  offset < 0 ? '-' : '+', offsetMinutes / 60, offsetMinutes % 60);
+    return buffer;
+}
+
+} // namespace
+
+std::string LogEntryFormat::Compose(LogLevel level, std::string_view category, std::string_view message,
+                                    std::string_view exception) {
+    return ComposeAt(std::chrono::system_clock::now(), level, category, message, exception);
+}
+
+std::string LogEntryFormat::ComposeAt(std::chrono::system_clock::time_point time, LogLevel level,
+                                      std::string_view category, std::string_view message, std::string_view exception) {
+    std::string line = TimeStamp(time);
+    line += " [";
+    line += LogLevelName(level);
+    line += "] ";
+    line += category;
+    line += ' ';
+    line += message;
+    if (!exception.empty()) {
+        line += "\r\n";
+        line += exception;
+    }
+    return Redact(line);
+}
+
+std::string LogEntryFormat::Redact(std::string_view text) {
+    return Redact(text, ResolveUserNames());
+}
+
+std::string LogEntryFormat::Redact(std::string_view text, const std::vector<std::string>& names) {
+    std::string result(text);
+    for (const std::string& name : names) {
+        if (name.empty()) {
+            continue;
+        }
+        std::string replaced;
+        std::size_t from = 0;
+        std::size_t hit = FindIgnoringCase(result, name, 0);
+        if (hit == std::string_view::npos) {
+            continue;
+        }
+        while (hit != std::string_view::npos) {
+            replaced.append(result, from, hit - from);
+            replaced += RedactedName;
+            from = hit + name.size();
+            hit = FindIgnoringCase(result, name, from);
+        }
+        replaced.append(result, from, std::string::npos);
+        result = std::move(replaced);
+    }
+    return result;
+}
+
+const std::vector<std::string>& LogEntryFormat::ResolveUserNames() {
+    static const std::vector<std::string> names = [] {
+        try {
+            std::optional<std::string> user;
+            std::optional<std::string> profile = Environment("HOME");
+            if (const passwd* entry = getpwuid(geteuid()); entry != nullptr) {
+                if (entry->pw_name != nullptr) {
+                    user = entry->pw_name;
+                }
+                if (!profile && entry->pw_dir != nullptr) {
+                    profile = entry->pw_dir;
+                }
+            }
+            if (!user) {
+                user = Environment("USER");
+            }
+            if (!user) {
+                user = Environment("USERNAME");
+            }
+            if (!profile) {
+                profile = Environment("USERPROFILE");
+            }
+            return ResolveUserNames(user, profile);
+        } catch (...) {
+            return std::vector<std::string>();
+        }
+    }();
+    return names;
+}
+
+std::vector<std::string> LogEntryFormat::ResolveUserNames(const std::optional<std::string>& userName,
+                                                          const std::optional<std::string>& profilePath) {
+    std::vector<std::string> names;
+    const auto add = [&names](const std::optional<std::string>& name) {
+        if (!name || IsBlank(*name) || name->size() < 3) {
+            return;
+        }
+        for (const std::string& known : names) {
+            if (EqualsIgnoringCase(known, *name)) {
+                return;
+            }
+        }
+        names.push_back(*name);
+    };
+    add(userName);
+    add(LeafOf(profilePath));
+    const std::vector<std::string> full = names;
+    for (const std::string& name : full) {
+        if (name.size() > 8) {
+            add(name.substr(0, 6) + "~");
+        }
+    }
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    return names;
+}
+
+std::optional<std::string> LogEntryFormat::LeafOf(const std::optional<std::string>& path) {
+    if (!path || path->empty()) {
+        return std::nullopt;
+    }
+    std::string_view trimmed(*path);
+    while (!trimmed.empty() && (trimmed.back() == '/' || trimmed.back() == '\\')) {
+        trimmed.remove_suffix(1);
+    }
+    const std::size_t slash = trimmed.find_last_of("/\\");
+    return std::string(slash == std::string_view::npos ? trimmed : trimmed.substr(slash + 1));
+}
+
+} // namespace Vinesnap::Framework::Diagnostics
