@@ -15,7 +15,7 @@ struct Vector {
     float X() const { return x; }
     float Y() const { return y; }
 
-    // "Vector(x=1.5,y=2)": the shortest text that reads back as the same float.
+    // "Vector(x=1.5,y=2)": each float in its invariant shortest form (see FormatFloatInvariant).
     std::string ToString() const;
 };
 
