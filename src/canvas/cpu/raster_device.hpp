@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "canvas/cpu/raster_image.hpp"
+#include "canvas/cpu/triangle_rasterizer.hpp"
+#include "canvas/device.hpp"
+#include "canvas/painter.hpp"
+
+namespace Vinesnap::Rendering::Canvas {
+
+class RasterDevice;
+
+// Draws into premultiplied RGBA rows on the CPU; the reference every other back-end is held to.
+class RasterPainter final : public Painter {
+public:
+    RasterPainter(RasterDevice& device, const RasterTarget& target);
+
+    int Width() const override { return base_.width; }
+    int Height() const override { return base_.height; }
+
+    // Points the painter at other rows (a resized or emptied surface); the state starts over.
+    void Retarget(const RasterTarget& target);
+
+protected:
+    void OnDrawTriangles(const DeviceVertex* vertices, int count, const DrawState& state) override;
+    void OnClear(PremulColor color, const IRect& area) override;
+    void OnBeginLayer(const IRect& bounds) override;
+    void OnEndLayer(float opacity, const IRect& bounds) override;
+
+private:
+    const RasterTarget& Current() const { return layers_.empty() ? base_ : layers_.back().target; }
+
+    struct Layer {
+        std::vector<std::uint8_t> pixels;
+        RasterTarget target;
+    };
+
+    RasterDevice& device_;
+    RasterTarget base_;
+    std::vector<Layer> layers_;
+    std::vector<std::vector<std::uint8_t>> spareLayers_; // kept so that fading text allocates once
+};
+
+// An offscreen target in memory, or rows that someone else owns (a software window's bitmap).
+class RasterSurface final : public Surface {
+public:
+    RasterSurface(RasterDevice& device, int width, int height);
+    RasterSurface(RasterDevice& device, std::uint8_t* pixels, int width, int height, std::size_t rowBytes);
+
+    int Width() const override { return target_.width; }
+    int Height() const override { return target_.height; }
+    Painter& GetPainter() override { return painter_; }
+    const Image* Content() override;
+    std::unique_ptr<Image> Snapshot() override;
+    bool ReadPixels(std::uint8_t* dst, std::size_t rowBytes) override;
+
+    const RasterTarget& Target() const { return target_; }
+
+private:
+    std::vector<std::uint8_t> owned_;
+    RasterTarget target_;
+    RasterPainter painter_;
+    std::unique_ptr<RasterImage> view_;
+};
+
+class RasterDevice final : public Device {
+public:
+    static constexpr int kMaxImageSize = 16384;
+
+    RasterDevice() = default;
+
+    const char* Name() const override { return "cpu"; }
+    bool IsGpu() const override { return false; }
+    int MaxImageSize() const override { return kMaxImageSize; }
+
+    std::unique_ptr<Image> MakeImage(int width, int height, PixelFormat format, const std::uint8_t* pixels,
+                                     std::size_t rowBytes) override;
+    std::unique_ptr<Surface> MakeSurface(int width, int height) override;
+
+    // A surface over rows the caller owns and keeps alive longer than the surface.
+    std::unique_ptr<RasterSurface> WrapPixels(std::uint8_t* pixels, int width, int height, std::size_t rowBytes);
+
+    void Count(int triangles) {
+        ++stats_.drawCalls;
+        stats_.triangles += static_cast<std::uint64_t>(triangles);
+    }
+};
+
+} // namespace Vinesnap::Rendering::Canvas

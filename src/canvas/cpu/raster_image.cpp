@@ -1,0 +1,64 @@
+#include "canvas/cpu/raster_image.hpp"
+
+#include <cstring>
+
+namespace Vinesnap::Rendering::Canvas {
+
+RasterImage::RasterImage(int width, int height, PixelFormat format, std::vector<std::uint8_t>&& owned)
+    : Image(width, height, format), owned_(std::move(owned)), pixels_(owned_.data()),
+      rowBytes_(static_cast<std::size_t>(width) * BytesPerPixel(format)) {}
+
+RasterImage::RasterImage(int width, int height, PixelFormat format, std::uint8_t* pixels, std::size_t rowBytes)
+    : Image(width, height, format), pixels_(pixels), rowBytes_(rowBytes) {}
+
+std::unique_ptr<RasterImage> RasterImage::Copy(int width, int height, PixelFormat format, const std::uint8_t* pixels,
+                                               std::size_t rowBytes) {
+    if (width <= 0 || height <= 0) {
+        return nullptr;
+    }
+    const std::size_t row = static_cast<std::size_t>(width) * BytesPerPixel(format);
+    std::vector<std::uint8_t> owned(row * static_cast<std::size_t>(height));
+    if (pixels != nullptr) {
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(owned.data() + row * y, pixels + rowBytes * y, row);
+        }
+    }
+    return std::unique_ptr<RasterImage>(new RasterImage(width, height, format, std::move(owned)));
+}
+
+std::unique_ptr<RasterImage> RasterImage::Adopt(int width, int height, PixelFormat format,
+                                                std::vector<std::uint8_t>&& pixels) {
+    if (width <= 0 || height <= 0 ||
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * BytesPerPixel(format)) {
+        return nullptr;
+    }
+    return std::unique_ptr<RasterImage>(new RasterImage(width, height, format, std::move(pixels)));
+}
+
+bool RasterImage::ReadPixels(const IRect& area, std::uint8_t* dst, std::size_t rowBytes) const {
+    if (!Contains(area) || dst == nullptr) {
+        return false;
+    }
+    const int bpp = BytesPerPixel(Format());
+    const std::size_t row = static_cast<std::size_t>(area.Width()) * bpp;
+    for (int y = 0; y < area.Height(); ++y) {
+        std::memcpy(dst + rowBytes * y, pixels_ + rowBytes_ * (area.y0 + y) + static_cast<std::size_t>(area.x0) * bpp,
+                    row);
+    }
+    return true;
+}
+
+bool RasterImage::WritePixels(const IRect& area, const std::uint8_t* src, std::size_t rowBytes) {
+    if (!Contains(area) || src == nullptr) {
+        return false;
+    }
+    const int bpp = BytesPerPixel(Format());
+    const std::size_t row = static_cast<std::size_t>(area.Width()) * bpp;
+    for (int y = 0; y < area.Height(); ++y) {
+        std::memcpy(pixels_ + rowBytes_ * (area.y0 + y) + static_cast<std::size_t>(area.x0) * bpp, src + rowBytes * y,
+                    row);
+    }
+    return true;
+}
+
+} // namespace Vinesnap::Rendering::Canvas

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "canvas/image.hpp"
+#include "canvas/surface.hpp"
+
+namespace Vinesnap::Rendering::Canvas {
+
+// Counters a device keeps for benchmarks and tests.
+struct DeviceStats {
+    std::uint64_t drawCalls = 0; // batches handed to the rasteriser or the GPU
+    std::uint64_t triangles = 0; // triangles drawn
+};
+
+// A drawing back-end: it makes the images and surfaces its painters use. Images and surfaces of
+// one device are never mixed with another's.
+class Device {
+public:
+    virtual ~Device() = default;
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    // "cpu" or "gl".
+    virtual const char* Name() const = 0;
+    virtual bool IsGpu() const = 0;
+
+    // An image of the given pixels (rows rowBytes apart; none gives a transparent image), or none
+    // when the size is not positive or beyond MaxImageSize.
+    virtual std::unique_ptr<Image> MakeImage(int width, int height, PixelFormat format, const std::uint8_t* pixels,
+                                             std::size_t rowBytes) = 0;
+    // A transparent offscreen target, or none when the size is not positive or beyond MaxImageSize.
+    virtual std::unique_ptr<Surface> MakeSurface(int width, int height) = 0;
+
+    virtual int MaxImageSize() const = 0;
+
+    const DeviceStats& Stats() const { return stats_; }
+    void ResetStats() { stats_ = {}; }
+
+protected:
+    Device() = default;
+    DeviceStats stats_;
+};
+
+} // namespace Vinesnap::Rendering::Canvas
