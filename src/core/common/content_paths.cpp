@@ -1,0 +1,150 @@
+#include "core/common/content_paths.hpp"
+
+#include "core/framework/diagnostics/log.hpp"
+#include "core/framework/platform/content_store.hpp"
+#include "core/framework/platform/platform_services.hpp"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+namespace Vinesnap::Helpers {
+
+using Framework::Diagnostics::Log;
+using Framework::Diagnostics::LogLevel;
+using Framework::Diagnostics::LogMessage;
+using Framework::Platform::PlatformServices;
+
+namespace {
+
+struct ContentPathsLog {
+    static constexpr LogMessage<std::string_view> XmlLoadFailed{"XmlLoadFailed", 1, LogLevel::Error,
+                                                                "Could not load XML content '{FileName}'"};
+};
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return lower;
+}
+
+bool IsBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
+std::string Join(std::initializer_list<std::string_view> parts) {
+    std::string path;
+    for (const std::string_view part : parts) {
+        if (!path.empty()) {
+            path += '/';
+        }
+        path += part;
+    }
+    return path;
+}
+
+} // namespace
+
+const std::string ContentPaths::BackgroundsPath = "images/backgrounds";
+const std::string ContentPaths::AnimationsPath = "images/animations";
+
+std::filesystem::path ContentPaths::GetContentRootAbsolute() {
+    std::error_code error;
+    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    std::filesystem::path folder = error ? std::filesystem::current_path(error) : executable.parent_path();
+    return GetContentRootAbsolute(folder);
+}
+
+std::filesystem::path ContentPaths::GetContentRootAbsolute(const std::filesystem::path& executableFolder) {
+    std::filesystem::path start = std::filesystem::absolute(executableFolder).lexically_normal();
+    if (!start.has_filename() && start.has_relative_path()) {
+        start = start.parent_path();
+    }
+    for (std::filesystem::path folder = start; folder.has_relative_path(); folder = folder.parent_path()) {
+        const std::filesystem::path contents = folder.parent_path();
+        const std::string bundleName = Lower(contents.parent_path().filename().string());
+        if (Lower(folder.filename().string()) == "macos" && Lower(contents.filename().string()) == "contents" &&
+            bundleName.size() > 3 && bundleName.ends_with(".app")) {
+            return contents / "Resources" / "content";
+        }
+    }
+    return start / "content";
+}
+
+std::string ContentPaths::GetImagePath(std::string_view name, std::string_view suffix) {
+    return Join({"content", "images", std::string(name) + std::string(suffix)});
+}
+
+std::string ContentPaths::GetStringsPath(std::string_view code) {
+    return Join({"locales", std::string(code) + ".json"});
+}
+
+std::string ContentPaths::GetSoundEffectPath(std::string_view name) {
+    return Join({"sounds", "sfx", name});
+}
+
+std::string ContentPaths::GetVideoPath(std::string_view name) {
+    return Join({"video_hd", std::string(name) + ".mp4"});
+}
+
+std::string ContentPaths::StripContentPrefix(std::string_view relativePath) {
+    std::string path(relativePath);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    const std::string lower = Lower(path);
+    const std::size_t inner = lower.rfind("/content/");
+    if (inner != std::string::npos) {
+        return path.substr(inner + 9);
+    }
+    if (lower.starts_with("content/")) {
+        return path.substr(8);
+    }
+    return path;
+}
+
+std::string ContentPaths::OpenStream(std::string_view relativePath) {
+    if (IsBlank(relativePath)) {
+        throw std::invalid_argument("The value cannot be empty or blank. (Parameter 'relativePath')");
+    }
+    const std::string inside = StripContentPrefix(relativePath);
+    const auto file = PlatformServices::get_ContentStore().Resolve(inside);
+    if (!file) {
+        throw std::runtime_error("Content path '" + inside + "' is not allowed.");
+    }
+    std::error_code error;
+    if (std::filesystem::is_directory(*file, error)) {
+        throw std::runtime_error("Content file '" + inside + "' is a folder.");
+    }
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) {
+        throw std::runtime_error("Could not find content file '" + inside + "'.");
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        throw std::runtime_error("Could not read content file '" + inside + "'.");
+    }
+    return bytes;
+}
+
+std::unique_ptr<pugi::xml_document> ContentPaths::LoadXml(std::string_view relativePath) {
+    if (IsBlank(relativePath)) {
+        return nullptr;
+    }
+    try {
+        const std::string bytes = OpenStream(relativePath);
+        auto document = std::make_unique<pugi::xml_document>();
+        const pugi::xml_parse_result result = document->load_buffer(bytes.data(), bytes.size());
+        if (!result) {
+            throw std::runtime_error(std::string("XML error: ") + result.description() + " at offset " +
+                                     std::to_string(result.offset));
+        }
+        return document;
+    } catch (const std::exception& error) {
+        Log::For("Content.Xml").Write(ContentPathsLog::XmlLoadFailed, error, relativePath);
+        return nullptr;
+    }
+}
+
+} // namespace Vinesnap::Helpers
