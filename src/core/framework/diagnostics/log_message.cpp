@@ -175,6 +175,23 @@ void FormatValue(std::string& out, std::string_view value, std::string_view) {
 
 } // namespace Detail
 
+std::string EscapeControlCharacters(std::string_view text) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            escaped += "\\x";
+            escaped += Hex[byte >> 4];
+            escaped += Hex[byte & 0xF];
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 void FillTemplate(std::string_view text, std::span<const Detail::LogArg> args, std::string& message,
                   std::vector<LogField>* fields) {
     struct Filled {

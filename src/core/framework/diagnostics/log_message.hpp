@@ -107,6 +107,10 @@ struct LogField {
     std::string_view Value;
 };
 
+// Outside text made safe to fill into a log line: control characters (a NUL, a line break that
+// would forge a second line) become \xNN escapes; everything else is kept.
+std::string EscapeControlCharacters(std::string_view text);
+
 // Fills a template with its values, in order of the placeholders, and records each filled field.
 // Values print culture-invariant: integers in decimal, floats in their shortest exact form,
 // bools as True/False. A placeholder format is honoured: F<n> fixed with n decimals (2 when

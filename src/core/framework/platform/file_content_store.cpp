@@ -15,19 +15,6 @@ struct ContentStoreLog {
         "PathRejected", 1, LogLevel::Warning, "Content path '{Path}' was rejected: {Reason}"};
 };
 
-// The path as it may appear in a log line (a NUL would cut the line short).
-std::string Printable(std::string_view path) {
-    std::string text;
-    for (const char c : path) {
-        if (c == '\0') {
-            text += "\\0";
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
 bool IsSeparator(char c) {
     return c == '/' || c == '\\';
 }
@@ -83,7 +70,8 @@ std::optional<std::filesystem::path> FileContentStore::Resolve(std::string_view 
         }
     }
     if (reason) {
-        Log::For("Content").Write(ContentStoreLog::PathRejected, Printable(relativePath), *reason);
+        Log::For("Content").Write(ContentStoreLog::PathRejected, Diagnostics::EscapeControlCharacters(relativePath),
+                                  *reason);
         return std::nullopt;
     }
     return resolved;

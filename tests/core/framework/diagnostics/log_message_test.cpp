@@ -79,3 +79,7 @@ TEST(LogMessageTest, FillTemplateRecordsEachFieldAndLeavesUnfilledPlaceholders) 
     EXPECT_EQ(fields[1].Name, "ElapsedMs");
     EXPECT_EQ(fields[1].Value, "1.2");
 }
+
+TEST(LogMessageTest, EscapingOutsideTextKeepsALogLineOneLine) {
+    EXPECT_EQ(EscapeControlCharacters(std::string("a\0b\r\nc\x7F\u00e9", 9)), "a\\x00b\\x0D\\x0Ac\\x7F\u00e9");
+}
