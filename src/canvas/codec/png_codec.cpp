@@ -1,0 +1,121 @@
+#include "canvas/codec/png_codec.hpp"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "canvas/color.hpp"
+
+namespace Vinesnap::Rendering::Canvas {
+
+namespace {
+
+// Begins reading and checks the claimed size; on true the image must be finished or freed.
+bool Begin(std::span<const std::uint8_t> bytes, png_image& image, std::string& error) {
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (bytes.empty()) {
+        error = "the file is empty";
+        return false;
+    }
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        error = std::string("not a readable PNG: ") + image.message;
+        return false;
+    }
+    const std::uint64_t pixels = std::uint64_t{image.width} * image.height;
+    if (image.width == 0 || image.height == 0 || image.width > PngCodec::kMaxDimension ||
+        image.height > PngCodec::kMaxDimension || pixels > PngCodec::kMaxPixels) {
+        error = "the image claims " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                " pixels, beyond what the game loads";
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void PremultiplyRgba(std::uint8_t* pixels, std::size_t byteCount) {
+    for (std::size_t i = 0; i + 3 < byteCount; i += 4) {
+        const unsigned a = pixels[i + 3];
+        if (a == 255) {
+            continue;
+        }
+        pixels[i] = PremultiplyChannel(pixels[i], a);
+        pixels[i + 1] = PremultiplyChannel(pixels[i + 1], a);
+        pixels[i + 2] = PremultiplyChannel(pixels[i + 2], a);
+    }
+}
+
+bool PngCodec::ReadSize(std::span<const std::uint8_t> bytes, int& width, int& height, std::string& error) {
+    png_image image;
+    if (!Begin(bytes, image, error)) {
+        return false;
+    }
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    png_image_free(&image);
+    return true;
+}
+
+bool PngCodec::Decode(std::span<const std::uint8_t> bytes, DecodedImage& out, std::string& error) {
+    png_image image;
+    if (!Begin(bytes, image, error)) {
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        error = std::string("the PNG data is damaged: ") + image.message;
+        png_image_free(&image);
+        return false;
+    }
+    PremultiplyRgba(pixels.data(), pixels.size());
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.pixels = std::move(pixels);
+    return true;
+}
+
+bool PngCodec::Encode(int width, int height, const std::uint8_t* premultiplied, std::size_t rowBytes,
+                      std::vector<std::uint8_t>& out, std::string& error) {
+    if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension || premultiplied == nullptr) {
+        error = "nothing to encode";
+        return false;
+    }
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> straight(row * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = premultiplied + rowBytes * y;
+        std::uint8_t* o = straight.data() + row * y;
+        for (int x = 0; x < width * 4; x += 4) {
+            const unsigned a = in[x + 3];
+            for (int c = 0; c < 3; ++c) {
+                o[x + c] = a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (in[x + c] * 255u + a / 2) / a));
+            }
+            o[x + 3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, straight.data(), 0, nullptr)) {
+        error = std::string("PNG encoding failed: ") + image.message;
+        return false;
+    }
+    out.resize(size);
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, straight.data(), 0, nullptr)) {
+        error = std::string("PNG encoding failed: ") + image.message;
+        out.clear();
+        return false;
+    }
+    out.resize(size);
+    return true;
+}
+
+} // namespace Vinesnap::Rendering::Canvas

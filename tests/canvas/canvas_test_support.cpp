@@ -1,0 +1,65 @@
+#include "canvas_test_support.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "canvas/gl/egl_offscreen_context.hpp"
+#include "canvas/gl/open_gl_device.hpp"
+
+namespace Vinesnap::Rendering::Canvas::Testing {
+
+std::vector<std::uint8_t> ReadAll(Surface& surface) {
+    surface.GetPainter().Flush();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(surface.Width()) * surface.Height() * 4);
+    EXPECT_TRUE(surface.ReadPixels(pixels.data(), static_cast<std::size_t>(surface.Width()) * 4));
+    return pixels;
+}
+
+Device* GlDevice() {
+    struct Holder {
+        std::unique_ptr<EglOffscreenContext> context;
+        std::unique_ptr<OpenGlDevice> device;
+        std::string error;
+    };
+    static Holder* holder = [] {
+        auto* h = new Holder();
+        h->context = EglOffscreenContext::Create(h->error);
+        if (h->context) {
+            h->device = OpenGlDevice::Create(h->error);
+        }
+        return h;
+    }();
+    if (!holder->device) {
+        ADD_FAILURE() << "no OpenGL device: " << holder->error;
+        return nullptr;
+    }
+    return holder->device.get();
+}
+
+ImageDifference Compare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int width,
+                        int tolerance) {
+    ImageDifference d;
+    if (a.size() != b.size()) {
+        d.maxChannel = 255;
+        d.pixelsOver = -1;
+        return d;
+    }
+    for (std::size_t i = 0; i < a.size(); i += 4) {
+        int worst = 0;
+        for (int c = 0; c < 4; ++c) {
+            worst = std::max(worst, std::abs(int(a[i + c]) - int(b[i + c])));
+        }
+        d.maxChannel = std::max(d.maxChannel, worst);
+        if (worst > tolerance) {
+            if (d.pixelsOver++ == 0) {
+                d.firstX = static_cast<int>((i / 4) % width);
+                d.firstY = static_cast<int>((i / 4) / width);
+            }
+        }
+    }
+    return d;
+}
+
+} // namespace Vinesnap::Rendering::Canvas::Testing

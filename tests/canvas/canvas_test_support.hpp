@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "canvas/device.hpp"
+#include "canvas/surface.hpp"
+
+namespace Vinesnap::Rendering::Canvas::Testing {
+
+// The whole surface, premultiplied RGBA, top row first.
+std::vector<std::uint8_t> ReadAll(Surface& surface);
+
+// The OpenGL device of this test process, on an offscreen EGL context made on first use; fails the
+// calling test (and returns none) when the machine offers no OpenGL 3.2 context.
+Device* GlDevice();
+
+struct ImageDifference {
+    int maxChannel = 0; // largest difference of one channel
+    int pixelsOver = 0; // pixels with a channel differing by more than the tolerance
+    int firstX = -1, firstY = -1;
+};
+ImageDifference Compare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int width,
+                        int tolerance);
+
+} // namespace Vinesnap::Rendering::Canvas::Testing

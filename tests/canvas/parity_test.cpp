@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "canvas/codec/png_codec.hpp"
+#include "canvas/cpu/raster_device.hpp"
+#include "canvas/painter.hpp"
+#include "canvas_test_support.hpp"
+
+namespace Vinesnap::Rendering::Canvas {
+namespace {
+
+using Testing::Compare;
+using Testing::ReadAll;
+
+constexpr int kSize = 64;
+
+void Quad(Painter& p, Rect r, CanvasColor color, const Paint& paint = {}, const Rect* uv = nullptr) {
+    const Point pos[6] = {{r.left, r.top},  {r.right, r.top},    {r.left, r.bottom},
+                          {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+    Point tex[6];
+    if (uv != nullptr) {
+        const Rect& t = *uv;
+        const Point corners[6] = {{t.left, t.top},  {t.right, t.top},    {t.left, t.bottom},
+                                  {t.right, t.top}, {t.right, t.bottom}, {t.left, t.bottom}};
+        std::copy(std::begin(corners), std::end(corners), tex);
+    }
+    const CanvasColor c[6] = {color, color, color, color, color, color};
+    p.DrawVertices(pos, uv ? tex : nullptr, c, 6, paint);
+}
+
+// An 8 x 8 image with a colour ramp and an alpha ramp, premultiplied.
+std::unique_ptr<Image> RampImage(Device& device) {
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const unsigned a = 80 + 25 * y;
+            px.insert(px.end(), {PremultiplyChannel(x * 36, a), PremultiplyChannel(255 - x * 30, a),
+                                 PremultiplyChannel((x + y) % 2 ? 255 : 0, a), std::uint8_t(a)});
+        }
+    }
+    return device.MakeImage(8, 8, PixelFormat::Rgba8Premul, px.data(), 32);
+}
+
+std::unique_ptr<Image> DiscMask(Device& device) {
+    std::vector<std::uint8_t> px(16 * 16);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const float d = std::hypot(x - 7.5f, y - 7.5f);
+            px[y * 16 + x] = static_cast<std::uint8_t>(std::clamp((7.5f - d) * 96.0f, 0.0f, 255.0f));
+        }
+    }
+    return device.MakeImage(16, 16, PixelFormat::Alpha8, px.data(), 16);
+}
+
+struct Scene {
+    const char* name;
+    std::function<void(Painter&, Device&)> draw;
+};
+
+const Scene kScenes[] = {
+    {"blend_modes",
+     [](Painter& p, Device&) {
+         p.Clear(ColorArgb(255, 20, 40, 90));
+         Quad(p, {4, 4, 40, 40}, ColorArgb(128, 255, 255, 255));
+         Quad(p, {20, 20, 60, 60}, ColorArgb(200, 200, 60, 10), Paint{nullptr, false, BlendMode::Plus});
+         Quad(p, {30, 2, 62, 18}, ColorArgb(100, 0, 255, 0), Paint{nullptr, false, BlendMode::Src});
+         const Point tri[3] = {{2, 62}, {30, 44}, {12, 40}};
+         const CanvasColor colours[3] = {0xFFFF0000u, 0x8000FF00u, 0x200000FFu};
+         p.DrawVertices(tri, nullptr, colours, 3, Paint{});
+     }},
+    {"textured",
+     [](Painter& p, Device& d) {
+         auto image = RampImage(d);
+         p.Clear(ColorArgb(255, 30, 30, 30));
+         const Rect all{0, 0, 8, 8};
+         Quad(p, {2, 2, 30, 30}, kOpaqueWhite, Paint{image.get(), false, BlendMode::SrcOver}, &all);
+         Quad(p, {34, 2, 62, 30}, ColorArgb(180, 255, 200, 100), Paint{image.get(), true, BlendMode::SrcOver}, &all);
+         p.Save();
+         p.Concat(Matrix{0.866f, -0.5f, 20, 0.5f, 0.866f, 30, 0, 0, 1});
+         const Rect part{1.5f, 1.5f, 6.5f, 6.5f};
+         Quad(p, {0, 0, 24, 24}, kOpaqueWhite, Paint{image.get(), false, BlendMode::Plus}, &part);
+         p.Restore();
+         p.Flush();
+     }},
+    {"clip_and_layer",
+     [](Painter& p, Device&) {
+         p.Clear(kOpaqueBlack);
+         p.Save();
+         p.ClipRect({6.3f, 5.7f, 50.2f, 58.6f});
+         p.SaveLayer(0.6f);
+         Quad(p, {0, 0, 40, 40}, 0xFFFF8000u);
+         Quad(p, {20, 20, 64, 64}, 0xC00080FFu);
+         p.Restore();
+         p.Restore();
+         Quad(p, {44, 0, 64, 20}, 0x80FFFFFFu);
+     }},
+    {"lines",
+     [](Painter& p, Device&) {
+         p.Clear(kOpaqueBlack);
+         for (int i = 0; i < 8; ++i) {
+             const float a = i * 0.39f;
+             p.DrawLine({32, 32}, {32 + 28 * std::cos(a), 32 + 28 * std::sin(a)}, 0xFFFFFFFFu, BlendMode::SrcOver);
+         }
+         p.SetMatrix(Matrix::Scale(2.5f, 2.5f));
+         p.DrawLine({2, 22}, {22, 24}, 0xC0FF4040u, BlendMode::Plus);
+     }},
+    {"masks",
+     [](Painter& p, Device& d) {
+         auto mask = DiscMask(d);
+         p.Clear(ColorArgb(255, 0, 60, 0));
+         const Rect all{0, 0, 16, 16};
+         Quad(p, {4, 4, 20, 20}, 0xFFFFFF00u, Paint{mask.get(), false, BlendMode::SrcOver}, &all);
+         Quad(p, {24, 10, 60, 46}, 0x90FF00FFu, Paint{mask.get(), false, BlendMode::SrcOver}, &all);
+         Quad(p, {2.5f, 40.25f, 18.5f, 56.25f}, 0xFFFFFFFFu, Paint{mask.get(), true, BlendMode::Plus}, &all);
+         p.Flush();
+     }},
+};
+
+void PrintTo(const Scene& scene, std::ostream* os) {
+    *os << scene.name;
+}
+
+std::vector<std::uint8_t> Render(Device& device, const Scene& scene) {
+    std::unique_ptr<Surface> surface = device.MakeSurface(kSize, kSize);
+    EXPECT_NE(surface, nullptr);
+    if (!surface) {
+        return {};
+    }
+    scene.draw(surface->GetPainter(), device);
+    return ReadAll(*surface);
+}
+
+class CanvasParityTest : public ::testing::TestWithParam<Scene> {};
+
+// The CPU back-end is the reference: its output is kept as PNGs under tests/data/canvas. Set
+// VINESNAP_UPDATE_CANVAS_REFERENCES=1 to write them again after an intended change.
+TEST_P(CanvasParityTest, CpuMatchesItsReferenceImage) {
+    RasterDevice cpu;
+    const std::vector<std::uint8_t> pixels = Render(cpu, GetParam());
+    const std::string path = std::string(VINESNAP_TEST_DATA_DIR) + "/canvas/" + GetParam().name + ".png";
+    if (std::getenv("VINESNAP_UPDATE_CANVAS_REFERENCES") != nullptr) {
+        std::vector<std::uint8_t> png;
+        std::string error;
+        ASSERT_TRUE(PngCodec::Encode(kSize, kSize, pixels.data(), kSize * 4, png, error)) << error;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
+    }
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file) << "missing reference " << path;
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    DecodedImage reference;
+    std::string error;
+    ASSERT_TRUE(PngCodec::Decode(bytes, reference, error)) << error;
+    ASSERT_EQ(reference.width, kSize);
+    // The PNG stores straight alpha, so a premultiplied value may come back off by one.
+    const auto diff = Compare(pixels, reference.pixels, kSize, 1);
+    EXPECT_EQ(diff.pixelsOver, 0) << "first at " << diff.firstX << "," << diff.firstY << ", worst " << diff.maxChannel;
+}
+
+TEST_P(CanvasParityTest, OpenGlMatchesTheCpuWithinASmallTolerance) {
+    Device* gl = Testing::GlDevice();
+    ASSERT_NE(gl, nullptr);
+    RasterDevice cpu;
+    const std::vector<std::uint8_t> expected = Render(cpu, GetParam());
+    const std::vector<std::uint8_t> actual = Render(*gl, GetParam());
+    const auto diff = Compare(expected, actual, kSize, 3);
+    EXPECT_EQ(diff.pixelsOver, 0) << diff.pixelsOver << " pixels differ, first at " << diff.firstX << "," << diff.firstY
+                                  << ", worst channel difference " << diff.maxChannel;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, CanvasParityTest, ::testing::ValuesIn(kScenes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace Vinesnap::Rendering::Canvas
