@@ -73,6 +73,8 @@ struct BadInput {
     std::vector<std::uint8_t> bytes;
 };
 
+void PrintTo(const BadInput& input, std::ostream* os) { *os << input.name; }
+
 class PngCodecBadInputTest : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(PngCodecBadInputTest, FailsWithAReasonAndLeavesTheOutputAlone) {

@@ -150,6 +150,8 @@ struct FillRuleCase {
     IRect covered;
 };
 
+void PrintTo(const FillRuleCase& c, std::ostream* os) { *os << c.name; }
+
 class RasterFillRuleTest : public RasterPainterTest, public ::testing::WithParamInterface<FillRuleCase> {};
 
 // Centres exactly on an edge belong to the rectangle only on its left and top sides.
