@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/framework/physics/constrained_point.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace Vinesnap::Framework::Physics {
+
+// A list of constrained points relaxed together, in chain order; the base of the rope.
+//
+// The system owns the points it creates with CreatePoint (each in its own allocation, so its address
+// never changes while the list grows or shrinks); parts may also list points that others own (a
+// candy at the end of a rope), which it only looks at.
+class ConstraintSystem {
+public:
+    ConstraintSystem() = default;
+    virtual ~ConstraintSystem();
+    ConstraintSystem(const ConstraintSystem&) = delete;
+    ConstraintSystem& operator=(const ConstraintSystem&) = delete;
+
+    // A new point owned by the system. It is not added to parts: the caller places it.
+    ConstrainedPoint* CreatePoint();
+    // Destroys a point the system owns (constraints towards it go with it) and takes it out of
+    // parts. Points the system does not own are left alone; the answer says whether it was owned.
+    bool DestroyPoint(ConstrainedPoint* point);
+    bool OwnsPoint(const ConstrainedPoint* point) const;
+
+    // Disposes and destroys the points the system owns and empties parts.
+    virtual void Dispose(bool disposing);
+    // Drawing belongs to the systems that have a look; the base has none.
+    virtual void Draw();
+
+    std::vector<ConstrainedPoint*> parts;
+    // Relaxation passes per step.
+    int relaxationTimes = 1;
+
+private:
+    std::vector<std::unique_ptr<ConstrainedPoint>> ownedPoints_;
+};
+
+} // namespace Vinesnap::Framework::Physics
