@@ -1,0 +1,61 @@
+#pragma once
+
+// The static state behind Preferences, shared by the files that implement it. Not for other users.
+
+#include "core/framework/core/preference_store.hpp"
+#include "core/framework/core/preference_value.hpp"
+#include "core/framework/core/preferences.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Vinesnap::Framework::Core::Detail {
+
+struct PreferencesState {
+    PreferenceTable global;
+    // Index = save-slot number; only grows, never past Preferences::MaxSaveSlot + 1 entries.
+    std::vector<PreferenceTable> slots;
+    bool globalDirty = false;
+    std::set<int> dirtySlots;
+    bool saveRequested = false;
+    int retryCount = 0;
+    std::int64_t nextRetryTime = 0;
+    // Old spellings of a slot's file name (vynsave_slot7.json beside vynsave_slot07.json), removed
+    // once the slot's canonical file has been written with their data.
+    std::map<int, std::vector<std::string>> retiredSlotFiles;
+
+    bool saveDirectoryChosen = false;
+    std::string saveDirectory;
+    // The store made on first use when the service slot is empty.
+    std::unique_ptr<IPreferenceStore> ownedStore;
+
+    const IPackCatalogue* packs = nullptr;
+    std::function<int()> currentPack;
+    std::function<std::int64_t()> clock;
+};
+
+PreferencesState& State();
+
+// The start-up notes have a lock of their own: they may be written from any thread.
+struct StartupNotes {
+    std::mutex lock;
+    std::vector<StartupDiagnostic> notes;
+};
+
+StartupNotes& Notes();
+
+// Tells an installed rich-presence service that the player is in the menu (after a reset).
+void AnnounceMenuPresence();
+
+// Reads one file's text into the two tables; nothing when its root is not an object, else whether
+// a value was converted. Throws on malformed JSON.
+std::optional<bool> DeserializeObject(std::string_view text, PreferenceTable& globalTable, PreferenceTable& slotTable);
+
+} // namespace Vinesnap::Framework::Core::Detail
