@@ -3,6 +3,8 @@
 #include "core/framework/core/preference_store.hpp"
 #include "core/framework/core/preferences_log.hpp"
 #include "core/framework/core/preferences_state.hpp"
+#include "core/framework/platform/platform_services.hpp"
+#include "core/framework/platform/rich_presence.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +25,11 @@ StartupNotes& Notes() {
     return notes;
 }
 
-void AnnounceMenuPresence() {}
+void AnnounceMenuPresence() {
+    if (auto* presence = Platform::PlatformServices::get_Presence()) {
+        presence->MenuPresence();
+    }
+}
 
 } // namespace Detail
 
@@ -501,6 +507,7 @@ void Preferences::SetMonotonicClock(std::function<std::int64_t()> milliseconds) 
 }
 
 void Preferences::ResetState() {
+    Detail::DropOwnedStore();
     Detail::State() = Detail::PreferencesState();
     auto& notes = Detail::Notes();
     std::lock_guard guard(notes.lock);

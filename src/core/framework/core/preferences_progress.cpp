@@ -1,10 +1,9 @@
+#include "core/framework/core/math_helper.hpp"
 #include "core/framework/core/pack_catalogue.hpp"
 #include "core/framework/core/preference_keys.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/preferences_log.hpp"
 #include "core/framework/core/preferences_state.hpp"
-
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -60,21 +59,6 @@ bool StoredScoresArePlausible() {
         }
     }
     return true;
-}
-
-std::string Sha256Hex(std::string_view text) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-        return {};
-    }
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out.push_back(hex[digest[i] >> 4]);
-        out.push_back(hex[digest[i] & 15]);
-    }
-    return out;
 }
 
 void UnlockFirstLevelOfSlotEntryPacks() {
@@ -307,7 +291,7 @@ void Preferences::SetUpdateCheckPreferenceInJson() {
 }
 
 void Preferences::SetScoreHash() {
-    SetStringForKey(Sha256Hex(std::to_string(GetTotalScore())), Keys::PREFS_SCORE_HASH, true);
+    SetStringForKey(MathHelper::GetSHA256(std::to_string(GetTotalScore())), Keys::PREFS_SCORE_HASH, true);
 }
 
 } // namespace Vinesnap::Framework::Core

@@ -1,6 +1,7 @@
 #include "core/framework/core/file_preference_store.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/preferences_state.hpp"
+#include "core/framework/platform/platform_services.hpp"
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,8 +34,9 @@ fs::path ExecutableFolder() {
     return fs::current_path(ec);
 }
 
-// An ancestor "MacOS" whose parent is "Contents" and whose grandparent's name ends with ".app".
-bool InsideApplicationBundle(const fs::path& folder) {
+} // namespace
+
+bool Detail::InsideApplicationBundle(const fs::path& folder) {
     for (fs::path p = folder; p.has_relative_path(); p = p.parent_path()) {
         const fs::path contents = p.parent_path();
         const fs::path bundle = contents.parent_path();
@@ -48,6 +50,8 @@ bool InsideApplicationBundle(const fs::path& folder) {
     }
     return false;
 }
+
+namespace {
 
 std::string RandomHex32() {
     std::random_device device;
@@ -91,7 +95,9 @@ void MoveFile(const fs::path& from, const fs::path& to) {
     fs::remove(from);
 }
 
-void MigrateOldSaveFiles(const fs::path& executableFolder, const fs::path& saveFolder) {
+} // namespace
+
+void Detail::MigrateOldSaveFiles(const fs::path& executableFolder, const fs::path& saveFolder) {
     std::vector<std::string> candidates{std::string(Preferences::GlobalFileName)};
     std::error_code ec;
     for (fs::directory_iterator it(executableFolder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -116,6 +122,8 @@ void MigrateOldSaveFiles(const fs::path& executableFolder, const fs::path& saveF
     }
 }
 
+namespace {
+
 fs::path HomeFolder() {
     const char* home = std::getenv("HOME");
     return home != nullptr && *home != '\0' ? fs::path(home) : fs::path();
@@ -139,10 +147,10 @@ fs::path LocalApplicationDataFolder() {
 
 std::string ChooseSaveDirectory() {
     const fs::path executableFolder = ExecutableFolder();
-    if (!executableFolder.empty() && !InsideApplicationBundle(executableFolder)) {
+    if (!executableFolder.empty() && !Detail::InsideApplicationBundle(executableFolder)) {
         const fs::path beside = executableFolder / Preferences::SaveFolderName;
         if (FolderIsUsable(beside)) {
-            MigrateOldSaveFiles(executableFolder, beside);
+            Detail::MigrateOldSaveFiles(executableFolder, beside);
             return beside.string();
         }
     }
@@ -175,15 +183,27 @@ void Preferences::SetSaveDirectory(std::string folder) {
     auto& state = Detail::State();
     state.saveDirectory = std::move(folder);
     state.saveDirectoryChosen = true;
-    state.ownedStore.reset();
+    Detail::DropOwnedStore();
 }
 
 IPreferenceStore& Preferences::Store() {
-    auto& state = Detail::State();
-    if (!state.ownedStore) {
-        state.ownedStore = std::make_unique<FilePreferenceStore>(SaveDirectory());
+    using Platform::PlatformServices;
+    if (IPreferenceStore* installed = PlatformServices::get_PreferenceStore()) {
+        return *installed;
     }
+    auto& state = Detail::State();
+    state.ownedStore = std::make_unique<FilePreferenceStore>(SaveDirectory());
+    PlatformServices::set_PreferenceStore(state.ownedStore.get());
     return *state.ownedStore;
+}
+
+void Detail::DropOwnedStore() {
+    using Platform::PlatformServices;
+    auto& state = State();
+    if (state.ownedStore && PlatformServices::get_PreferenceStore() == state.ownedStore.get()) {
+        PlatformServices::set_PreferenceStore(nullptr);
+    }
+    state.ownedStore.reset();
 }
 
 void Preferences::NoteStartup(LogLevel level, std::string message) {

@@ -7,6 +7,7 @@
 #include "core/framework/core/preferences.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,7 +34,7 @@ struct PreferencesState {
 
     bool saveDirectoryChosen = false;
     std::string saveDirectory;
-    // The store made on first use when the service slot is empty.
+    // The store made on first use when the service slot is empty; it is put into the slot.
     std::unique_ptr<IPreferenceStore> ownedStore;
 
     const IPackCatalogue* packs = nullptr;
@@ -50,6 +51,17 @@ struct StartupNotes {
 };
 
 StartupNotes& Notes();
+
+// An ancestor folder "MacOS" whose parent is "Contents" and whose grandparent's name ends with
+// ".app", all ignoring case.
+bool InsideApplicationBundle(const std::filesystem::path& folder);
+
+// Moves the global file and the slot files of an older version from the executable's folder into
+// the save folder, leaving any that already exist there; notes each move or failure.
+void MigrateOldSaveFiles(const std::filesystem::path& executableFolder, const std::filesystem::path& saveFolder);
+
+// Forgets the store made on first use, and takes it out of the service slot if it is there.
+void DropOwnedStore();
 
 // Tells an installed rich-presence service that the player is in the menu (after a reset).
 void AnnounceMenuPresence();

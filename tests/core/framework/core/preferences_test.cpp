@@ -439,3 +439,42 @@ TEST_F(PreferencesTest, StartupNotesAreDrainedOnceInOrderFromAnyThread) {
 }
 
 } // namespace
+
+namespace {
+
+using Vinesnap::Framework::Core::Detail::InsideApplicationBundle;
+using Vinesnap::Framework::Core::Detail::MigrateOldSaveFiles;
+
+TEST(PreferencesSaveFolderTest, AFolderCountsAsAnApplicationBundleOnlyUnderAppContentsMacOS) {
+    EXPECT_TRUE(InsideApplicationBundle("/Applications/Game.app/Contents/MacOS"));
+    EXPECT_TRUE(InsideApplicationBundle("/x/GAME.APP/contents/macos/bin"));
+    EXPECT_FALSE(InsideApplicationBundle("/x/Game/Contents/MacOS"));
+    EXPECT_FALSE(InsideApplicationBundle("/x/Game.app/MacOS"));
+    EXPECT_FALSE(InsideApplicationBundle("/opt/vinesnap/bin"));
+}
+
+TEST(PreferencesSaveFolderTest, OldSaveFilesBesideTheExecutableMoveIntoTheSaveFolderUnlessAlreadyThere) {
+    Preferences::ResetState();
+    TemporaryFolder exe;
+    exe.Write("vyn_preferences.json", "old global");
+    exe.Write("vynsave_slot3.json", "old slot");
+    exe.Write("vynsave_slot01.json", "stale copy");
+    exe.Write("vynsave_slotX.json", "not a slot");
+    exe.Write("Vinesnap_SaveData/vynsave_slot01.json", "current");
+
+    MigrateOldSaveFiles(exe.Path(), exe.Path() / "Vinesnap_SaveData");
+
+    EXPECT_EQ(exe.Read("Vinesnap_SaveData/vyn_preferences.json"), "old global");
+    EXPECT_EQ(exe.Read("Vinesnap_SaveData/vynsave_slot3.json"), "old slot");
+    EXPECT_EQ(exe.Read("Vinesnap_SaveData/vynsave_slot01.json"), "current");
+    EXPECT_FALSE(fs::exists(exe.Path() / "vyn_preferences.json"));
+    EXPECT_TRUE(fs::exists(exe.Path() / "vynsave_slot01.json"));
+    EXPECT_TRUE(fs::exists(exe.Path() / "vynsave_slotX.json"));
+    const auto notes = Preferences::DrainStartupDiagnostics();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0],
+              (StartupDiagnostic{LogLevel::Information, "Migrated vyn_preferences.json to new save directory"}));
+    Preferences::ResetState();
+}
+
+} // namespace
