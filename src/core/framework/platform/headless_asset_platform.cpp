@@ -1,0 +1,93 @@
+#include "core/framework/platform/headless_asset_platform.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+namespace Vinesnap::Framework::Platform {
+
+namespace {
+
+constexpr std::string_view kImagesPrefix = "images/";
+
+int ReadSize(const nlohmann::json& entry, const std::string& image, const char* member) {
+    const auto it = entry.find(member);
+    if (it == entry.end()) {
+        throw std::runtime_error("The image size manifest has no \"" + std::string(member) + "\" for '" + image + "'.");
+    }
+    if (!it->is_number_integer() || it->get<std::int64_t>() < std::numeric_limits<int>::min() ||
+        it->get<std::int64_t>() > std::numeric_limits<int>::max()) {
+        throw std::runtime_error("The image size manifest gives '" + image + "' a \"" + std::string(member) +
+                                 "\" that is not a 32-bit integer.");
+    }
+    return static_cast<int>(it->get<std::int64_t>());
+}
+
+} // namespace
+
+HeadlessAssetPlatform::HeadlessAssetPlatform(std::filesystem::path contentRoot)
+    : contentRoot_(std::move(contentRoot)) {}
+
+HeadlessAssetPlatform::SizeTable HeadlessAssetPlatform::LoadManifest() const {
+    const std::filesystem::path file = contentRoot_ / "images" / "image_dimensions.json";
+    SizeTable table;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        return table;
+    }
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream) {
+        throw std::runtime_error("The image size manifest '" + file.string() + "' cannot be read.");
+    }
+    std::ostringstream text;
+    text << stream.rdbuf();
+    const nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    if (root.is_discarded()) {
+        throw std::runtime_error("The image size manifest '" + file.string() + "' is not valid JSON.");
+    }
+    if (!root.is_object() || !root.contains("images")) {
+        throw std::runtime_error("The image size manifest has no \"images\" member.");
+    }
+    const nlohmann::json& images = root["images"];
+    if (!images.is_object()) {
+        throw std::runtime_error("The \"images\" member of the image size manifest is not an object.");
+    }
+    for (const auto& [name, entry] : images.items()) {
+        if (!entry.is_object()) {
+            throw std::runtime_error("The image size manifest entry '" + name + "' is not an object.");
+        }
+        table[name] = {ReadSize(entry, name, "w"), ReadSize(entry, name, "h")};
+    }
+    return table;
+}
+
+ImageDimensionsResult HeadlessAssetPlatform::ImageDimensions(std::string_view path) {
+    if (!sizes_) {
+        sizes_ = LoadManifest();
+    }
+    std::string key(path);
+    for (char& c : key) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    std::string_view lookup = key;
+    if (lookup.starts_with(kImagesPrefix)) {
+        lookup.remove_prefix(kImagesPrefix.size());
+    }
+    const auto it = sizes_->find(lookup);
+    if (it == sizes_->end()) {
+        return {};
+    }
+    return {true, it->second.first, it->second.second};
+}
+
+Visual::FontGeneric* HeadlessAssetPlatform::Font(std::string_view) {
+    fonts_.push_back(std::make_unique<HeadlessFont>());
+    return fonts_.back().get();
+}
+
+} // namespace Vinesnap::Framework::Platform
