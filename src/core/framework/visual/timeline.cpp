@@ -1,0 +1,155 @@
+#include "core/framework/visual/timeline.hpp"
+
+#include "core/framework/diagnostics/log.hpp"
+#include "core/framework/visual/timeline_delegate.hpp"
+#include "core/framework/visual/tree_walk.hpp"
+
+#include <algorithm>
+
+namespace Vinesnap::Framework::Visual {
+
+using Diagnostics::Log;
+using Diagnostics::LogLevel;
+using Diagnostics::LogMessage;
+
+namespace {
+
+struct TimelineLog {
+    static constexpr LogMessage<int> UnknownTrackType{"UnknownTrackType", 1, LogLevel::Warning,
+                                                      "A keyframe names track type {TrackType}; it was dropped"};
+};
+
+} // namespace
+
+Timeline::Timeline(int maxKeyFramesPerTrack, int loop) : maxKeyFrames(maxKeyFramesPerTrack), loopType(loop) {}
+
+Timeline::~Timeline() = default;
+
+Track* Timeline::GetTrack(int trackType) const {
+    if (trackType < 0 || trackType >= Track::TrackTypesCount) {
+        return nullptr;
+    }
+    return tracks[static_cast<std::size_t>(trackType)].get();
+}
+
+void Timeline::AddKeyFrame(const KeyFrame& keyFrame) {
+    const Track* track = GetTrack(keyFrame.trackType);
+    SetKeyFrameAt(keyFrame, track != nullptr ? track->keyFramesCount : 0);
+}
+
+void Timeline::SetKeyFrameAt(const KeyFrame& keyFrame, int index) {
+    if (keyFrame.trackType < 0 || keyFrame.trackType >= Track::TrackTypesCount) {
+        Log::For("Visual.Timeline").Write(TimelineLog::UnknownTrackType, keyFrame.trackType);
+        return;
+    }
+    std::unique_ptr<Track>& slot = tracks[static_cast<std::size_t>(keyFrame.trackType)];
+    if (!slot) {
+        slot = std::make_unique<Track>();
+        slot->InitWithTimelineTypeandMaxKeyFrames(this, keyFrame.trackType, maxKeyFrames);
+    }
+    slot->SetKeyFrameAt(keyFrame, index);
+}
+
+void Timeline::PlayTimeline() {
+    if (state != StatePaused) {
+        time = 0;
+        reverse = false;
+        length = 0;
+        for (const std::unique_ptr<Track>& track : tracks) {
+            if (track) {
+                length = std::max(length, track->UpdateRange());
+            }
+        }
+    }
+    state = StatePlaying;
+    UpdateTimeline(0);
+}
+
+void Timeline::DeactivateTracks() {
+    for (const std::unique_ptr<Track>& track : tracks) {
+        if (track) {
+            track->active = false;
+        }
+    }
+}
+
+void Timeline::Finish() {
+    state = StateStopped;
+    DeactivateTracks();
+    if (delegate != nullptr) {
+        delegate->TimelineFinished(this);
+    }
+    if (onFinished) {
+        // A copy: the callback may replace itself.
+        const std::function<void()> callback = onFinished;
+        callback();
+    }
+}
+
+void Timeline::UpdateTimeline(float dt) {
+    if (state != StatePlaying) {
+        return;
+    }
+    TreeWalk::Guard guard;
+    if (reverse) {
+        time -= dt;
+    } else {
+        time += dt;
+    }
+    for (int type = 0; type < Track::TrackTypesCount; ++type) {
+        if (Track* track = tracks[static_cast<std::size_t>(type)].get()) {
+            if (type == Track::TrackAction) {
+                track->UpdateActionTrack(dt);
+            } else {
+                track->UpdateTrack(dt);
+            }
+        }
+    }
+
+    constexpr float epsilon = Track::Epsilon;
+    switch (loopType) {
+    case LoopNone:
+        if (time >= length - epsilon) {
+            Finish();
+        }
+        break;
+    case LoopReplay:
+        if (time >= length - epsilon) {
+            const bool last = loopsLeft > 0 && --loopsLeft == 0;
+            time = std::min(time - length, length);
+            if (last) {
+                Finish();
+            }
+        }
+        break;
+    case LoopPingPong:
+        if (!reverse) {
+            if (time >= length - epsilon) {
+                time = std::max(length - (time - length), 0.0f);
+                reverse = true;
+            }
+        } else if (time <= epsilon) {
+            const bool last = loopsLeft > 0 && --loopsLeft == 0;
+            time = std::min(-time, length);
+            reverse = false;
+            if (last) {
+                Finish();
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void Timeline::JumpToTrackKeyFrame(int trackIndex, int keyFrameIndex) {
+    if (state == StateStopped) {
+        state = StatePaused;
+    }
+    const Track* track = GetTrack(trackIndex);
+    if (track != nullptr && keyFrameIndex >= 0 && keyFrameIndex < track->keyFramesCount) {
+        time = track->GetFrameTime(keyFrameIndex);
+    }
+}
+
+} // namespace Vinesnap::Framework::Visual

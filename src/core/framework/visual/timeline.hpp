@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/framework/framework_types.hpp"
+#include "core/framework/visual/key_frame.hpp"
+#include "core/framework/visual/track.hpp"
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace Vinesnap::Framework::Visual {
+
+class BaseElement;
+class ITimelineDelegate;
+
+// Keyframe animation of one element on up to six tracks (position, scale, rotation, colour,
+// skew, actions). Plays once, replays or plays forwards and backwards, optionally a limited
+// number of times, and tells its delegate when a keyframe is reached and when it finished.
+// Time is in seconds. Elements own their timelines (BaseElement::AddTimelinewithID).
+class Timeline : public FrameworkTypes {
+public:
+    static constexpr int LoopNone = 0;
+    static constexpr int LoopReplay = 1;
+    static constexpr int LoopPingPong = 2;
+    static constexpr int StateStopped = 0;
+    static constexpr int StatePlaying = 1;
+    static constexpr int StatePaused = 2;
+
+    ITimelineDelegate* delegate = nullptr; // a link, not owned
+    std::function<void()> onFinished;      // called after the delegate
+    BaseElement* element = nullptr;        // the element the tracks write to
+    std::array<std::unique_ptr<Track>, Track::TrackTypesCount> tracks;
+    int state = StateStopped;
+    float time = 0;
+    float length = 0;
+    // A replay or ping-pong finishes when this counts down to 0; 0 or less means endless.
+    int loopsLeft = -1;
+    int maxKeyFrames = 0;
+    int loopType = LoopNone;
+    bool reverse = false;
+
+    explicit Timeline(int maxKeyFramesPerTrack, int loop = LoopNone);
+    ~Timeline() override;
+
+    // Appends to the track of the keyframe's type.
+    void AddKeyFrame(const KeyFrame& keyFrame);
+    // Creates the track of the keyframe's type when needed. A track type outside 0..5 or an index
+    // outside the track is logged and ignored.
+    void SetKeyFrameAt(const KeyFrame& keyFrame, int index);
+    Track* GetTrack(int trackType) const;
+
+    // A paused timeline resumes where it was; otherwise it starts from 0.
+    void PlayTimeline();
+    void UpdateTimeline(float dt);
+    void DeactivateTracks();
+    // A stopped timeline becomes paused; a valid track and keyframe move the time to that keyframe.
+    void JumpToTrackKeyFrame(int trackIndex, int keyFrameIndex);
+
+private:
+    void Finish();
+};
+
+} // namespace Vinesnap::Framework::Visual
