@@ -9,6 +9,8 @@
 
 namespace Vinesnap::Rendering::Canvas {
 
+class Device;
+
 // A vertex as a back-end rasterises it: position in target pixels (y down), texture coordinate in
 // texels of the draw's image, premultiplied colour.
 struct DeviceVertex {
@@ -52,6 +54,10 @@ public:
     virtual int Width() const = 0;
     virtual int Height() const = 0;
 
+    // The device whose images this painter draws (and that makes images for it, such as glyph
+    // atlases).
+    Device& GetDevice() const { return device_; }
+
     // State stack: matrix, clip and (for SaveLayer) a transparent layer.
     void Save();
     // Draws after this go into a transparent layer the size of the clip; the matching Restore
@@ -94,7 +100,7 @@ public:
     virtual void Flush() {}
 
 protected:
-    Painter() = default;
+    explicit Painter(Device& device) : device_(device) {}
 
     // Starts over with the identity matrix and a clip of the whole target (width by height).
     void ResetState(int width, int height);
@@ -113,6 +119,7 @@ private:
     };
     SavedState& top() { return stack_.back(); }
 
+    Device& device_;
     std::vector<SavedState> stack_{SavedState{}};
     std::vector<DeviceVertex> scratch_;
 };

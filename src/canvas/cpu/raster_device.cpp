@@ -13,7 +13,8 @@ bool SizeAllowed(int width, int height) {
 
 } // namespace
 
-RasterPainter::RasterPainter(RasterDevice& device, const RasterTarget& target) : device_(device), base_(target) {
+RasterPainter::RasterPainter(RasterDevice& device, const RasterTarget& target)
+    : Painter(device), device_(device), base_(target) {
     ResetState(target.width, target.height);
 }
 

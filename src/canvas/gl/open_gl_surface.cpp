@@ -6,7 +6,8 @@
 
 namespace Vinesnap::Rendering::Canvas {
 
-OpenGlPainter::OpenGlPainter(OpenGlDevice& device, const FramebufferTarget& target) : device_(device), base_(target) {
+OpenGlPainter::OpenGlPainter(OpenGlDevice& device, const FramebufferTarget& target)
+    : Painter(device), device_(device), base_(target) {
     ResetState(target.width, target.height);
 }
 
