@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/framework/framework_types.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -10,7 +12,7 @@ namespace Vinesnap::Helpers {
 // it in its own update; what is still pending when it is disposed never runs.
 //
 // A call may register further calls, clear the dispatcher or even destroy it while it runs.
-class DelayedDispatcher {
+class DelayedDispatcher : public Framework::FrameworkTypes {
 public:
     // A callback with the one value it was registered with.
     using DispatchFunc = std::function<void(void*)>;
@@ -26,9 +28,7 @@ public:
     };
 
     DelayedDispatcher() = default;
-    virtual ~DelayedDispatcher();
-    DelayedDispatcher(const DelayedDispatcher&) = delete;
-    DelayedDispatcher& operator=(const DelayedDispatcher&) = delete;
+    ~DelayedDispatcher() override;
 
     // Queues callback(param) to run once delay seconds from now (a delay of 0 runs at the next update).
     void CallObjectSelectorParamafterDelay(DispatchFunc callback, void* param, float delay);
@@ -39,7 +39,8 @@ public:
     void Update(float dt);
 
     // Drops every pending call without running it. The dispatcher can be used again afterwards.
-    virtual void Dispose(bool disposing);
+    using FrameworkTypes::Dispose;
+    void Dispose(bool disposing) override;
 
     std::size_t PendingCount() const { return calls_.size(); }
 

@@ -57,6 +57,7 @@ public:
     bool IsDisposed() const { return disposed_; }
 
     // Drops the point's own constraints and forces; the point no longer steps or relaxes.
+    using MaterialPoint::Dispose;
     void Dispose(bool disposing) override;
 
     // Position before the last step; the undefined vector until the first step.

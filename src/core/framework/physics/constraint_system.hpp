@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/framework/framework_types.hpp"
 #include "core/framework/physics/constrained_point.hpp"
 
 #include <memory>
@@ -12,12 +13,10 @@ namespace Vinesnap::Framework::Physics {
 // The system owns the points it creates with CreatePoint (each in its own allocation, so its address
 // never changes while the list grows or shrinks); parts may also list points that others own (a
 // candy at the end of a rope), which it only looks at.
-class ConstraintSystem {
+class ConstraintSystem : public FrameworkTypes {
 public:
     ConstraintSystem() = default;
-    virtual ~ConstraintSystem();
-    ConstraintSystem(const ConstraintSystem&) = delete;
-    ConstraintSystem& operator=(const ConstraintSystem&) = delete;
+    ~ConstraintSystem() override;
 
     // A new point owned by the system. It is not added to parts: the caller places it.
     ConstrainedPoint* CreatePoint();
@@ -26,8 +25,9 @@ public:
     bool DestroyPoint(ConstrainedPoint* point);
     bool OwnsPoint(const ConstrainedPoint* point) const;
 
+    using FrameworkTypes::Dispose;
     // Disposes and destroys the points the system owns and empties parts.
-    virtual void Dispose(bool disposing);
+    void Dispose(bool disposing) override;
     // Drawing belongs to the systems that have a look; the base has none.
     virtual void Draw();
 

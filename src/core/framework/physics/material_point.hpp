@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/framework/core/vector.hpp"
+#include "core/framework/framework_types.hpp"
 
 #include <array>
 
@@ -8,7 +9,7 @@ namespace Vinesnap::Framework::Physics {
 
 // A point mass in design units and seconds. The Verlet step itself lives in ConstrainedPoint, which
 // is what every body of the game is made of.
-class MaterialPoint {
+class MaterialPoint : public FrameworkTypes {
 public:
     static constexpr int MaxForces = 10;
     // Gravity per unit of weight, in design units per second squared.
@@ -16,10 +17,7 @@ public:
     static constexpr float MobileGravityPerWeight = 2352.0f;
 
     MaterialPoint();
-    virtual ~MaterialPoint() = default;
-    // A point's identity is its address: constraints refer to it.
-    MaterialPoint(const MaterialPoint&) = delete;
-    MaterialPoint& operator=(const MaterialPoint&) = delete;
+    ~MaterialPoint() override = default;
 
     // Sets the weight, its inverse and the point's own gravity for the physics model in force now.
     // A weight that is not a positive finite number is refused with a warning: the point keeps its
@@ -35,7 +33,8 @@ public:
     // no-op.
     void ApplyImpulseDelta(const Core::Vector& impulse, float dt);
 
-    virtual void Dispose(bool disposing);
+    using FrameworkTypes::Dispose;
+    void Dispose(bool disposing) override;
 
     std::array<Core::Vector, MaxForces> forces{};
     // Index of the last used slot of forces; -1 when none is used.

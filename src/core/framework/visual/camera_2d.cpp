@@ -1,6 +1,7 @@
 #include "core/framework/visual/camera_2d.hpp"
 
 #include "core/framework/core/math_helper.hpp"
+#include "core/framework/core/renderer.hpp"
 
 namespace Vinesnap::Framework::Visual {
 
@@ -39,6 +40,16 @@ void Camera2D::Update(float dt) {
 void Camera2D::ApplyFit(const CameraFit& fit) {
     zoom = fit.zoom;
     offset = Vector(fit.offsetX, fit.offsetY);
+}
+
+void Camera2D::ApplyCameraTransformation() const {
+    Core::Renderer::Scale(zoom, zoom);
+    Core::Renderer::Translate(-offset.x, -offset.y);
+}
+
+void Camera2D::CancelCameraTransformation() const {
+    Core::Renderer::Translate(offset.x, offset.y);
+    Core::Renderer::Scale(1.0f / zoom, 1.0f / zoom);
 }
 
 } // namespace Vinesnap::Framework::Visual

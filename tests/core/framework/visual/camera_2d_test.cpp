@@ -1,5 +1,7 @@
 #include "core/framework/visual/camera_2d.hpp"
 
+#include "support/recording_render_backend.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -72,4 +74,27 @@ TEST(Camera2DTest, ScreenToWorldDividesByZoomAndAddsTheOffset) {
     EXPECT_EQ(origin.y, -20.0f);
     EXPECT_EQ(camera.ScreenToWorldX(50.0f), 200.0f);
     EXPECT_EQ(camera.ScreenToWorldY(50.0f), 80.0f);
+}
+
+TEST(Camera2DTest, TheCameraTransformationDrawsWorldPointsRelativeToTheOffsetAndCancelsOut) {
+    Vinesnap::Testing::RecordingRenderBackend backend;
+    Camera2D camera;
+    camera.zoom = 0.5f;
+    camera.offset = Vector(100.0f, 40.0f);
+    const Vinesnap::Framework::Core::Matrix4x4 before = backend.Matrices().ModelView();
+
+    camera.ApplyCameraTransformation();
+    float x = 0, y = 0, z = 0;
+    backend.Matrices().ModelView().TransformPoint(300.0f, 240.0f, 0.0f, x, y, z);
+    EXPECT_EQ(x, 100.0f); // (300 - 100) x 0.5
+    EXPECT_EQ(y, 100.0f); // (240 - 40) x 0.5
+
+    camera.CancelCameraTransformation();
+    EXPECT_EQ(backend.Matrices().ModelView(), before);
+}
+
+TEST(Camera2DTest, TheCameraTransformationIsHarmlessWithoutABackend) {
+    Camera2D camera;
+    camera.ApplyCameraTransformation();
+    camera.CancelCameraTransformation();
 }
