@@ -1,5 +1,10 @@
 #include "content/content_files.hpp"
 
+#include "core/common/localization_manager.hpp"
+#include "core/framework/language_helper.hpp"
+#include "core/framework/platform/file_content_store.hpp"
+#include "core/framework/platform/platform_services.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,9 +12,18 @@
 
 namespace Vinesnap::ContentTests {
 
-std::filesystem::path ContentRoot() { return VINESNAP_CONTENT_SOURCE_DIR; }
+std::vector<std::string> LocaleCodes() {
+    const auto& codes = Framework::LanguageHelper::UiLanguageCodes();
+    return std::vector<std::string>(codes.begin(), codes.end());
+}
 
-std::filesystem::path ContentSourceRoot() { return VINESNAP_CONTENT_SOURCE_DIR; }
+std::filesystem::path ContentRoot() {
+    return VINESNAP_CONTENT_SOURCE_DIR;
+}
+
+std::filesystem::path ContentSourceRoot() {
+    return VINESNAP_CONTENT_SOURCE_DIR;
+}
 
 nlohmann::json ReadJsonFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -27,27 +41,14 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& path) {
     }
 }
 
-LocaleTable FlattenLocale(const nlohmann::json& root) {
-    LocaleTable table;
-    if (!root.is_object()) {
-        return table;
-    }
-    for (const auto& [name, value] : root.items()) {
-        if (value.is_string()) {
-            table[name] = value.get<std::string>();
-        } else if (value.is_object()) {
-            for (const auto& [key, text] : value.items()) {
-                if (text.is_string()) {
-                    table[key] = text.get<std::string>();
-                }
-            }
-        }
-    }
-    return table;
-}
-
 LocaleTable ReadLocale(const std::string& code) {
-    return FlattenLocale(ReadJsonFile(ContentRoot() / "locales" / (code + ".json")));
+    // The game's reader, on the content folder; it never fails, so a broken or missing file shows
+    // up as missing keys.
+    Framework::Platform::FileContentStore store(ContentRoot());
+    Framework::Platform::PlatformServices::set_ContentStore(&store);
+    const Helpers::StringTable strings = Helpers::LocalizationManager::LoadLanguageFile(code);
+    Framework::Platform::PlatformServices::set_ContentStore(nullptr);
+    return LocaleTable(strings.begin(), strings.end());
 }
 
 std::vector<char32_t> DecodeUtf8(const std::string& text) {

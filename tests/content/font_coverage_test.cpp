@@ -1,5 +1,8 @@
 #include "content/content_files.hpp"
 
+#include "core/common/resources.hpp"
+#include "core/framework/language_helper.hpp"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -16,19 +19,22 @@ namespace {
 
 using namespace Vinesnap::ContentTests;
 
-// The font file each language's texts are drawn with; "font_numbers_big" always uses the first.
-const std::string kLatinFont = "ComicNeue-Bold.otf";
-const std::map<std::string, std::string> kFontByLanguage = {
-    {"en", kLatinFont},    {"ru", "Andika-Bold.ttf"},  {"de", kLatinFont},
-    {"fr", kLatinFont},    {"es", kLatinFont},         {"it", kLatinFont},
-    {"nl", kLatinFont},    {"pt_br", kLatinFont},      {"ko", "NanumSquareRoundB.ttf"},
-    {"ja", "MTLmr3m.ttf"}, {"zh", "wqy-microhei.ttc"}, {"zh_tw", "wqy-microhei.ttc"}};
+using Vinesnap::Framework::LanguageHelper;
+using Vinesnap::GameMain::Resources;
+
+std::string FontFileOf(const std::string& code) {
+    return std::string(Resources::FontConfig::GetFontFile(LanguageHelper::FromCode(code)));
+}
 
 // Drawn in every font: the language screen names each language in English in the current font,
 // and numbers appear everywhere (level labels, star counts, scores, versions, times).
-const std::string kAlwaysDrawn =
-    "English Russian German French Spanish Italian Dutch Portuguese Korean Japanese Chinese Tr. Chinese "
-    "0123456789 - : / ,";
+std::string AlwaysDrawn() {
+    std::string text = "0123456789 - : / , .";
+    for (const std::string& code : LocaleCodes()) {
+        text += " " + std::string(LanguageHelper::GetLanguageDisplayName(code));
+    }
+    return text;
+}
 
 struct FontListEntry {
     std::string source;
@@ -99,7 +105,7 @@ std::string Describe(char32_t cp) {
 class LanguageFontTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(LanguageFontTest, HasAGlyphForEveryCharacterOfTheLanguage) {
-    const std::string& file = kFontByLanguage.at(GetParam());
+    const std::string file = FontFileOf(GetParam());
     const FontFace face(FontPath(file));
     ASSERT_TRUE(face.IsOpen()) << "cannot open " << file;
 
@@ -115,19 +121,34 @@ TEST_P(LanguageFontTest, HasAGlyphForEveryCharacterOfTheLanguage) {
     for (const auto& [key, text] : ReadLocale(GetParam())) {
         check(text, key);
     }
-    check(kAlwaysDrawn, "language names and numbers");
+    check(AlwaysDrawn(), "language names and numbers");
     for (const auto& [cp, where] : missing) {
         ADD_FAILURE() << file << " has no glyph for " << Describe(cp) << " (used by " << where << ")";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLanguages, LanguageFontTest, testing::ValuesIn(kLocaleCodes),
+TEST(NumbersFontTest, HasEveryDigitOfAScore) {
+    const std::string file =
+        Resources::FontConfig::GetConfiguration(Resources::Fnt::FontNumbersBig, LanguageHelper::FromCode("en"))
+            .FontFile;
+    const FontFace face(FontPath(file));
+    ASSERT_TRUE(face.IsOpen()) << "cannot open " << file;
+    for (const char32_t digit : U"0123456789") {
+        if (digit != 0) {
+            EXPECT_TRUE(face.HasGlyph(digit)) << file << " has no glyph for " << Describe(digit);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLanguages, LanguageFontTest, testing::ValuesIn(LocaleCodes()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 TEST(FontListTest, ShipsExactlyTheFontsTheFontTableNames) {
-    std::set<std::string> named;
-    for (const auto& [code, file] : kFontByLanguage) {
-        named.insert(file);
+    std::set<std::string> named = {
+        Resources::FontConfig::GetConfiguration(Resources::Fnt::FontNumbersBig, LanguageHelper::FromCode("en"))
+            .FontFile};
+    for (const std::string& code : LocaleCodes()) {
+        named.insert(FontFileOf(code));
     }
     std::set<std::string> listed;
     for (const auto& [name, entry] : ReadFontList()) {

@@ -38,7 +38,7 @@ TEST(LevelTextsTest, EveryLevelTextKeyIsTranslated) {
             CollectTextKeys(document, entry.path().filename().string(), keys);
         }
     }
-    for (const std::string& code : kLocaleCodes) {
+    for (const std::string& code : LocaleCodes()) {
         const LocaleTable table = ReadLocale(code);
         for (const auto& [key, file] : keys) {
             EXPECT_TRUE(table.contains(key)) << code << " lacks " << key << " (asked for by " << file << ")";

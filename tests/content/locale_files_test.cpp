@@ -71,7 +71,7 @@ class LocaleFileTest : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         root_ = ReadJsonFile(ContentRoot() / "locales" / (GetParam() + ".json"));
-        table_ = FlattenLocale(root_);
+        table_ = ReadLocale(GetParam());
     }
 
     nlohmann::json root_;
@@ -79,7 +79,8 @@ protected:
 };
 
 TEST_P(LocaleFileTest, HoldsOnlyTextsInAtMostOneLevelOfGroups) {
-    // The game's reader silently skips anything else, so a misplaced entry is a missing key.
+    // The game's reader silently skips anything else and lets a repeated key replace the first,
+    // so a misplaced entry is a missing or a wrong text.
     ASSERT_TRUE(root_.is_object());
     std::set<std::string> seen;
     auto record = [&](const std::string& key) { EXPECT_TRUE(seen.insert(key).second) << "duplicate key " << key; };
@@ -159,7 +160,7 @@ TEST_P(LocaleFileTest, LeavesNoUnbreakableRunTooWideToWrap) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLanguages, LocaleFileTest, testing::ValuesIn(kLocaleCodes),
+INSTANTIATE_TEST_SUITE_P(AllLanguages, LocaleFileTest, testing::ValuesIn(LocaleCodes()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 } // namespace

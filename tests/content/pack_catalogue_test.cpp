@@ -1,5 +1,7 @@
 #include "content/content_files.hpp"
 
+#include "core/common/resources.hpp"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,6 +11,7 @@
 namespace {
 
 using namespace Vinesnap::ContentTests;
+using Vinesnap::GameMain::Resources;
 
 struct Pack {
     int index = 0;
@@ -116,6 +119,32 @@ TEST_F(PackCatalogueTest, DescribesEveryPackTheBoxesWillShow) {
     }
 }
 
+TEST_F(PackCatalogueTest, NamesOnlyResourcesOfTheRightKind) {
+    // A level tiles its background, the box animations cut the cover's quads, and the playlist
+    // streams music: an unknown name stops the game at start-up, a wrong kind draws or plays nothing.
+    struct Rule {
+        const char* member;
+        bool (*fits)(std::string_view);
+    };
+    const Rule rules[] = {
+        {"boxBackground", &Resources::IsBackgroundImg},
+        {"boxCover",
+         [](std::string_view name) { return Resources::IsImage(name) && !Resources::IsBackgroundImg(name); }},
+        {"musicList", &Resources::IsMusic},
+    };
+    for (const Pack& pack : packs_) {
+        for (const Rule& rule : rules) {
+            if (!pack.data.contains(rule.member)) {
+                continue;
+            }
+            for (const nlohmann::json& name : pack.data[rule.member]) {
+                EXPECT_TRUE(name.is_string() && rule.fits(name.get<std::string>()))
+                    << "pack " << pack.index + 1 << " " << rule.member << ": " << name;
+            }
+        }
+    }
+}
+
 TEST_F(PackCatalogueTest, TranslatesEveryPackTitleAndSticker) {
     std::vector<std::string> keys;
     for (const Pack& pack : packs_) {
@@ -129,7 +158,7 @@ TEST_F(PackCatalogueTest, TranslatesEveryPackTitleAndSticker) {
             keys.push_back("BOX" + std::to_string(pack.index + 1) + "_LABEL");
         }
     }
-    for (const std::string& code : kLocaleCodes) {
+    for (const std::string& code : LocaleCodes()) {
         const LocaleTable table = ReadLocale(code);
         for (const std::string& key : keys) {
             EXPECT_TRUE(table.contains(key)) << code << " lacks " << key;
