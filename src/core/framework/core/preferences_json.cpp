@@ -121,7 +121,8 @@ bool Preferences::DeserializeFromJsonRouted(std::string_view text, PreferenceTab
 std::string Preferences::SerializeToJson(const PreferenceTable& table) {
     Json document = Json::object();
     for (const auto& [key, value] : table) {
-        std::visit([&](const auto& v) { document[key] = v; }, value);
+        // Named explicitly: clang 14 (the fuzz build) cannot capture a structured binding.
+        std::visit([&document, &name = key](const auto& v) { document[name] = v; }, value);
     }
     // ASCII-only output with \u escapes; text that is not valid UTF-8 (only code can store such
     // text, files are checked when read) is written with replacement characters instead of failing.

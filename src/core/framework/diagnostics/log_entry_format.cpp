@@ -53,9 +53,9 @@ std::string TimeStamp(std::chrono::system_clock::time_point time) {
     std::tm local{};
     localtime_r(&whole, &local);
     const long offset = local.tm_gmtoff;
-    const long offsetMinutes = (offset < 0 ? -offset : offset) / 60;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%07lld%c%02ld:%02ld", local.tm_year + 1900,
+    const int offsetMinutes = static_cast<int>((offset < 0 ? -offset : offset) / 60 % (24 * 60));
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d.%07lld%c%02d:%02d", local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, fraction,
                   offset < 0 ? '-' : '+', offsetMinutes / 60, offsetMinutes % 60);
     return buffer;
