@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/framework/core/vector.hpp"
+#include "core/game/object_services.hpp"
+
+namespace Vinesnap::Framework::Visual {
+class BaseElement;
+}
+
+namespace Vinesnap::GameMain {
+
+class CandyContext;
+
+// The wings of a candy that flies with a leader candy. The scene creates and drives it; the wing
+// sound loop belongs to the flight and stops when the flight ends or is destroyed.
+class CandyFlight {
+public:
+    // Breaks the wings of a flying candy: it stops flying and hovering. False when not flying.
+    bool TryBreak();
+
+    CandyContext* leader = nullptr;
+    // The wings element, owned by the scene's layers.
+    Framework::Visual::BaseElement* wings = nullptr;
+    LoopedSound wingSound;
+    bool hovering = false;
+    bool IsFlying = false;
+    Framework::Core::Vector leaderOffset;
+};
+
+} // namespace Vinesnap::GameMain

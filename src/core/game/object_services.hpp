@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace Vinesnap::GameMain {
+
+// What level objects need of the application around them that is not built yet: sound effects
+// and the seasonal calendar. The application installs an implementation; until then every sound
+// is silent and it is never Christmas, so the objects run the same headless.
+class IObjectServices {
+public:
+    virtual ~IObjectServices() = default;
+
+    virtual void PlaySound(std::string_view name) = 0;
+    // A looped effect; the answer is a handle for StopLoopedSound, 0 when nothing plays.
+    virtual std::uint64_t PlaySoundLooped(std::string_view name) = 0;
+    virtual void StopLoopedSound(std::uint64_t handle) = 0;
+    // The Christmas season of the calendar.
+    virtual bool IsXmas() const = 0;
+};
+
+// A looped sound that stops when its owner lets it go: the object that starts a loop keeps one of
+// these, so destroying the object silences it.
+class LoopedSound {
+public:
+    LoopedSound() = default;
+    LoopedSound(IObjectServices* services, std::uint64_t handle) : services_(services), handle_(handle) {}
+    ~LoopedSound() { Stop(); }
+    LoopedSound(LoopedSound&& other) noexcept : services_(other.services_), handle_(other.handle_) {
+        other.handle_ = 0;
+    }
+    LoopedSound& operator=(LoopedSound&& other) noexcept;
+    LoopedSound(const LoopedSound&) = delete;
+    LoopedSound& operator=(const LoopedSound&) = delete;
+
+    bool IsPlaying() const { return handle_ != 0; }
+    void Stop();
+
+private:
+    // The services that started the loop stop it.
+    IObjectServices* services_ = nullptr;
+    std::uint64_t handle_ = 0;
+};
+
+// The installed services, with the rules every level object follows: a sound plays only while the
+// "SOUND_ON" preference is true and its name is not blank; the rope skin is the
+// "PREFS_SELECTED_ROPE" preference, read at every use.
+class ObjectServices {
+public:
+    ObjectServices() = delete;
+
+    // None puts the silent defaults back. The caller keeps the object alive while it is installed.
+    static void Install(IObjectServices* services);
+    static IObjectServices* Installed();
+
+    static bool IsSoundOn();
+    static void PlaySound(std::string_view name);
+    static LoopedSound PlaySoundLooped(std::string_view name);
+    static int SelectedRopeSkin();
+    static bool IsXmas();
+};
+
+} // namespace Vinesnap::GameMain

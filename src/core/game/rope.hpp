@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/framework/core/vector.hpp"
+#include "core/framework/physics/constrained_point.hpp"
+#include "core/framework/physics/constraint_system.hpp"
+
+#include <array>
+#include <vector>
+
+namespace Vinesnap::GameMain {
+
+// The rope: a chain of constrained points from a head (pinned at a hook, or the first candy of a
+// candy-linking rope) to a tail (a candy or candy-like body). Links are rope points of weight 0.02
+// held one link length apart; the tail's own segment holds the remainder of the length.
+//
+// A cut is started by the scene writing cutLink, fadeLeft (2 s) and cutPending; the next steps
+// split the chain there once less than 1.95 s of fade is left and let both pieces fade out. The
+// rope stays one object with one parts list: the break is the first point without a constraint to
+// the point before it.
+//
+// The rope owns its link points and the head or tail it created, never a candy's point.
+class Bungee : public Framework::Physics::ConstraintSystem {
+public:
+    static constexpr int RelaxationPasses = 30;
+    static constexpr float LinkWeight = 0.02f;
+    static constexpr float OwnTailWeight = 1.0f;
+    // Weight of every piece of a cut rope, so the pieces no longer weigh on the candy or hook.
+    static constexpr float LooseWeight = 0.00001f;
+    static constexpr float CutFadeSeconds = 2.0f;
+    // The chain splits once the fade has less than this left (about 0.05 s after the cut).
+    static constexpr float SplitFadeLeft = 1.95f;
+    // Longest rope made at once, in design units: the level file may ask for more, which would
+    // fill memory with links. Wheels stop lengthening far below this.
+    static constexpr float MaxLength = 10000.0f;
+    // The world step a cut fades by when the rope is stepped with no time (a level with no rope
+    // speed), so that a cut rope still splits and disappears.
+    static constexpr float FadeFallbackStep = 0.016f;
+
+    Bungee();
+    ~Bungee() override;
+
+    // The link length of the level's model (105 classic, 90 mobile).
+    static float RopeRestLength();
+
+    // Builds the chain straight from the head to the tail, one link longer than length. A given
+    // point is used as it is (and moved to its coordinates); a missing head or tail is created and
+    // owned. A length that is negative, not a number or beyond MaxLength is brought into range
+    // with a warning.
+    Bungee* InitWithHeadAtXYTailAtTXTYandLength(Framework::Physics::ConstrainedPoint* headPoint, float headX,
+                                                float headY, Framework::Physics::ConstrainedPoint* tailPoint,
+                                                float tailX, float tailY, float length);
+
+    // Cut fade and split, one integration of the rope's own points, then the relaxation passes.
+    void Update(float dt, float speedFactor);
+
+    // Lengthens the rope at the tail end; new links start at the link before the tail.
+    void Roll(float length);
+    // The same, each new link placed at the previous one plus offset.
+    void RollplacingWithOffset(float length, const Framework::Core::Vector& offset);
+    // Shortens the rope at the tail end and answers the part of length it did not take. The rope
+    // never loses its head: what would take the last link before the head is left untaken.
+    float RollBack(float length);
+    // Sum of the truncated distances between consecutive points.
+    int GetLength() const;
+
+    // Splits the chain after the point at index; an index outside 0 .. points - 2 is refused with
+    // a warning and leaves the rope as it is.
+    void RemovePart(int index);
+    // Shifts the whole rope so that the head lands on the position.
+    void MoveAnchor(const Framework::Core::Vector& position);
+
+    using ConstraintSystem::Dispose;
+    void Dispose(bool disposing) override;
+
+    bool IsCut() const { return cutLink != -1; }
+    int PointCount() const { return static_cast<int>(parts.size()); }
+
+    Framework::Physics::ConstrainedPoint* head = nullptr;
+    Framework::Physics::ConstrainedPoint* tail = nullptr;
+    bool ownsHead = false;
+    bool ownsTail = false;
+    // Index in parts of the link that was cut; -1 while intact.
+    int cutLink = -1;
+    // Seconds of fade left after a cut.
+    float fadeLeft = 0.0f;
+    // Cut but not yet split: drawn white meanwhile.
+    bool cutPending = false;
+    // After a second release the piece beyond the break is no longer drawn.
+    bool hideSecondPiece = false;
+    // Drawn as chain links.
+    bool chain = false;
+    // Only an axe cuts it.
+    bool axeOnly = false;
+    // Under the pointer in click-to-cut mode.
+    bool highlighted = false;
+    // 0-3, how far the drawn rope is stretched; recomputed on every draw.
+    int stretchLevel = 0;
+    // The angle between a rope-rotated candy and the rope, kept by the scene.
+    float rotationOffset = -1.0f;
+    bool rotationCaptured = false;
+
+    // x, y pairs of the last drawn curve; its size is fixed when the rope is made.
+    std::vector<float> drawPts;
+    // Floats of drawPts written by the last draw.
+    int drawPtsCount = 0;
+    // Random number per Christmas light, drawn once.
+    std::array<int, 200> lightColors{};
+    // Lights on the rope; -1 until the first Christmas draw.
+    int lightCount = -1;
+    bool chainColorSeedSet = false;
+    int chainColorSeed = 0;
+
+private:
+    Framework::Physics::ConstrainedPoint* NewLink(const Framework::Core::Vector& position, float weight);
+};
+
+} // namespace Vinesnap::GameMain
