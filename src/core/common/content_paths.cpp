@@ -1,6 +1,7 @@
 #include "core/common/content_paths.hpp"
 
 #include "core/framework/diagnostics/log.hpp"
+#include "core/framework/helpers/ascii_text.hpp"
 #include "core/framework/platform/content_store.hpp"
 #include "core/framework/platform/platform_services.hpp"
 
@@ -15,6 +16,8 @@ namespace Vinesnap::Helpers {
 using Framework::Diagnostics::Log;
 using Framework::Diagnostics::LogLevel;
 using Framework::Diagnostics::LogMessage;
+using Framework::Helpers::IsBlank;
+using Framework::Helpers::ToLowerAscii;
 using Framework::Platform::PlatformServices;
 
 namespace {
@@ -23,17 +26,6 @@ struct ContentPathsLog {
     static constexpr LogMessage<std::string_view> XmlLoadFailed{"XmlLoadFailed", 1, LogLevel::Error,
                                                                 "Could not load XML content '{FileName}'"};
 };
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return lower;
-}
-
-bool IsBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-}
 
 std::string Join(std::initializer_list<std::string_view> parts) {
     std::string path;
@@ -65,9 +57,10 @@ std::filesystem::path ContentPaths::GetContentRootAbsolute(const std::filesystem
     }
     for (std::filesystem::path folder = start; folder.has_relative_path(); folder = folder.parent_path()) {
         const std::filesystem::path contents = folder.parent_path();
-        const std::string bundleName = Lower(contents.parent_path().filename().string());
-        if (Lower(folder.filename().string()) == "macos" && Lower(contents.filename().string()) == "contents" &&
-            bundleName.size() > 3 && bundleName.ends_with(".app")) {
+        const std::string bundleName = ToLowerAscii(contents.parent_path().filename().string());
+        if (ToLowerAscii(folder.filename().string()) == "macos" &&
+            ToLowerAscii(contents.filename().string()) == "contents" && bundleName.size() > 3 &&
+            bundleName.ends_with(".app")) {
             return contents / "Resources" / "content";
         }
     }
@@ -93,7 +86,7 @@ std::string ContentPaths::GetVideoPath(std::string_view name) {
 std::string ContentPaths::StripContentPrefix(std::string_view relativePath) {
     std::string path(relativePath);
     std::replace(path.begin(), path.end(), '\\', '/');
-    const std::string lower = Lower(path);
+    const std::string lower = ToLowerAscii(path);
     const std::size_t inner = lower.rfind("/content/");
     if (inner != std::string::npos) {
         return path.substr(inner + 9);

@@ -1,5 +1,7 @@
 #include "core/common/resources.hpp"
 
+#include "core/framework/helpers/ascii_text.hpp"
+
 #include <algorithm>
 #include <stdexcept>
 #include <unordered_set>
@@ -86,10 +88,6 @@ const NameSet& FontNames() {
 #undef VINESNAP_RESOURCE_NAME
 #undef VINESNAP_RESOURCE_PAIR
 
-bool IsBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-}
-
 // The font files we ship in content/fonts/ (free fonts, under their own names).
 constexpr std::string_view LatinFont = "ComicNeue-Bold.otf";
 constexpr std::string_view CyrillicFont = "Andika-Bold.ttf";
@@ -124,7 +122,7 @@ bool Resources::IsFont(std::string_view name) {
 }
 
 bool Resources::TryResolveSoundIdentifier(std::string_view text, std::string& name) {
-    if (IsBlank(text)) {
+    if (Framework::Helpers::IsBlank(text)) {
         return false;
     }
     if (const auto found = SoundIdentifiers().find(text); found != SoundIdentifiers().end()) {

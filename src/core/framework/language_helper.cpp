@@ -1,5 +1,7 @@
 #include "core/framework/language_helper.hpp"
 
+#include "core/framework/helpers/ascii_text.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -16,13 +18,6 @@ constexpr std::array<std::string_view, 12> DisplayNames = {"English", "Russian",
                                                            "Korean",  "Japanese", "Chinese", "Tr. Chinese"};
 
 std::atomic<Language> current{Language::LANGEN};
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return lower;
-}
 
 } // namespace
 
@@ -73,7 +68,7 @@ Language LanguageHelper::FromSystemCulture() {
 
 Language LanguageHelper::FromCultureName(std::string_view name) {
     // A POSIX locale "zh_TW.UTF-8@variant" is the culture "zh-TW".
-    std::string culture = Lower(name.substr(0, name.find_first_of(".@")));
+    std::string culture = Helpers::ToLowerAscii(name.substr(0, name.find_first_of(".@")));
     std::replace(culture.begin(), culture.end(), '_', '-');
     const std::string language = culture.substr(0, culture.find('-'));
     if (language == "zh") {

@@ -2,6 +2,7 @@
 
 #include "core/framework/core/invalid_data_error.hpp"
 #include "core/framework/diagnostics/log.hpp"
+#include "core/framework/helpers/ascii_text.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -26,10 +27,6 @@ struct AtlasLog {
         "TexturePacker frame \"{FrameName}\" is rotated - rotation is not supported."};
 };
 
-bool IsBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-}
-
 const json* Member(const json& element, std::string_view name) {
     if (!element.is_object()) {
         return nullptr;
@@ -42,7 +39,7 @@ const json* Member(const json& element, std::string_view name) {
 
 ParsedTexturePackerAtlas TexturePackerAtlasParser::Parse(std::string_view text,
                                                          const TexturePackerParserOptions* options) {
-    if (IsBlank(text)) {
+    if (Helpers::IsBlank(text)) {
         throw InvalidDataError("TexturePacker atlas JSON is empty.");
     }
     json root;

@@ -1,5 +1,7 @@
 #include "core/framework/diagnostics/log_entry_format.hpp"
 
+#include "core/framework/helpers/ascii_text.hpp"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -10,32 +12,11 @@
 
 namespace Vinesnap::Framework::Diagnostics {
 
+using Helpers::EqualsIgnoringCase;
+using Helpers::FindIgnoringCase;
+using Helpers::IsBlank;
+
 namespace {
-
-char FoldCase(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
-}
-
-std::size_t FindIgnoringCase(std::string_view text, std::string_view name, std::size_t from) {
-    if (name.empty() || text.size() < name.size()) {
-        return std::string_view::npos;
-    }
-    for (std::size_t i = from; i + name.size() <= text.size(); ++i) {
-        if (EqualsIgnoringCase(text.substr(i, name.size()), name)) {
-            return i;
-        }
-    }
-    return std::string_view::npos;
-}
-
-bool IsBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-}
 
 std::optional<std::string> Environment(const char* name) {
     const char* value = std::getenv(name);

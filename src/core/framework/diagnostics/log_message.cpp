@@ -78,71 +78,41 @@ void AppendFixed(std::string& out, double value, int precision, bool grouped) {
 
 namespace Detail {
 
-void FormatValue(std::string& out, long long value, std::string_view format) {
+namespace {
+
+// Integers of either signedness; hexadecimal prints the bits of the 64-bit value.
+template <class Integer> void FormatInteger(std::string& out, Integer value, std::string_view format) {
     const NumericFormat f = ParseFormat(format);
-    char buffer[32];
-    switch (f.Kind) {
-    case 'D': {
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-        std::string_view digits(buffer, static_cast<std::size_t>(end - buffer));
-        if (value < 0) {
-            out += '-';
-            digits.remove_prefix(1);
-        }
-        const int width = f.Precision.value_or(0);
-        if (static_cast<int>(digits.size()) < width) {
-            out.append(static_cast<std::size_t>(width) - digits.size(), '0');
-        }
-        out.append(digits);
-        return;
-    }
-    case 'X':
-        FormatValue(out, static_cast<unsigned long long>(value), format);
-        return;
-    case 'F':
-    case 'N':
+    if (f.Kind == 'F' || f.Kind == 'N') {
         AppendFixed(out, static_cast<double>(value), f.Precision.value_or(2), f.Kind == 'N');
         return;
-    default: {
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-        out.append(buffer, end);
-        return;
     }
+    char buffer[32];
+    const bool hex = f.Kind == 'X';
+    const auto end = hex ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<unsigned long long>(value), 16).ptr
+                         : std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    std::string_view digits(buffer, static_cast<std::size_t>(end - buffer));
+    if (!digits.empty() && digits[0] == '-') {
+        out += '-';
+        digits.remove_prefix(1);
+    }
+    const int width = f.Kind == 'D' || hex ? f.Precision.value_or(0) : 0;
+    if (static_cast<int>(digits.size()) < width) {
+        out.append(static_cast<std::size_t>(width) - digits.size(), '0');
+    }
+    for (const char c : digits) {
+        out += hex && !f.LowerCase && c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
     }
 }
 
+} // namespace
+
+void FormatValue(std::string& out, long long value, std::string_view format) {
+    FormatInteger(out, value, format);
+}
+
 void FormatValue(std::string& out, unsigned long long value, std::string_view format) {
-    const NumericFormat f = ParseFormat(format);
-    char buffer[32];
-    switch (f.Kind) {
-    case 'D':
-    case 'X': {
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, f.Kind == 'X' ? 16 : 10).ptr;
-        std::string digits(buffer, end);
-        if (f.Kind == 'X' && !f.LowerCase) {
-            for (char& c : digits) {
-                if (c >= 'a' && c <= 'f') {
-                    c = static_cast<char>(c - 'a' + 'A');
-                }
-            }
-        }
-        const int width = f.Precision.value_or(0);
-        if (static_cast<int>(digits.size()) < width) {
-            out.append(static_cast<std::size_t>(width) - digits.size(), '0');
-        }
-        out += digits;
-        return;
-    }
-    case 'F':
-    case 'N':
-        AppendFixed(out, static_cast<double>(value), f.Precision.value_or(2), f.Kind == 'N');
-        return;
-    default: {
-        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-        out.append(buffer, end);
-        return;
-    }
-    }
+    FormatInteger(out, value, format);
 }
 
 void FormatValue(std::string& out, double value, std::string_view format, bool singlePrecision) {

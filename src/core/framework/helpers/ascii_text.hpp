@@ -1,0 +1,45 @@
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+// Text tests that ignore case or blanks the way file names, codes and keys need them: ASCII only,
+// whatever the C locale says (other bytes, such as the parts of UTF-8 letters, compare exactly).
+namespace Vinesnap::Framework::Helpers {
+
+constexpr char ToLowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+inline std::string ToLowerAscii(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return ToLowerAscii(c); });
+    return lower;
+}
+
+// Empty, or nothing but spaces, tabs and line breaks.
+constexpr bool IsBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+}
+
+constexpr bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ToLowerAscii(x) == ToLowerAscii(y); });
+}
+
+// The first place at or after `from` where `needle` occurs ignoring case; npos when none (or when
+// the needle is empty).
+constexpr std::size_t FindIgnoringCase(std::string_view text, std::string_view needle, std::size_t from = 0) {
+    if (needle.empty()) {
+        return std::string_view::npos;
+    }
+    for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
+        if (EqualsIgnoringCase(text.substr(i, needle.size()), needle)) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+} // namespace Vinesnap::Framework::Helpers
