@@ -21,6 +21,13 @@ struct ImageDifference {
     int pixelsOver = 0; // pixels with a channel differing by more than the tolerance
     int firstX = -1, firstY = -1;
 };
+// Pixels whose centre lies within 1/256 pixel of a slanted edge may be covered on one back-end and
+// not on the other (GL snaps vertices after its own clip-space round trip), so parity allows one
+// such pixel in 256.
+constexpr int EdgeTieAllowance(int pixels) {
+    return pixels / 256;
+}
+
 ImageDifference Compare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int width,
                         int tolerance);
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "canvas/image.hpp"
+#include "canvas/painter.hpp"
+#include "core/framework/platform/texture_handle.hpp"
+
+namespace Vinesnap::Rendering::Canvas {
+
+class CanvasTexture;
+
+// Told when a texture lets go of its image, so that nobody draws from it afterwards.
+class ITextureRetireListener {
+public:
+    virtual void TextureRetired(const CanvasTexture& texture) = 0;
+
+protected:
+    ~ITextureRetireListener() = default;
+};
+
+// The platform texture behind the engine's Texture2D: a canvas image (a GPU texture, or pixels in
+// memory for the software device) with the registry generation it was made in and the two
+// shaders a batch draws it with. Main thread only.
+class CanvasTexture final : public Framework::Platform::ITextureHandle {
+public:
+    CanvasTexture(std::unique_ptr<Image> image, std::int32_t generation);
+    ~CanvasTexture() override;
+
+    // None after disposal.
+    const Image* GetImage() const { return image_.get(); }
+    std::int32_t Generation() const { return generation_; }
+
+    // How a batch samples the texture: plainly, or with its colour multiplied by its alpha once
+    // more. The same object for every call with the same flag.
+    const Paint& Shader(bool alphaVariant);
+
+    // Releases the image; later calls do nothing.
+    void Dispose();
+
+    static void AddRetireListener(ITextureRetireListener* listener);
+    static void RemoveRetireListener(ITextureRetireListener* listener);
+
+private:
+    std::unique_ptr<Image> image_;
+    std::int32_t generation_;
+    std::unique_ptr<Paint> plainShader_;
+    std::unique_ptr<Paint> alphaShader_;
+};
+
+} // namespace Vinesnap::Rendering::Canvas

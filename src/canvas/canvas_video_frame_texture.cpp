@@ -1,0 +1,74 @@
+#include "canvas/canvas_video_frame_texture.hpp"
+
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "canvas/canvas_errors.hpp"
+#include "canvas/cpu/raster_device.hpp"
+
+namespace Vinesnap::Rendering::Canvas {
+
+CanvasVideoFrameTexture::CanvasVideoFrameTexture(int width, int height) : width_(width), height_(height) {
+    if (width > std::numeric_limits<std::int32_t>::max() / 4) {
+        throw std::overflow_error("Arithmetic operation resulted in an overflow.");
+    }
+    const std::string failure =
+        "Could not create a " + std::to_string(width) + "x" + std::to_string(height) + " video frame surface.";
+    if (width <= 0 || height <= 0 || width > RasterDevice::kMaxImageSize || height > RasterDevice::kMaxImageSize) {
+        throw std::runtime_error(failure);
+    }
+    pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    // Opaque: every frame arrives with alpha 255, so the bytes are premultiplied as they are.
+    for (std::size_t i = 3; i < pixels_.size(); i += 4) {
+        pixels_[i] = 255;
+    }
+    bitmap_ = std::make_unique<RasterImage>(width, height, PixelFormat::Rgba8Premul, pixels_.data(),
+                                            static_cast<std::size_t>(width) * 4);
+}
+
+void CanvasVideoFrameTexture::Update(std::span<const std::uint8_t> pixels) {
+    if (!bitmap_) {
+        throw ObjectDisposedError("CanvasVideoFrameTexture");
+    }
+    const std::size_t expected = pixels_.size();
+    if (pixels.size() != expected) {
+        throw std::invalid_argument("A " + std::to_string(width_) + "x" + std::to_string(height_) +
+                                    " frame needs exactly " + std::to_string(expected) + " bytes, not " +
+                                    std::to_string(pixels.size()) + ". (Parameter 'pixels')");
+    }
+    std::memcpy(pixels_.data(), pixels.data(), expected);
+    uploadStale_ = true;
+}
+
+const Image* CanvasVideoFrameTexture::ImageFor(Device& device) {
+    if (!bitmap_) {
+        return nullptr;
+    }
+    if (!device.IsGpu()) {
+        return bitmap_.get();
+    }
+    if (uploadDevice_ != &device || !upload_) {
+        upload_ = device.MakeImage(width_, height_, PixelFormat::Rgba8Premul, pixels_.data(),
+                                   static_cast<std::size_t>(width_) * 4);
+        uploadDevice_ = &device;
+        uploadStale_ = false;
+    } else if (uploadStale_) {
+        upload_->WritePixels(IRect{0, 0, width_, height_}, pixels_.data(), static_cast<std::size_t>(width_) * 4);
+        uploadStale_ = false;
+    }
+    return upload_.get();
+}
+
+void CanvasVideoFrameTexture::Dispose() {
+    if (!bitmap_) {
+        return;
+    }
+    bitmap_.reset();
+    upload_.reset();
+    uploadDevice_ = nullptr;
+    std::vector<std::uint8_t>().swap(pixels_);
+}
+
+} // namespace Vinesnap::Rendering::Canvas
