@@ -1,9 +1,15 @@
 #include "content/content_files.hpp"
 
+#include "core/common/content_paths.hpp"
 #include "core/common/resources.hpp"
+#include "core/framework/platform/file_content_store.hpp"
+#include "core/framework/platform/platform_services.hpp"
+#include "core/game/levels_list.hpp"
+#include "core/game/pack_config.hpp"
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <map>
 #include <string>
 #include <vector>
@@ -11,78 +17,58 @@
 namespace {
 
 using namespace Vinesnap::ContentTests;
+using Vinesnap::Framework::Platform::FileContentStore;
+using Vinesnap::Framework::Platform::PlatformServices;
+using Vinesnap::GameMain::LevelsList;
+using Vinesnap::GameMain::PackConfig;
+using Vinesnap::GameMain::PackDefinition;
 using Vinesnap::GameMain::Resources;
+using Vinesnap::Helpers::ContentPaths;
 
-struct Pack {
-    int index = 0;
-    int slot = 0;
-    nlohmann::json data;
-
-    int LevelCount() const { return data.value("levelCount", 0); }
-    int UnlockStars() const { return data.value("unlockStars", 0); }
-};
-
-// The packs of every manifest entry, in the order the game numbers them.
-std::vector<Pack> ReadPacks() {
-    std::vector<Pack> packs;
-    const nlohmann::json manifest = ReadJsonFile(ContentRoot() / "packlist.json");
-    if (!manifest.contains("entries") || !manifest["entries"].is_array()) {
-        ADD_FAILURE() << "packlist.json has no entries array";
-        return packs;
-    }
-    for (const nlohmann::json& entry : manifest["entries"]) {
-        std::string name = entry.value("boxDataName", "");
-        if (!name.ends_with(".json")) {
-            name += ".json";
-        }
-        const nlohmann::json file = ReadJsonFile(ContentRoot() / name);
-        if (!file.contains("packs") || !file["packs"].is_array()) {
-            ADD_FAILURE() << name << " has no packs array";
-            continue;
-        }
-        for (const nlohmann::json& data : file["packs"]) {
-            packs.push_back({static_cast<int>(packs.size()), entry.value("saveSlot", 0), data});
+std::vector<std::string> Names(const std::vector<std::string>& list) {
+    std::vector<std::string> names;
+    for (const std::string& name : list) {
+        if (name.find_first_not_of(" \t") != std::string::npos) {
+            names.push_back(name);
         }
     }
-    return packs;
+    return names;
 }
 
-int PlayableCount(const std::vector<Pack>& packs) {
-    int count = 0;
-    for (const Pack& pack : packs) {
-        count += pack.LevelCount() > 0 ? 1 : 0;
-    }
-    return count;
-}
-
+// The shipped catalogue, read by the game's own pack catalogue from the content folder.
 class PackCatalogueTest : public testing::Test {
 protected:
     void SetUp() override {
-        packs_ = ReadPacks();
+        PlatformServices::set_ContentStore(&store_);
+        PackConfig::ResetForTesting();
+        try {
+            packs_ = PackConfig::get_Packs();
+        } catch (const std::exception& e) {
+            FAIL() << "the pack catalogue does not load: " << e.what();
+        }
         ASSERT_FALSE(packs_.empty());
     }
+    void TearDown() override {
+        PackConfig::ResetForTesting();
+        PlatformServices::set_ContentStore(nullptr);
+    }
 
-    std::vector<Pack> packs_;
+    FileContentStore store_{ContentRoot()};
+    std::vector<PackDefinition> packs_;
 };
 
-TEST_F(PackCatalogueTest, PutsPacksWithLevelsBeforeBoxesWithout) {
-    // Levels are numbered by pack index, so a box without levels among the playable ones would
-    // shift every pack after it.
-    const int playable = PlayableCount(packs_);
-    for (const Pack& pack : packs_) {
-        EXPECT_EQ(pack.LevelCount() > 0, pack.index < playable) << "pack " << pack.index + 1;
-    }
-}
-
 TEST_F(PackCatalogueTest, EndsWithAComingSoonBox) {
-    EXPECT_EQ(packs_.back().LevelCount(), 0);
+    EXPECT_GT(PackConfig::get_PacksCount(), 0);
+    EXPECT_EQ(PackConfig::GetComingSoonPackIndex(), static_cast<int>(packs_.size()) - 1);
 }
 
-TEST_F(PackCatalogueTest, NamesOnlyLevelsThatExist) {
-    for (const Pack& pack : packs_) {
-        for (int level = 0; level < pack.LevelCount(); ++level) {
-            const std::string cell = std::to_string(pack.index + 1) + "_" + std::to_string(level + 1) + ".xml";
-            EXPECT_TRUE(std::filesystem::is_regular_file(ContentRoot() / "maps" / cell)) << "missing maps/" << cell;
+TEST_F(PackCatalogueTest, NamesOnlyLevelsThatExistAndParse) {
+    const auto& table = LevelsList::LevelNames();
+    ASSERT_EQ(table.size(), static_cast<std::size_t>(PackConfig::get_PacksCount()));
+    for (int pack = 0; pack < PackConfig::get_PacksCount(); ++pack) {
+        for (int level = 0; level < PackConfig::GetLevelCount(pack); ++level) {
+            const std::string path = "maps/" + table[pack][level];
+            EXPECT_NE(ContentPaths::LoadXml(path), nullptr) << path;
         }
     }
 }
@@ -91,71 +77,64 @@ TEST_F(PackCatalogueTest, OpensEveryPackWithStarsThePacksBeforeItCanGive) {
     // The first pack of a save slot is always open; every later one needs stars of its slot.
     std::map<int, int> starsInSlot;
     std::map<int, bool> slotSeen;
-    for (const Pack& pack : packs_) {
-        if (pack.LevelCount() == 0) {
-            continue;
+    for (int pack = 0; pack < PackConfig::get_PacksCount(); ++pack) {
+        const PackDefinition& definition = packs_[pack];
+        if (slotSeen[definition.SaveSlot]) {
+            EXPECT_LE(definition.UnlockStars, starsInSlot[definition.SaveSlot])
+                << "pack " << pack + 1 << " can never open";
         }
-        if (slotSeen[pack.slot]) {
-            EXPECT_LE(pack.UnlockStars(), starsInSlot[pack.slot]) << "pack " << pack.index + 1 << " can never open";
-        }
-        slotSeen[pack.slot] = true;
-        starsInSlot[pack.slot] += 3 * pack.LevelCount();
+        slotSeen[definition.SaveSlot] = true;
+        starsInSlot[definition.SaveSlot] += 3 * definition.LevelCount;
     }
 }
 
 TEST_F(PackCatalogueTest, AsksMoreStarsForEveryLaterPack) {
-    for (std::size_t i = 1; i + 1 < packs_.size(); ++i) {
-        EXPECT_GT(packs_[i].UnlockStars(), packs_[i - 1].UnlockStars()) << "pack " << i + 1;
+    for (std::size_t pack = 1; pack + 1 < packs_.size(); ++pack) {
+        EXPECT_GT(packs_[pack].UnlockStars, packs_[pack - 1].UnlockStars) << "pack " << pack + 1;
     }
 }
 
 TEST_F(PackCatalogueTest, DescribesEveryPackTheBoxesWillShow) {
-    for (std::size_t i = 0; i + 1 < packs_.size(); ++i) {
-        const nlohmann::json& data = packs_[i].data;
-        EXPECT_TRUE(data.contains("boxBackground")) << "pack " << i + 1;
-        EXPECT_TRUE(data.contains("boxCover")) << "pack " << i + 1;
-        EXPECT_EQ(data.value("packName", ""), "BOX" + std::to_string(i + 1) + "_LABEL") << "pack " << i + 1;
-        EXPECT_TRUE(data.value("musicPack", "") == "vyn_original" || data.contains("musicList")) << "pack " << i + 1;
+    // Packs without levels yet keep their full description, so giving them levels is all it takes.
+    for (int pack = 0; pack + 1 < static_cast<int>(packs_.size()); ++pack) {
+        const PackDefinition& definition = packs_[pack];
+        EXPECT_FALSE(Names(definition.BoxBackgrounds).empty()) << "pack " << pack + 1;
+        EXPECT_FALSE(Names(definition.BoxCovers).empty()) << "pack " << pack + 1;
+        EXPECT_EQ(definition.PackName.value_or(""), "BOX" + std::to_string(pack + 1) + "_LABEL") << "pack " << pack + 1;
+        EXPECT_TRUE(PackConfig::GetMusicPackOrDefault(pack) == "vyn_original" ||
+                    !PackConfig::GetMusicListOrDefault(pack).empty())
+            << "pack " << pack + 1 << " has no music";
     }
 }
 
 TEST_F(PackCatalogueTest, NamesOnlyResourcesOfTheRightKind) {
-    // A level tiles its background, the box animations cut the cover's quads, and the playlist
-    // streams music: an unknown name stops the game at start-up, a wrong kind draws or plays nothing.
-    struct Rule {
-        const char* member;
-        bool (*fits)(std::string_view);
-    };
-    const Rule rules[] = {
-        {"boxBackground", &Resources::IsBackgroundImg},
-        {"boxCover",
-         [](std::string_view name) { return Resources::IsImage(name) && !Resources::IsBackgroundImg(name); }},
-        {"musicList", &Resources::IsMusic},
-    };
-    for (const Pack& pack : packs_) {
-        for (const Rule& rule : rules) {
-            if (!pack.data.contains(rule.member)) {
-                continue;
-            }
-            for (const nlohmann::json& name : pack.data[rule.member]) {
-                EXPECT_TRUE(name.is_string() && rule.fits(name.get<std::string>()))
-                    << "pack " << pack.index + 1 << " " << rule.member << ": " << name;
-            }
+    // A level tiles its background, the box animations cut the cover's quads and the playlist
+    // streams music: a name of another kind draws or plays nothing.
+    for (std::size_t pack = 0; pack < packs_.size(); ++pack) {
+        for (const std::string& name : Names(packs_[pack].BoxBackgrounds)) {
+            EXPECT_TRUE(Resources::IsBackgroundImg(name)) << "pack " << pack + 1 << " background " << name;
+        }
+        for (const std::string& name : Names(packs_[pack].BoxCovers)) {
+            EXPECT_TRUE(Resources::IsImage(name) && !Resources::IsBackgroundImg(name))
+                << "pack " << pack + 1 << " cover " << name;
+        }
+        for (const std::string& name : Names(packs_[pack].MusicList)) {
+            EXPECT_TRUE(Resources::IsMusic(name)) << "pack " << pack + 1 << " music " << name;
         }
     }
 }
 
 TEST_F(PackCatalogueTest, TranslatesEveryPackTitleAndSticker) {
     std::vector<std::string> keys;
-    for (const Pack& pack : packs_) {
-        for (const char* member : {"packName", "boxLabelText"}) {
-            if (pack.data.contains(member)) {
-                keys.push_back(pack.data[member].get<std::string>());
+    for (std::size_t pack = 0; pack < packs_.size(); ++pack) {
+        for (const auto& key : {packs_[pack].PackName, packs_[pack].BoxLabelText}) {
+            if (key.has_value()) {
+                keys.push_back(*key);
             }
         }
         // The presence text always asks for the box name by number.
-        if (pack.LevelCount() > 0) {
-            keys.push_back("BOX" + std::to_string(pack.index + 1) + "_LABEL");
+        if (packs_[pack].LevelCount > 0) {
+            keys.push_back("BOX" + std::to_string(pack + 1) + "_LABEL");
         }
     }
     for (const std::string& code : LocaleCodes()) {
