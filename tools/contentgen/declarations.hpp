@@ -1,0 +1,24 @@
+// Every atlas and picture of the content folder, grouped by the screens that use them.
+#pragma once
+
+#include "atlas.hpp"
+
+#include <filesystem>
+
+namespace Vinesnap::ContentGen {
+
+void DeclareStartupAndLogos(Catalogue& catalogue);
+void DeclareMenus(Catalogue& catalogue);
+void DeclarePacks(Catalogue& catalogue);
+void DeclareHud(Catalogue& catalogue);
+void DeclareCandies(Catalogue& catalogue);
+void DeclareLevelObjects(Catalogue& catalogue);
+void DeclareMoreLevelObjects(Catalogue& catalogue);
+void DeclareEffects(Catalogue& catalogue);
+void DeclareBackgrounds(Catalogue& catalogue);
+void DeclareCursors(Catalogue& catalogue);
+
+// The fixed Flash-XML effect files; quads are checked against the catalogue.
+void WriteFlashXml(const Catalogue& catalogue, const std::filesystem::path& animationsDir);
+
+} // namespace Vinesnap::ContentGen

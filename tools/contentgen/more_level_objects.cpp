@@ -1,0 +1,931 @@
+// Level objects II: ants, turntable, ghost, steam tube, lantern, mouse, pause switch, fireflies,
+// conveyor, rocket, axe, bomb, water, snail, mechanical hand, bamboo tube, socks and platforms.
+#include "common_art.hpp"
+#include "declarations.hpp"
+
+#include <cmath>
+
+namespace Vinesnap::ContentGen {
+
+namespace {
+
+const Color kMetal = Hex(0xb8c2cf);
+const Color kDarkMetal = Hex(0x5f6b7a);
+const Color kWood = Hex(0xc98a4b);
+
+void DeclareAnts(Catalogue& catalogue) {
+    AtlasSpec& a = catalogue.NewAtlas("obj_ant");
+    for (int i = 0; i < 6; ++i) {
+        a.Add("walk" + std::to_string(i), 110, 80, [i](cairo_t* cr, double, double h) {
+            double t = Phase(i, 6) * 2 * kPi;
+            double cy = h / 2 + 4;
+            for (int k = 0; k < 3; ++k) {
+                double x = 36 + k * 18, swing = std::sin(t + k * 2.1) * 9;
+                Line(
+                    cr,
+                    [&](cairo_t* c) {
+                        cairo_move_to(c, x, cy);
+                        cairo_line_to(c, x + swing, cy + 24);
+                        cairo_move_to(c, x, cy);
+                        cairo_line_to(c, x - swing, cy + 22);
+                    },
+                    kInk, 4);
+            }
+            Color body = Hex(0x7a3b2e);
+            Sticker(
+                cr, [&](cairo_t* c) { EllipsePath(c, 30, cy, 20, 15); }, body, StickerStyle{.outline = 4});
+            Sticker(
+                cr, [&](cairo_t* c) { EllipsePath(c, 55, cy - 2, 12, 10); }, body, StickerStyle{.outline = 4});
+            Sticker(
+                cr, [&](cairo_t* c) { CirclePath(c, 80, cy - 6, 14); }, body, StickerStyle{.outline = 4});
+            Flat(
+                cr, [&](cairo_t* c) { CirclePath(c, 86, cy - 9, 4); }, kWhite);
+            Line(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, 84, cy - 18);
+                    cairo_curve_to(c, 88, cy - 30, 96, cy - 30, 100, cy - 26 + std::sin(t) * 2);
+                },
+                kInk, 3);
+        });
+    }
+    a.Add("hole", 140, 70, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { EllipsePath(c, w / 2, h / 2, 60, 24); }, Hex(0x8a5a3c), StickerStyle{.outline = 5});
+        Flat(
+            cr, [&](cairo_t* c) { EllipsePath(c, w / 2, h / 2 + 3, 42, 14); }, Hex(0x2a1a14));
+    });
+}
+
+void DeclareTurntable(Catalogue& catalogue) {
+    AtlasSpec& a = catalogue.NewAtlas("obj_vinil");
+    const double r = 190;
+    a.Add("centre_disc", 400, 400, [r](cairo_t* cr, double w, double h) {
+        Flat(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, r); }, Hex(0x2e2a3a));
+        for (int k = 1; k <= 6; ++k) {
+            Line(
+                cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, r * (0.3 + k * 0.11)); }, Hex(0x4a4560), 3);
+        }
+        Sticker(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, r * 0.3); }, Hex(0xff6b8a), StickerStyle{.outline = 4});
+    });
+    a.Add("rim", 400, 400, [r](cairo_t* cr, double w, double h) {
+        Line(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, r); }, kInk, 16);
+        Line(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, r); }, kMetal, 8);
+    });
+    a.Add("half_disc", 400, 200, [r](cairo_t* cr, double w, double h) {
+        (void)h;
+        Flat(
+            cr,
+            [&](cairo_t* c) {
+                cairo_arc(c, w / 2, 200, r, kPi, 2 * kPi);
+                cairo_close_path(c);
+            },
+            Hex(0xffffff, 0.12));
+    });
+    a.Add("centre_cap", 80, 80, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 28); }, kMetal);
+    });
+    a.Add("handle_highlight", 110, 110,
+          [](cairo_t* cr, double w, double h) { Glow(cr, w / 2, h / 2, 52, Hex(0xfff27a, 0.9)); });
+    a.Add("handle", 90, 90, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 34); }, Hex(0xffb347));
+        Flat(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 10); }, kInk);
+    });
+}
+
+void GhostBody(cairo_t* cr, double w, double h, Color fill, double alpha) {
+    Sticker(
+        cr,
+        [&](cairo_t* c) {
+            double cx = w / 2, top = 20, bottom = h - 24, r = w * 0.38;
+            cairo_move_to(c, cx - r, top + r);
+            cairo_arc(c, cx, top + r, r, kPi, 2 * kPi);
+            cairo_line_to(c, cx + r, bottom);
+            for (int k = 0; k < 4; ++k) {
+                double x0 = cx + r - k * r / 2;
+                cairo_curve_to(c, x0 - r * 0.1, bottom + 18, x0 - r * 0.4, bottom + 18, x0 - r / 2, bottom);
+            }
+            cairo_close_path(c);
+        },
+        WithAlpha(fill, alpha), StickerStyle{.outline = 6, .outlineColor = Hex(0x3b2336, alpha)});
+}
+
+void DeclareGhost(Catalogue& catalogue) {
+    AtlasSpec& a = catalogue.NewAtlas("obj_ghost");
+    a.Add("body_back", 240, 280, [](cairo_t* cr, double w, double h) {
+        Glow(cr, w / 2, h / 2, 130, Hex(0xd8e8ff, 0.6));
+        GhostBody(cr, w, h, Hex(0xeef4ff), 0.85);
+    });
+    a.Add("body_front", 240, 280, [](cairo_t* cr, double w, double h) {
+        for (int side : {-1, 1}) {
+            Flat(
+                cr, [&](cairo_t* c) { EllipsePath(c, w / 2 + side * 30, h * 0.38, 14, 20); }, Hex(0x35305a));
+            Flat(
+                cr, [&](cairo_t* c) { CirclePath(c, w / 2 + side * 30 + 4, h * 0.35, 5); }, kWhite);
+        }
+        Flat(
+            cr, [&](cairo_t* c) { EllipsePath(c, w / 2, h * 0.55, 16, 12); }, Hex(0x35305a));
+        for (int side : {-1, 1}) {
+            Flat(
+                cr, [&](cairo_t* c) { EllipsePath(c, w / 2 + side * 55, h * 0.48, 14, 8); }, Hex(0xffaacc, 0.7));
+        }
+    });
+    for (int i = 0; i < 5; ++i) {
+        a.Add("cloud" + std::to_string(i), 150, 110, [i](cairo_t* cr, double w, double h) {
+            Rng rng(uint64_t(i) + 40);
+            Color fill = Hex(0xf4f7ff, 0.92);
+            Sticker(
+                cr,
+                [&](cairo_t* c) {
+                    for (int k = 0; k < 4; ++k) {
+                        CirclePath(c, 35 + k * 27 + rng.Uniform(-4, 4), h / 2 + rng.Uniform(-10, 12),
+                                   rng.Uniform(22, 32));
+                    }
+                },
+                fill, StickerStyle{.outline = 4, .outlineColor = Hex(0x8a93c0, 0.8)});
+            (void)w;
+        });
+    }
+}
+
+void DeclareSteamTube(Catalogue& catalogue) {
+    AtlasSpec& a = catalogue.NewAtlas("obj_pipe");
+    a.Add("tube", 130, 230, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 25, 24, w - 50, h - 40, 16); }, Hex(0x9aa7b5));
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 12, 10, w - 24, 40, 12); }, Hex(0xb87333));
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 12, h - 50, w - 24, 36, 12); }, Hex(0xb87333));
+    });
+    a.Add("valve", 110, 110, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { StarPath(c, w / 2, h / 2, 46, 36, 6); }, Hex(0xe05a47));
+        Sticker(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 16); }, kMetal);
+    });
+    for (int col = 0; col < 3; ++col) {
+        for (int i = 0; i < 11; ++i) {
+            a.Add("steam" + std::to_string(col) + "_" + std::to_string(i), 180, 180,
+                  [col, i](cairo_t* cr, double w, double h) {
+                      double t = (i + 1) / 11.0;
+                      Rng rng(uint64_t(col) * 11 + 3);
+                      for (int k = 0; k < 4; ++k) {
+                          double x = w / 2 + rng.Uniform(-25, 25) * t;
+                          double y = h * 0.8 - t * h * 0.5 - k * 12;
+                          Flat(
+                              cr, [&](cairo_t* c) { CirclePath(c, x, y, 16 + 40 * t * (0.6 + 0.1 * k)); },
+                              Color{1, 1, 1, 0.7 * (1 - t) + 0.05});
+                      }
+                  });
+        }
+    }
+}
+
+void DeclareLantern(Catalogue& catalogue) {
+    AtlasSpec& a = catalogue.NewAtlas("obj_lantern");
+    a.Add("glow", 320, 320, [](cairo_t* cr, double w, double h) { Glow(cr, w / 2, h / 2, 150, Hex(0xffd27a, 0.8)); });
+    auto lantern = [](cairo_t* cr, double w, double h, bool lit) {
+        double cx = w / 2;
+        Line(
+            cr, [&](cairo_t* c) { cairo_arc(c, cx, 36, 26, kPi, 2 * kPi); }, kInk, 10);
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, cx - 60, 30, 120, 26, 10); }, Hex(0xb8323f));
+        Sticker(
+            cr, [&](cairo_t* c) { EllipsePath(c, cx, h / 2 + 14, 84, 92); },
+            lit ? Hex(0xffc857, 0.92) : Hex(0x6f7aa0, 0.75), StickerStyle{.outline = 7});
+        for (int k = -1; k <= 1; ++k) {
+            Line(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, cx + k * 45, h / 2 - 68);
+                    cairo_curve_to(c, cx + k * 62, h / 2, cx + k * 62, h / 2 + 30, cx + k * 45, h / 2 + 96);
+                },
+                Hex(0x3b2336, 0.35), 4);
+        }
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, cx - 50, h - 36, 100, 24, 10); }, Hex(0xb8323f));
+    };
+    a.Add("lit", 220, 270, [lantern](cairo_t* cr, double w, double h) { lantern(cr, w, h, true); });
+    a.Add("dark_glass", 220, 270, [lantern](cairo_t* cr, double w, double h) { lantern(cr, w, h, false); });
+    for (int skin = 0; skin < 3; ++skin) {
+        a.Add("inner_candy" + std::to_string(skin), 150, 150,
+              [skin](cairo_t* cr, double w, double h) { DrawCandy(cr, CandyLookFor(skin), w / 2, h / 2, 40, false); });
+    }
+}
+
+void DeclareMouse(Catalogue& catalogue) {
+    AtlasSpec& a = catalogue.NewAtlas("obj_mouse");
+    a.Add("hole", 240, 120, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { EllipsePath(c, w / 2, h / 2, 104, 40); }, Hex(0x8a6a50));
+        Flat(
+            cr, [&](cairo_t* c) { EllipsePath(c, w / 2, h / 2 + 4, 80, 26); }, Hex(0x231816));
+    });
+    auto mouse = [](cairo_t* cr, double w, double h, double rise, double tilt) {
+        cairo_save(cr);
+        cairo_translate(cr, w / 2, h - 20 - rise * (h - 60));
+        cairo_rotate(cr, tilt);
+        Color fur = Hex(0xb9b4c8);
+        for (int side : {-1, 1}) {
+            Sticker(
+                cr, [&](cairo_t* c) { CirclePath(c, side * 38, -70, 26); }, fur, StickerStyle{.outline = 5});
+            Flat(
+                cr, [&](cairo_t* c) { CirclePath(c, side * 38, -70, 14); }, Hex(0xffb3c6));
+        }
+        Sticker(
+            cr, [&](cairo_t* c) { EllipsePath(c, 0, -30, 54, 50); }, fur, StickerStyle{.outline = 6});
+        Flat(
+            cr, [&](cairo_t* c) { CirclePath(c, 0, -14, 9); }, Hex(0xff7aa2));
+        for (int side : {-1, 1}) {
+            Line(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, side * 12, -12);
+                    cairo_line_to(c, side * 52, -20);
+                },
+                kInk, 2.5);
+        }
+        cairo_restore(cr);
+    };
+    const double rises[4] = {0.25, 0.5, 0.75, 1.0};
+    for (int i = 0; i < 4; ++i) {
+        a.Add("body" + std::to_string(i + 1), 200, 200,
+              [mouse, r = rises[i]](cairo_t* cr, double w, double h) { mouse(cr, w, h, r, 0); });
+    }
+    for (int i = 0; i < 9; ++i) {
+        a.Add("eyes" + std::to_string(i), 80, 40, [i](cairo_t* cr, double w, double h) {
+            double open = 1 - std::abs(std::sin(Phase(i, 9) * kPi)) * (i == 4 ? 1 : 0.3);
+            double look = std::sin(Phase(i, 9) * 2 * kPi) * 4;
+            for (int side : {-1, 1}) {
+                Flat(
+                    cr, [&](cairo_t* c) { EllipsePath(c, w / 2 + side * 16, h / 2, 9, 11 * open + 1); }, kInk);
+                Flat(
+                    cr, [&](cairo_t* c) { CirclePath(c, w / 2 + side * 16 + look * 0.3 + 2, h / 2 - 3, 3 * open); },
+                    kWhite);
+            }
+        });
+    }
+    for (int i = 0; i < 15; ++i) {
+        a.Add("dive" + std::to_string(i), 200, 200, [mouse, i](cairo_t* cr, double w, double h) {
+            double t = Phase(i, 15);
+            mouse(cr, w, h, 1 - t, std::sin(t * kPi) * 0.4);
+        });
+    }
+}
+
+void DeclarePauseSwitch(Catalogue& catalogue) {
+    AtlasSpec& a = catalogue.NewAtlas("obj_pause");
+    for (int on = 0; on < 2; ++on) {
+        a.Add(on ? "switch_on" : "switch_off", 190, 190, [on](cairo_t* cr, double w, double h) {
+            DrawRoundButton(cr, w, h, on ? Hex(0x7de0ff) : Hex(0x9aa3ad), on);
+            // A snowflake-like clock: time stands still while it is on.
+            Line(
+                cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2 - 6, 42); }, kInk, 10);
+            Line(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, w / 2, h / 2 - 6);
+                    cairo_line_to(c, w / 2, h / 2 - 34);
+                    cairo_move_to(c, w / 2, h / 2 - 6);
+                    cairo_line_to(c, w / 2 + 20, h / 2 + 4);
+                },
+                kInk, 9);
+        });
+    }
+    a.Add("screen_frame", 256, 256, [](cairo_t* cr, double w, double h) {
+        Line(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 16, 16, w - 32, h - 32, 40); }, Hex(0x9ff3ff, 0.8), 24);
+    });
+    a.Add("inner_frame", 256, 256, [](cairo_t* cr, double w, double h) {
+        Line(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 30, 30, w - 60, h - 60, 30); }, Hex(0xffffff, 0.5), 8);
+    });
+}
+
+void DeclareFireflies(Catalogue& catalogue) {
+    AtlasSpec& a = catalogue.NewAtlas("obj_lighter");
+    a.Add("glow", 300, 300, [](cairo_t* cr, double w, double h) { Glow(cr, w / 2, h / 2, 140, Hex(0xe8ff8a, 0.75)); });
+    a.Add("jar_back", 170, 200, [](cairo_t* cr, double w, double h) {
+        Flat(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 20, 40, w - 40, h - 52, 40); }, Hex(0x2c4a5a, 0.55));
+    });
+    a.Add("jar_front", 170, 200, [](cairo_t* cr, double w, double h) {
+        Line(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 20, 40, w - 40, h - 52, 40); }, kInk, 10);
+        Line(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 20, 40, w - 40, h - 52, 40); }, Hex(0xcfefff), 4);
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 30, 14, w - 60, 34, 10); }, kWood);
+        Line(
+            cr, [&](cairo_t* c) { cairo_arc(c, 52, 90, 26, kPi, kPi * 1.4); }, Hex(0xffffff, 0.8), 8);
+    });
+    for (int i = 0; i < 40; ++i) {
+        a.Add("firefly" + std::to_string(i), 70, 70, [i](cairo_t* cr, double w, double h) {
+            double t = Phase(i, 40) * 2 * kPi;
+            double glow = 0.55 + 0.45 * std::sin(t * 2);
+            Glow(cr, w / 2, h / 2 + 6, 30, Color{0.9, 1, 0.4, 0.8 * glow});
+            double wing = std::sin(t * 10) * 0.5;
+            for (int side : {-1, 1}) {
+                cairo_save(cr);
+                cairo_translate(cr, w / 2, h / 2 - 4);
+                cairo_rotate(cr, side * (0.6 + wing));
+                Flat(
+                    cr, [&](cairo_t* c) { EllipsePath(c, side * 8, -6, 9, 5); }, Hex(0xffffff, 0.7));
+                cairo_restore(cr);
+            }
+            Sticker(
+                cr, [&](cairo_t* c) { EllipsePath(c, w / 2, h / 2, 7, 10); }, Hex(0x4a4a3a),
+                StickerStyle{.outline = 2, .highlight = false});
+            Flat(
+                cr, [&](cairo_t* c) { EllipsePath(c, w / 2, h / 2 + 7, 6, 5); }, Color{0.95, 1, 0.5, glow});
+        });
+    }
+}
+
+void DeclareConveyor(Catalogue& catalogue) {
+    AtlasSpec& a = catalogue.NewAtlas("obj_conveyor");
+    const Color belt = Hex(0x4a4f63);
+    a.Add("end_cap", 80, 100, [belt](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr,
+            [&](cairo_t* c) {
+                cairo_arc(c, 10, h / 2, 44, -kPi / 2, kPi / 2);
+                cairo_close_path(c);
+            },
+            belt);
+        (void)w;
+    });
+    a.Add("corner", 60, 60, [belt](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr,
+            [&](cairo_t* c) {
+                cairo_move_to(c, 6, h - 6);
+                cairo_arc(c, 6, h - 6, w - 12, -kPi / 2, 0);
+                cairo_close_path(c);
+            },
+            belt);
+    });
+    a.Add("belt_body", 128, 100, [belt](cairo_t* cr, double w, double h) {
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 6, w, h - 12); }, belt);
+        Flat(
+            cr,
+            [&](cairo_t* c) {
+                cairo_rectangle(c, 0, 0, w, 8);
+                cairo_rectangle(c, 0, h - 8, w, 8);
+            },
+            kInk);
+    });
+    a.Add("side_rail", 128, 24, [](cairo_t* cr, double w, double h) {
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, kDarkMetal);
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 4, w, 6); }, kMetal);
+        for (int k = 0; k < 4; ++k) {
+            Flat(
+                cr, [&](cairo_t* c) { CirclePath(c, 16 + k * 32, h / 2 + 3, 4); }, kInk);
+        }
+    });
+    a.Add("surface_tile", 64, 40, [](cairo_t* cr, double w, double h) {
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, Hex(0x6a7088));
+        Flat(
+            cr,
+            [&](cairo_t* c) {
+                PolygonPath(c, {{8, 4}, {30, 4}, {52, h / 2}, {30, h - 4}, {8, h - 4}, {30, h / 2}});
+            },
+            Hex(0x8a90aa));
+    });
+    a.Add("arrow", 90, 70, [](cairo_t* cr, double w, double h) { DrawArrow(cr, w / 2, h / 2, 30, 0, Hex(0xffd23f)); });
+    a.Add("roller", 90, 90, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 36); }, kMetal);
+        Line(
+            cr,
+            [&](cairo_t* c) {
+                cairo_move_to(c, w / 2 - 24, h / 2);
+                cairo_line_to(c, w / 2 + 24, h / 2);
+            },
+            kInk, 6);
+    });
+}
+
+void DeclareRocket(Catalogue& catalogue) {
+    AtlasSpec& a = catalogue.NewAtlas("obj_rocket");
+    a.Add("rotation_ring", 380, 380, [](cairo_t* cr, double w, double h) {
+        double dash[] = {30, 22};
+        cairo_save(cr);
+        cairo_set_dash(cr, dash, 2, 0);
+        Line(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 170); }, Hex(0xffffff, 0.6), 10);
+        cairo_restore(cr);
+    });
+    for (int i = 0; i < 4; ++i) {
+        a.Add("flame" + std::to_string(i), 150, 90, [i](cairo_t* cr, double w, double h) {
+            double len = 110 + 25 * std::sin(i * 1.7);
+            auto flame = [&](double scale, Color col) {
+                Flat(
+                    cr,
+                    [&](cairo_t* c) {
+                        cairo_move_to(c, w, h / 2 - 30 * scale);
+                        cairo_curve_to(c, w - len * 0.5 * scale, h / 2 - 34 * scale, w - len * scale, h / 2 - 8,
+                                       w - len * scale, h / 2);
+                        cairo_curve_to(c, w - len * scale, h / 2 + 8, w - len * 0.5 * scale, h / 2 + 34 * scale, w,
+                                       h / 2 + 30 * scale);
+                        cairo_close_path(c);
+                    },
+                    col);
+            };
+            flame(1, Hex(0xff7a3c, 0.95));
+            flame(0.65, Hex(0xffd23f));
+            flame(0.35, Hex(0xfff7d0));
+        });
+    }
+    a.Add("cloud_puff", 110, 110, [](cairo_t* cr, double w, double h) {
+        Flat(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 44); }, Hex(0xf2f2f2, 0.85));
+    });
+    for (int i = 0; i < 4; ++i) {
+        a.Add("spark" + std::to_string(i), 40, 40, [i](cairo_t* cr, double w, double h) {
+            Flat(
+                cr, [&](cairo_t* c) { SoftStarPath(c, w / 2, h / 2, 16 - i * 2, 5, 4, i * 0.1); },
+                i % 2 ? Hex(0xffd23f) : Hex(0xff7a3c));
+        });
+    }
+    a.Add("body", 330, 130, [](cairo_t* cr, double, double h) {
+        // Nose to the right; the catch box runs along its length.
+        double cy = h / 2;
+        for (int side : {-1, 1}) {
+            Sticker(
+                cr,
+                [&](cairo_t* c) {
+                    PolygonPath(c, {{60, cy}, {110, cy}, {70, cy + side * 58}, {30, cy + side * 58}});
+                },
+                Hex(0x4f8fe8));
+        }
+        Sticker(
+            cr,
+            [&](cairo_t* c) {
+                cairo_move_to(c, 30, cy - 34);
+                cairo_line_to(c, 230, cy - 34);
+                cairo_curve_to(c, 290, cy - 34, 318, cy - 10, 320, cy);
+                cairo_curve_to(c, 318, cy + 10, 290, cy + 34, 230, cy + 34);
+                cairo_line_to(c, 30, cy + 34);
+                cairo_close_path(c);
+            },
+            Hex(0xf2f4f8), StickerStyle{.outline = 7});
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 60, cy - 30, 22, 60); }, Hex(0xe84a5f));
+        Sticker(
+            cr, [&](cairo_t* c) { CirclePath(c, 200, cy, 18); }, Hex(0x7de0ff), StickerStyle{.outline = 5});
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 10, cy - 24, 26, 48, 6); }, Hex(0x5f6b7a));
+    });
+}
+
+void DeclareAxeAndBomb(Catalogue& catalogue) {
+    AtlasSpec& axe = catalogue.NewAtlas("obj_axe");
+    axe.Add("body", 90, 260, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, w / 2 - 14, 20, 28, h - 40, 12); }, kWood);
+        Flat(
+            cr,
+            [&](cairo_t* c) {
+                cairo_rectangle(c, w / 2 - 14, h - 70, 28, 10);
+                cairo_rectangle(c, w / 2 - 14, h - 50, 28, 10);
+            },
+            Hex(0x8a5a2e));
+    });
+    axe.Add("blade", 200, 170, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr,
+            [&](cairo_t* c) {
+                cairo_move_to(c, 40, 50);
+                cairo_curve_to(c, 120, 20, 175, 30, 190, 10);
+                cairo_curve_to(c, 180, 70, 180, 110, 190, 160);
+                cairo_curve_to(c, 170, 140, 120, 140, 40, 120);
+                cairo_close_path(c);
+            },
+            kMetal, StickerStyle{.outline = 7});
+        Line(
+            cr,
+            [&](cairo_t* c) {
+                cairo_move_to(c, 184, 22);
+                cairo_curve_to(c, 174, 70, 174, 110, 184, 148);
+            },
+            kWhite, 6);
+        (void)w;
+        (void)h;
+    });
+    axe.Add("overlay", 90, 90, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 30); }, kDarkMetal);
+        Flat(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 10); }, kMetal);
+    });
+
+    AtlasSpec& bomb = catalogue.NewAtlas("obj_bomb");
+    bomb.Add("bomb", 200, 220, [](cairo_t* cr, double w, double h) {
+        double cx = w / 2, cy = h / 2 + 16;
+        Line(
+            cr,
+            [&](cairo_t* c) {
+                cairo_move_to(c, cx + 20, cy - 70);
+                cairo_curve_to(c, cx + 40, cy - 100, cx + 70, cy - 90, cx + 66, cy - 68);
+            },
+            Hex(0xc98a4b), 8);
+        Flat(
+            cr, [&](cairo_t* c) { SoftStarPath(c, cx + 66, cy - 70, 16, 7, 6); }, Hex(0xffb347));
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, cx - 2, cy - 82, 40, 26, 6); }, kDarkMetal);
+        Sticker(
+            cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 72); }, Hex(0x3b3f55), StickerStyle{.outline = 7});
+        Flat(
+            cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 24); }, Hex(0xe84a5f));
+    });
+    for (int i = 0; i < 5; ++i) {
+        bomb.Add("debris" + std::to_string(i), 70, 70, [i](cairo_t* cr, double w, double h) {
+            Rng rng(uint64_t(i) + 90);
+            std::vector<std::pair<double, double>> pts;
+            for (int k = 0; k < 5; ++k) {
+                double a = k * 2 * kPi / 5 + rng.Uniform(-0.3, 0.3);
+                double r = rng.Uniform(14, 28);
+                pts.emplace_back(w / 2 + r * std::cos(a), h / 2 + r * std::sin(a));
+            }
+            Sticker(
+                cr, [&](cairo_t* c) { PolygonPath(c, pts); }, i % 2 ? Hex(0x3b3f55) : Hex(0x5a5f78),
+                StickerStyle{.outline = 4});
+        });
+    }
+}
+
+void DeclareWater(Catalogue& catalogue) {
+    AtlasSpec& a = catalogue.NewAtlas("water_tile");
+    const Color deep = Hex(0x2f86c9, 0.8), shallow = Hex(0x62c6f0, 0.75);
+    a.Add("bottom_band", 256, 256, [deep](cairo_t* cr, double w, double h) {
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, deep);
+    });
+    a.Add("surface_band", 256, 128, [deep, shallow](cairo_t* cr, double w, double h) {
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+        cairo_pattern_add_color_stop_rgba(g, 0, shallow.r, shallow.g, shallow.b, shallow.a);
+        cairo_pattern_add_color_stop_rgba(g, 1, deep.r, deep.g, deep.b, deep.a);
+        cairo_set_source(cr, g);
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    });
+    for (int front = 0; front < 2; ++front) {
+        a.Add(front ? "front_wave" : "back_wave", 256, 64, [front](cairo_t* cr, double w, double h) {
+            // One whole wave per tile, so the tiles join.
+            Flat(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, 0, h);
+                    for (int i = 0; i <= 64; ++i) {
+                        double x = w * i / 64.0;
+                        cairo_line_to(c, x, h * 0.45 + std::sin(x / w * 2 * kPi + front * 1.5) * h * 0.25);
+                    }
+                    cairo_line_to(c, w, h);
+                    cairo_close_path(c);
+                },
+                front ? Hex(0x7fd6f7, 0.85) : Hex(0x4aa8e0, 0.6));
+            Line(
+                cr,
+                [&](cairo_t* c) {
+                    for (int i = 0; i <= 64; ++i) {
+                        double x = w * i / 64.0;
+                        double y = h * 0.45 + std::sin(x / w * 2 * kPi + front * 1.5) * h * 0.25;
+                        if (i == 0)
+                            cairo_move_to(c, x, y);
+                        else
+                            cairo_line_to(c, x, y);
+                    }
+                },
+                Hex(0xffffff, front ? 0.8 : 0.4), 5);
+        });
+    }
+    for (int i = 0; i < 2; ++i) {
+        a.Add("bubble" + std::to_string(i), 40 + i * 20, 40 + i * 20, [](cairo_t* cr, double w, double h) {
+            Line(
+                cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, w / 2 - 4); }, Hex(0xffffff, 0.8), 3);
+            Flat(
+                cr, [&](cairo_t* c) { CirclePath(c, w * 0.62, h * 0.36, w * 0.1); }, Hex(0xffffff, 0.9));
+        });
+    }
+    a.Add("spot_light", 256, 256,
+          [](cairo_t* cr, double w, double h) { Glow(cr, w / 2, h / 2, 126, Hex(0xcff4ff, 0.4)); });
+    a.Add("light_shaft", 128, 512, [](cairo_t* cr, double w, double h) {
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+        cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.35);
+        cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
+        cairo_set_source(cr, g);
+        PolygonPath(cr, {{w * 0.3, 0}, {w * 0.7, 0}, {w, h}, {0, h}});
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    });
+    for (int i = 0; i < 3; ++i) {
+        a.Add("splash" + std::to_string(i), 50, 60, [i](cairo_t* cr, double w, double h) {
+            Sticker(
+                cr, [&](cairo_t* c) { DropPath(c, w / 2, h / 2 + 6, 14 - i * 3); }, Hex(0x8fdcff, 0.9),
+                StickerStyle{.outline = 3, .outlineColor = Hex(0x2f6fa8)});
+        });
+    }
+}
+
+void DeclareSnail(Catalogue& catalogue) {
+    // Body frame 386 x 480 with its box (133, 171, 120, 138).
+    AtlasSpec& a = catalogue.NewAtlas("obj_snail");
+    a.Add("spare0", 4, 4, nullptr);
+    a.Add("spare1", 4, 4, nullptr);
+    auto face = [](cairo_t* cr, double w, double h, double eyeOpen, double mouth) {
+        double cx = w / 2, cy = h / 2;
+        for (int side : {-1, 1}) {
+            Line(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, cx + side * 16, cy - 20);
+                    cairo_line_to(c, cx + side * 26, cy - 58);
+                },
+                kInk, 8);
+            Line(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, cx + side * 16, cy - 20);
+                    cairo_line_to(c, cx + side * 26, cy - 58);
+                },
+                Hex(0x9be07a), 4);
+            Sticker(
+                cr, [&](cairo_t* c) { CirclePath(c, cx + side * 26, cy - 64, 15); }, kWhite,
+                StickerStyle{.outline = 4});
+            Flat(
+                cr, [&](cairo_t* c) { EllipsePath(c, cx + side * 26, cy - 63, 6, 7 * eyeOpen + 0.5); }, kInk);
+        }
+        Line(
+            cr, [&](cairo_t* c) { cairo_arc(c, cx, cy + 4, 16, 0.3 + mouth, kPi - 0.3 - mouth); }, kInk, 5);
+    };
+    a.Add("waiting_face", 140, 160, [face](cairo_t* cr, double w, double h) { face(cr, w, h, 1, 0); });
+    for (int i = 0; i < 3; ++i) {
+        a.Add("clinging" + std::to_string(i), 140, 160,
+              [face, i](cairo_t* cr, double w, double h) { face(cr, w, h, 1 - i * 0.3, i * 0.2); });
+    }
+    for (int i = 0; i < 2; ++i) {
+        a.Add("clinging_face" + std::to_string(i), 140, 160,
+              [face, i](cairo_t* cr, double w, double h) { face(cr, w, h, i ? 0.2 : 0.6, 0.4); });
+    }
+    a.Add("body", 386, 480, [](cairo_t* cr, double w, double h) {
+        // Shell centred on the collision box centre (193, 240).
+        double cx = 193, cy = 240;
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, cx - 120, cy + 40, 240, 60, 30); }, Hex(0x9be07a));
+        Sticker(
+            cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 92); }, Hex(0xf2a65a), StickerStyle{.outline = 8});
+        Line(
+            cr,
+            [&](cairo_t* c) {
+                for (int s = 0; s <= 60; ++s) {
+                    double t = s / 60.0, ang = t * 4 * kPi, r = 78 * (1 - t);
+                    double x = cx + r * std::cos(ang), y = cy + r * std::sin(ang);
+                    if (s == 0)
+                        cairo_move_to(c, x, y);
+                    else
+                        cairo_line_to(c, x, y);
+                }
+            },
+            Hex(0xa8602e), 8);
+        (void)w;
+        (void)h;
+    });
+}
+
+void DeclareRobohand(Catalogue& catalogue) {
+    // One canvas; the grip point (quad 8) sits 60 below the segment cap (quad 2), under 80.
+    constexpr int W = 400, H = 400;
+    AtlasSpec& a = catalogue.NewAtlas("obj_robohand", W, H);
+    for (int pressed = 1; pressed >= 0; --pressed) {
+        a.Place(pressed ? "button_pressed" : "button_up", 160, 160, 80, 80,
+                [pressed](cairo_t* cr, double w, double h) { DrawRoundButton(cr, w, h, Hex(0xff6b6b), pressed); });
+    }
+    a.Place("segment_cap", 170, 150, 60, 60, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 24); }, kDarkMetal);
+    });
+    a.Place("arm_tile", 180, 0, 40, 64, [](cairo_t* cr, double w, double h) {
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 4, 0, w - 8, h); }, Hex(0xffb347));
+        Flat(
+            cr,
+            [&](cairo_t* c) {
+                cairo_rectangle(c, 0, 0, 6, h);
+                cairo_rectangle(c, w - 6, 0, 6, h);
+            },
+            kInk);
+    });
+    a.Place("joint", 160, 140, 80, 80, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 32); }, kMetal);
+        Flat(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 10); }, kInk);
+    });
+    auto claw = [](cairo_t* cr, double w, double h, double open) {
+        for (int side : {-1, 1}) {
+            cairo_save(cr);
+            cairo_translate(cr, w / 2, 20);
+            cairo_rotate(cr, side * open * 0.5);
+            Sticker(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, side * 8, 0);
+                    cairo_curve_to(c, side * 60, 20, side * 50, 70, side * 14, h - 40);
+                    cairo_line_to(c, side * 4, h - 50);
+                    cairo_curve_to(c, side * 30, 60, side * 30, 30, side * 2, 16);
+                    cairo_close_path(c);
+                },
+                kMetal, StickerStyle{.outline = 5});
+            cairo_restore(cr);
+        }
+    };
+    a.Place("open_hand", 140, 170, 120, 130, [claw](cairo_t* cr, double w, double h) { claw(cr, w, h, 1); });
+    a.Place("closed_hand", 140, 170, 120, 130, [claw](cairo_t* cr, double w, double h) { claw(cr, w, h, 0); });
+    a.Place("fingers", 160, 180, 80, 50, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 6, 6, w - 12, h - 12, 14); }, kDarkMetal);
+    });
+    a.Marker("grip_point", 199, 239);
+    a.Place("clap_flash", 100, 100, 200, 200, [](cairo_t* cr, double w, double h) {
+        Flat(
+            cr, [&](cairo_t* c) { SoftStarPath(c, w / 2, h / 2, 92, 34, 8); }, Hex(0xfff27a, 0.9));
+    });
+}
+
+void DeclareBambooTube(Catalogue& catalogue) {
+    AtlasSpec& a = catalogue.NewAtlas("obj_bamboo_tube");
+    const Color bamboo = Hex(0x8fcf5a);
+    a.Add("tube", 250, 120, [bamboo](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 12, 20, w - 24, h - 40, 20); }, bamboo);
+        for (double x : {w / 3, 2 * w / 3}) {
+            Line(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, x, 22);
+                    cairo_line_to(c, x, h - 22);
+                },
+                Darker(bamboo, 0.3), 6);
+        }
+    });
+    for (int side = 0; side < 2; ++side) {
+        a.Add(side ? "right_shell" : "left_shell", 130, 120, [bamboo, side](cairo_t* cr, double w, double h) {
+            cairo_save(cr);
+            cairo_rectangle(cr, side ? 0 : 0, 0, w, h / 2);
+            cairo_clip(cr);
+            Sticker(
+                cr, [&](cairo_t* c) { RoundRectPath(c, 8, 20, w - 16, h - 40, 20); }, Darker(bamboo, 0.1));
+            cairo_restore(cr);
+        });
+    }
+    a.Add("leaf", 70, 40, [](cairo_t* cr, double w, double h) { DrawLeaf(cr, w / 2, h / 2, 60, 0.2, Hex(0x5aa84a)); });
+}
+
+void TopHat(cairo_t* cr, double w, double h, Color body, Color band, bool bandOnly) {
+    double cx = w / 2;
+    auto crown = [&](cairo_t* c) {
+        cairo_move_to(c, cx - 78, 30);
+        cairo_line_to(c, cx + 78, 30);
+        cairo_line_to(c, cx + 70, h - 60);
+        cairo_line_to(c, cx - 70, h - 60);
+        cairo_close_path(c);
+    };
+    if (!bandOnly) {
+        Sticker(cr, crown, body, StickerStyle{.outline = 7});
+        Sticker(
+            cr, [&](cairo_t* c) { EllipsePath(c, cx, h - 52, 108, 26); }, body, StickerStyle{.outline = 7});
+        Sticker(
+            cr, [&](cairo_t* c) { EllipsePath(c, cx, 30, 78, 18); }, Darker(body, 0.55),
+            StickerStyle{.outline = 6, .highlight = false});
+    }
+    Sticker(
+        cr, [&](cairo_t* c) { cairo_rectangle(c, cx - 73, h - 110, 146, 34); }, band,
+        StickerStyle{.outline = bandOnly ? 0.0 : 5.0, .highlight = false});
+}
+
+void DeclareSocks(Catalogue& catalogue) {
+    // Opening at the top edge (catch lines +-70 at scale 0.7).
+    for (const char* name : {"obj_hat", "obj_sock_xmas"}) {
+        bool xmas = std::string(name) == "obj_sock_xmas";
+        AtlasSpec& a = catalogue.NewAtlas(name);
+        for (int parity = 0; parity < 2; ++parity) {
+            a.Add("body" + std::to_string(parity), 240, 250, [xmas, parity](cairo_t* cr, double w, double h) {
+                Color body = xmas ? (parity ? Hex(0x3fae5a) : Hex(0xe84a5f)) : (parity ? Hex(0x6b4aa8) : Hex(0x3b3f55));
+                Color band = xmas ? kWhite : (parity ? Hex(0xffd23f) : Hex(0xff6b8a));
+                TopHat(cr, w, h, body, band, false);
+            });
+        }
+        for (int i = 0; i < 3; ++i) {
+            a.Add("puff" + std::to_string(i), 200, 200, [i, xmas](cairo_t* cr, double w, double h) {
+                double t = (i + 1) / 3.0;
+                for (int k = 0; k < 6; ++k) {
+                    double ang = k * kPi / 3;
+                    double d = 30 + 40 * t;
+                    Flat(
+                        cr,
+                        [&](cairo_t* c) {
+                            CirclePath(c, w / 2 + d * std::cos(ang), h / 2 + d * std::sin(ang), 26 * (1.2 - t * 0.6));
+                        },
+                        xmas ? Hex(0xffffff, 0.9 - t * 0.4) : Hex(0xe8d8ff, 0.9 - t * 0.4));
+                }
+                Flat(
+                    cr, [&](cairo_t* c) { SoftStarPath(c, w / 2, h / 2, 30 * (1 - t * 0.5), 10, 4); }, Hex(0xfff27a));
+            });
+        }
+    }
+    AtlasSpec& m = catalogue.NewAtlas("obj_hat_maskable");
+    for (int odd = 0; odd < 2; ++odd) {
+        m.Add(odd ? "odd_base" : "even_base", 240, 250, [odd](cairo_t* cr, double w, double h) {
+            TopHat(cr, w, h, odd ? Hex(0x6b4aa8) : Hex(0x3b3f55), Hex(0xf0f0f0), false);
+        });
+        // The tint layer is drawn in the group's colour: keep it light grey.
+        m.Add(odd ? "odd_tint" : "even_tint", 240, 250,
+              [](cairo_t* cr, double w, double h) { TopHat(cr, w, h, kWhite, Hex(0xe8e8e8), true); });
+    }
+}
+
+void DeclareSupports(Catalogue& catalogue) {
+    auto platform = [](cairo_t* cr, double w, double h, const PackTheme& theme, bool snow) {
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 14, 26, w - 28, h - 40, 28); }, theme.ground,
+            StickerStyle{.outline = 7});
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 8, 14, w - 16, 40, 20); }, theme.accent, StickerStyle{.outline = 7});
+        if (snow) {
+            Sticker(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, 10, 30);
+                    for (int k = 0; k <= 8; ++k) {
+                        cairo_line_to(c, 10 + (w - 20) * k / 8.0, 14 + ((k % 2) ? 18 : 0));
+                    }
+                    cairo_line_to(c, w - 10, 2 + 8);
+                    cairo_line_to(c, 10, 8);
+                    cairo_close_path(c);
+                },
+                kWhite, StickerStyle{.outline = 5});
+        }
+    };
+    AtlasSpec& s = catalogue.NewAtlas("char_supports");
+    for (int i = 0; i < kPackThemes; ++i) {
+        s.Add("platform" + std::to_string(i), 360, 110,
+              [i, platform](cairo_t* cr, double w, double h) { platform(cr, w, h, ThemeFor(i), false); });
+    }
+    AtlasSpec& x = catalogue.NewAtlas("char_supports_xmas");
+    for (int i = 0; i < 2; ++i) {
+        x.Add("winter" + std::to_string(i), 360, 110,
+              [platform](cairo_t* cr, double w, double h) { platform(cr, w, h, ThemeFor(12), true); });
+    }
+    AtlasSpec& f = catalogue.NewAtlas("char_support_fizzwork");
+    for (int i = 0; i < 8; ++i) {
+        f.Add("machine_platform" + std::to_string(i), 360, 110, [i](cairo_t* cr, double w, double h) {
+            Color c = Hsv(0.08 * i + 0.55, 0.5, 0.85);
+            Sticker(
+                cr, [&](cairo_t* p) { RoundRectPath(p, 14, 20, w - 28, h - 34, 16); }, kDarkMetal);
+            Sticker(
+                cr, [&](cairo_t* p) { RoundRectPath(p, 8, 10, w - 16, 36, 14); }, c);
+            for (int k = 0; k < 5; ++k) {
+                Flat(
+                    cr, [&](cairo_t* p) { CirclePath(p, 50 + k * 65, 74, 8); }, Hex(0xffd23f));
+            }
+        });
+    }
+}
+
+} // namespace
+
+void DeclareMoreLevelObjects(Catalogue& catalogue) {
+    DeclareAnts(catalogue);
+    DeclareTurntable(catalogue);
+    DeclareGhost(catalogue);
+    DeclareSteamTube(catalogue);
+    DeclareLantern(catalogue);
+    DeclareMouse(catalogue);
+    DeclarePauseSwitch(catalogue);
+    DeclareFireflies(catalogue);
+    DeclareConveyor(catalogue);
+    DeclareRocket(catalogue);
+    DeclareAxeAndBomb(catalogue);
+    DeclareWater(catalogue);
+    DeclareSnail(catalogue);
+    DeclareRobohand(catalogue);
+    DeclareBambooTube(catalogue);
+    DeclareSocks(catalogue);
+    DeclareSupports(catalogue);
+}
+
+} // namespace Vinesnap::ContentGen

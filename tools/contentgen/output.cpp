@@ -1,0 +1,211 @@
+#include "output.hpp"
+
+#include "paint.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+namespace Vinesnap::ContentGen {
+
+namespace {
+std::mutex& LogMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+void Log(const std::string& line) {
+    std::lock_guard lock(LogMutex());
+    std::fprintf(stdout, "contentgen: %s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void LogError(const std::string& line) {
+    std::lock_guard lock(LogMutex());
+    std::fprintf(stderr, "contentgen: error: %s\n", line.c_str());
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    fs::create_directories(path.parent_path());
+    std::error_code ec;
+    if (fs::exists(path, ec) && fs::file_size(path, ec) == text.size() && ReadAll(path) == text) {
+        return;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+}
+
+nlohmann::ordered_json AtlasJson(const AtlasSpec& atlas, const PackedAtlas& packed) {
+    using nlohmann::ordered_json;
+    ordered_json frames = ordered_json::array();
+    for (size_t i = 0; i < atlas.frames.size(); ++i) {
+        const Frame& frame = atlas.frames[i];
+        const Rect& r = packed.rects[i];
+        ordered_json entry;
+        char name[32];
+        std::snprintf(name, sizeof name, "q%02zu_", i);
+        entry["filename"] = name + frame.name;
+        entry["frame"] = {{"x", r.x}, {"y", r.y}, {"w", r.w}, {"h", r.h}};
+        entry["rotated"] = false;
+        if (frame.OnCanvas()) {
+            entry["trimmed"] = true;
+            entry["spriteSourceSize"] = {{"x", frame.x}, {"y", frame.y}, {"w", r.w}, {"h", r.h}};
+            entry["sourceSize"] = {{"w", frame.canvasW}, {"h", frame.canvasH}};
+        }
+        frames.push_back(std::move(entry));
+    }
+    std::string image = fs::path(atlas.name).filename().string() + ".png";
+    ordered_json meta = {{"app", "vinesnap contentgen"},
+                         {"image", image},
+                         {"format", "RGBA8888"},
+                         {"size", {{"w", packed.width}, {"h", packed.height}}},
+                         {"scale", "1"}};
+    return ordered_json{{"frames", std::move(frames)}, {"meta", std::move(meta)}};
+}
+
+void WritePng(cairo_surface_t* surface, const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    cairo_status_t status = cairo_surface_write_to_png(surface, path.string().c_str());
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error("cannot write " + path.string() + ": " + cairo_status_to_string(status));
+    }
+}
+
+void WriteContactSheet(const AtlasSpec& atlas, const PackedAtlas& packed, cairo_surface_t* atlasSurface,
+                       const fs::path& path) {
+    const int cell = 200, label = 34, pad = 10;
+    const int count = int(atlas.frames.size());
+    const int columns = std::min(count, 10);
+    const int rows = (count + columns - 1) / columns;
+    const int width = columns * (cell + pad) + pad;
+    const int height = rows * (cell + label + pad) + pad + 40;
+    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(sheet);
+    cairo_set_source_rgb(cr, 0.93, 0.92, 0.95);
+    cairo_paint(cr);
+    char title[256];
+    std::snprintf(title, sizeof title, "%s  (%d quads, %dx%d)", atlas.name.c_str(), count, packed.width, packed.height);
+    PlainText(cr, title, pad, 28, 22, kInk);
+    for (int i = 0; i < count; ++i) {
+        const Rect& r = packed.rects[size_t(i)];
+        double cx = pad + (i % columns) * (cell + pad);
+        double cy = 40 + pad + (i / columns) * (cell + label + pad);
+        // Checkerboard so that transparency and white art both read.
+        for (int ty = 0; ty < cell / 20; ++ty) {
+            for (int tx = 0; tx < cell / 20; ++tx) {
+                double v = ((tx + ty) % 2 == 0) ? 0.80 : 0.68;
+                cairo_set_source_rgb(cr, v, v, v + 0.03);
+                cairo_rectangle(cr, cx + tx * 20, cy + ty * 20, 20, 20);
+                cairo_fill(cr);
+            }
+        }
+        double scale = std::min(1.0, std::min(double(cell) / r.w, double(cell) / r.h));
+        double dw = r.w * scale, dh = r.h * scale;
+        cairo_save(cr);
+        cairo_translate(cr, cx + (cell - dw) / 2, cy + (cell - dh) / 2);
+        cairo_scale(cr, scale, scale);
+        cairo_rectangle(cr, 0, 0, r.w, r.h);
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, atlasSurface, -r.x, -r.y);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        char caption[96];
+        std::snprintf(caption, sizeof caption, "%d  %dx%d", i, r.w, r.h);
+        PlainText(cr, caption, cx + 2, cy + cell + 16, 14, kInk);
+        std::string name = atlas.frames[size_t(i)].name.substr(0, 26);
+        PlainText(cr, name, cx + 2, cy + cell + 30, 11, Hex(0x555066));
+    }
+    cairo_destroy(cr);
+    WritePng(sheet, path);
+    cairo_surface_destroy(sheet);
+}
+
+namespace {
+
+void CopyFile(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to.parent_path());
+    WriteText(to, ReadAll(from));
+}
+
+void CopyFonts(const fs::path& list, const fs::path& fontsDir) {
+    std::ifstream in(list);
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        std::istringstream fields(line);
+        std::string name, fontPath, licencePath, extra;
+        fields >> name;
+        if (name.empty() || name[0] == '#') {
+            continue;
+        }
+        fields >> fontPath >> licencePath;
+        std::string where = list.string() + ":" + std::to_string(lineNumber);
+        if (licencePath.empty() || (fields >> extra)) {
+            LogError(where + ": expected '<file name> <font path> <licence path>', line skipped");
+            continue;
+        }
+        if (name.find('/') != std::string::npos || name == "." || name == "..") {
+            LogError(where + ": font file name '" + name + "' must be a plain file name, line skipped");
+            continue;
+        }
+        std::error_code ec;
+        if (!fs::is_regular_file(fontPath, ec)) {
+            LogError(where + ": font '" + fontPath + "' does not exist, line skipped");
+            continue;
+        }
+        CopyFile(fontPath, fontsDir / name);
+        if (!fs::is_regular_file(licencePath, ec)) {
+            LogError(where + ": licence '" + licencePath + "' does not exist, font copied without it");
+            continue;
+        }
+        // Several packages name their licence alike ("copyright", "OFL.txt"), so the copy
+        // carries the font's name in front.
+        std::string stem = fs::path(name).stem().string();
+        CopyFile(licencePath, fontsDir / "LICENSES" / (stem + "-" + fs::path(licencePath).filename().string()));
+    }
+}
+
+} // namespace
+
+void CopyHandWrittenSources(const fs::path& source, const fs::path& out) {
+    std::error_code ec;
+    if (!fs::is_directory(source, ec)) {
+        Log("no hand-written sources at " + source.string());
+        return;
+    }
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(source)) {
+        if (entry.is_regular_file()) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    const fs::path fontList = source / "fonts" / "fonts.txt";
+    for (const fs::path& file : files) {
+        if (file == fontList) {
+            continue;
+        }
+        CopyFile(file, out / fs::relative(file, source));
+    }
+    if (fs::exists(fontList, ec)) {
+        CopyFonts(fontList, out / "fonts");
+    }
+}
+
+} // namespace Vinesnap::ContentGen

@@ -1,0 +1,416 @@
+// Pack boxes, box covers, the level grid pieces and the second menu theme's pack and loading art.
+#include "common_art.hpp"
+#include "declarations.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace Vinesnap::ContentGen {
+
+namespace {
+
+// Box pictures are centred in a 740 x 740 canvas; the box width is 2 x offset + width = 740,
+// which lets three boxes share a 2560-wide screen.
+constexpr int kBoxCanvas = 740;
+constexpr int kBoxPicture = 660;
+constexpr int kBoxInset = (kBoxCanvas - kBoxPicture) / 2;
+constexpr int kPackPictures = 18; // 17 packs and the coming-soon box
+
+void BoxPicture(cairo_t* cr, double w, double h, int pack, bool alternate) {
+    const PackTheme& theme = ThemeFor(pack);
+    bool soon = pack >= kPackThemes;
+    Color face = soon ? Hex(0xb9b4c8) : (alternate ? Lighter(theme.ground, 0.15) : Hex(0xe9b774));
+    // Box body with a lid.
+    Sticker(
+        cr, [&](cairo_t* c) { RoundRectPath(c, 20, 90, w - 40, h - 110, 40); }, face, StickerStyle{.outline = 10});
+    Sticker(
+        cr, [&](cairo_t* c) { RoundRectPath(c, 8, 40, w - 16, 110, 36); }, Darker(face, 0.08),
+        StickerStyle{.outline = 10});
+    // The theme panel on the front.
+    cairo_save(cr);
+    RoundRectPath(cr, 70, 190, w - 140, h - 270, 30);
+    cairo_clip(cr);
+    cairo_translate(cr, 70, 190);
+    if (soon) {
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, Hex(0x8a84a0));
+    } else {
+        DrawThemeBackdrop(cr, w - 140, h - 270, theme, unsigned(pack) * 13 + (alternate ? 7 : 0), true);
+    }
+    cairo_restore(cr);
+    Line(
+        cr, [&](cairo_t* c) { RoundRectPath(c, 70, 190, w - 140, h - 270, 30); }, kInk, 8);
+    if (soon) {
+        StickerText(cr, "?", w / 2, h / 2 + 50, 260, Hex(0xfff4dc), 12);
+    } else {
+        DrawThemeEmblem(cr, w / 2, h / 2 + 50, 110, theme);
+    }
+    // Tape across the lid.
+    Flat(
+        cr, [&](cairo_t* c) { cairo_rectangle(c, w / 2 - 50, 42, 100, 106); }, Hex(0xfff4dc, 0.65));
+}
+
+void DeclareBoxes(Catalogue& catalogue) {
+    for (int sheet = 0; sheet < 2; ++sheet) {
+        AtlasSpec& a =
+            catalogue.NewAtlas(sheet ? "menu_pack_selection2" : "menu_pack_selection", kBoxCanvas, kBoxCanvas);
+        for (int pack = 0; pack < kPackPictures; ++pack) {
+            a.Place("box" + std::to_string(pack), kBoxInset, kBoxInset, kBoxPicture, kBoxPicture,
+                    [pack, sheet](cairo_t* cr, double w, double h) { BoxPicture(cr, w, h, pack, sheet == 1); });
+        }
+    }
+
+    // Pack strip pieces on the box canvas (its height is the slot height).
+    AtlasSpec& ui = catalogue.NewAtlas("menu_pack_ui", kBoxCanvas, kBoxCanvas);
+    const int winX = 230, winY = 290, winW = 280, winH = 250;
+    ui.Marker("window_area", winX, winY, winW, winH);
+    ui.Place("window_picture", winX, winY, winW, winH, [](cairo_t* cr, double w, double h) {
+        // The cosy inside of a box, seen through its window.
+        Flat(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 0, 0, w, h, 30); }, Hex(0x3a2a4a, 0.35));
+        Sticker(
+            cr, [&](cairo_t* c) { EllipsePath(c, w / 2, h - 40, w * 0.4, 30); }, Hex(0xff8fab),
+            StickerStyle{.outline = 5, .highlight = false});
+    });
+    ui.Place("lock", 250, 230, 240, 260, [](cairo_t* cr, double w, double h) { DrawLock(cr, w / 2, h / 2 + 10, 110); });
+    ui.Place("star", 0, 0, 80, 80,
+             [](cairo_t* cr, double w, double h) { DrawStar(cr, w / 2, h / 2, 34, Hex(0xffd23f), 5); });
+    for (int inner = 0; inner < 2; ++inner) {
+        ui.Place(inner ? "inner_edge" : "outer_edge", 0, 0, 60, kBoxCanvas, [inner](cairo_t* cr, double w, double h) {
+            cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);
+            cairo_pattern_add_color_stop_rgba(g, 0, 0.23, 0.14, 0.21, inner ? 0.25 : 0.5);
+            cairo_pattern_add_color_stop_rgba(g, 1, 0.23, 0.14, 0.21, 0);
+            cairo_set_source(cr, g);
+            cairo_rectangle(cr, 0, 0, w, h);
+            cairo_fill(cr);
+            cairo_pattern_destroy(g);
+        });
+    }
+    // Arrow buttons keep offset (0, 0): their offset and size make the touch rectangle.
+    for (int down = 0; down < 2; ++down) {
+        ui.Place(down ? "arrow_down" : "arrow_up", 0, 0, 170, 170, [down](cairo_t* cr, double w, double h) {
+            DrawRoundButton(cr, w, h, Hex(0xff8c42), down);
+            DrawArrow(cr, w / 2 - 6, h / 2 - (down ? 0 : 6), 50, kPi, kWhite);
+        });
+    }
+    ui.Place("perfect_badge", 0, 0, 170, 170, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { SoftStarPath(c, w / 2, h / 2, 78, 62, 12); }, Hex(0xff4a5f));
+        DrawStar(cr, w / 2, h / 2, 44, Hex(0xffd23f), 5);
+    });
+    ui.Place("label_sticker", 0, 0, 300, 130, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 10, 10, w - 20, h - 20, 26); }, Hex(0xfff27a));
+    });
+
+    // Level grid pieces share a button canvas; the loading spines and pieces share the screen.
+    AtlasSpec& level = catalogue.NewAtlas("menu_level_ui");
+    const int bw = 240, bh = 260;
+    level.PlaceOn("open", bw, bh, 0, 0, bw, 220, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 14, 14, w - 28, h - 28, 44); }, Hex(0x8fd35a),
+            StickerStyle{.outline = 9});
+    });
+    level.PlaceOn("locked", bw, bh, 0, 0, bw, 220, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 14, 14, w - 28, h - 28, 44); }, Hex(0xa9a4b8),
+            StickerStyle{.outline = 9});
+        DrawLock(cr, w / 2, h / 2, 58, Hex(0xd8d3e4));
+    });
+    for (int stars = 0; stars <= 3; ++stars) {
+        level.PlaceOn("stars" + std::to_string(stars), bw, bh, 20, 170, 200, 90,
+                      [stars](cairo_t* cr, double w, double h) {
+                          for (int k = 0; k < 3; ++k) {
+                              double x = w / 2 + (k - 1) * 64, y = h / 2 + (k == 1 ? -6 : 4);
+                              DrawStar(cr, x, y, 30, k < stars ? Hex(0xffd23f) : Hex(0x6d6680), 4);
+                          }
+                      });
+    }
+    auto spine = [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 8, 8, w - 16, h - 16, 20); }, Hex(0xc98a4b),
+            StickerStyle{.outline = 8});
+        for (double y = 80; y < h - 60; y += 160) {
+            Flat(
+                cr, [&](cairo_t* c) { cairo_rectangle(c, 14, y, w - 28, 60); }, Hex(0xfff4dc, 0.45));
+        }
+    };
+    level.PlaceOn("spine_left", 2560, 1440, 0, 0, 90, 1300, spine);
+    level.PlaceOn("spine_right", 2560, 1440, 2470, 0, 90, 1300, spine);
+    auto claw = [](cairo_t* cr, double w, double h, bool up) {
+        cairo_save(cr);
+        if (up) {
+            cairo_translate(cr, 0, h);
+            cairo_scale(cr, 1, -1);
+        }
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, w / 2 - 12, 0, 24, h * 0.55); }, kInk);
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, w / 2 - 6, 0, 12, h * 0.55); }, Hex(0xb8c2cf));
+        DrawCandy(cr, CandyLookFor(0), w / 2, h * 0.72, 70);
+        cairo_restore(cr);
+    };
+    level.PlaceOn("menu_piece", 2560, 1440, 1084, 0, 392, 320,
+                  [claw](cairo_t* cr, double w, double h) { claw(cr, w, h, false); });
+    level.PlaceOn("level_piece", 2560, 1440, 1084, 1100, 392, 320,
+                  [claw](cairo_t* cr, double w, double h) { claw(cr, w, h, true); });
+}
+
+void DeclareCovers(Catalogue& catalogue) {
+    for (int pack = 0; pack < kPackThemes; ++pack) {
+        char name[32];
+        std::snprintf(name, sizeof name, "bgr_%02d_cover", pack + 1);
+        AtlasSpec& a = catalogue.NewAtlas(name);
+        const PackTheme& theme = ThemeFor(pack);
+        // The left half of the closed box; the right half is the same picture turned 180 degrees,
+        // so the half emblem on the right edge becomes a whole one in the middle of the screen.
+        a.Add("half", 1280, 1440, [&theme, pack](cairo_t* cr, double w, double h) {
+            Color card = Hex(0xe9b774);
+            Flat(
+                cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, card);
+            PackTheme light = theme;
+            light.pattern = Darker(card, 0.1);
+            DrawMotif(cr, w, h, light, unsigned(pack), 1.4);
+            Line(
+                cr, [&](cairo_t* c) { RoundRectPath(c, 60, 60, w + 200, h - 120, 60); }, Darker(card, 0.25), 14);
+            Sticker(
+                cr, [&](cairo_t* c) { CirclePath(c, w, h / 2, 330); }, Hex(0xfff4dc), StickerStyle{.outline = 14});
+            DrawThemeEmblem(cr, w, h / 2, 260, theme);
+            Flat(
+                cr, [&](cairo_t* c) { cairo_rectangle(c, w - 12, 0, 12, h); }, Darker(card, 0.3));
+        });
+        a.Add("flap", 240, 1440, [](cairo_t* cr, double w, double h) {
+            Color card = Hex(0xd9a35f);
+            Sticker(
+                cr, [&](cairo_t* c) { RoundRectPath(c, 8, 0, w - 16, h, 20); }, card,
+                StickerStyle{.outline = 8, .highlight = false});
+            Flat(
+                cr, [&](cairo_t* c) { cairo_rectangle(c, w / 2 - 30, 0, 60, h); }, Hex(0xfff4dc, 0.5));
+        });
+    }
+}
+
+void DeclareFizzworkPacks(Catalogue& catalogue) {
+    // Shared canvas; the box frame's centre is the reference point of the rest.
+    constexpr int W = 800, H = 900;
+    AtlasSpec& a = catalogue.NewAtlas("menu_pack_selection_fzw", W, H);
+    a.Place("floor_overlay", 0, 640, W, 260, [](cairo_t* cr, double w, double h) {
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.3);
+        cairo_set_source(cr, g);
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+    });
+    auto frame = [](Color rim) {
+        return [rim](cairo_t* cr, double w, double h) {
+            Sticker(
+                cr, [&](cairo_t* c) { RoundRectPath(c, 12, 12, w - 24, h - 24, 50); }, rim,
+                StickerStyle{.outline = 12});
+            Flat(
+                cr, [&](cairo_t* c) { RoundRectPath(c, 60, 60, w - 120, h - 120, 30); }, Hex(0x2a2f45));
+            for (int k = 0; k < 4; ++k) {
+                double x = k % 2 ? w - 36 : 36, y = k / 2 ? h - 36 : 36;
+                Flat(
+                    cr, [&](cairo_t* c) { CirclePath(c, x, y, 10); }, Hex(0xfff4dc));
+            }
+        };
+    };
+    a.Place("box", 100, 100, 600, 600, frame(Hex(0x5f6b7a)));
+    a.Place("box_selected", 100, 100, 600, 600, frame(Hex(0xffb347)));
+    a.Marker("spare3", 399, 399);
+    a.Marker("spare4", 399, 399);
+    for (int i = 0; i < 8; ++i) {
+        a.Place("picture" + std::to_string(i), 160, 160, 480, 480, [i](cairo_t* cr, double w, double h) {
+            cairo_save(cr);
+            RoundRectPath(cr, 0, 0, w, h, 30);
+            cairo_clip(cr);
+            DrawThemeBackdrop(cr, w, h, ThemeFor(i * 2 + 1), unsigned(i) + 300, true);
+            cairo_restore(cr);
+            DrawThemeEmblem(cr, w / 2, h / 2, 120, ThemeFor(i * 2 + 1));
+        });
+    }
+    a.Place("star", 0, 0, 90, 90,
+            [](cairo_t* cr, double w, double h) { DrawStar(cr, w / 2, h / 2, 38, Hex(0xffd23f), 5); });
+    a.Place("perfect", 560, 80, 170, 170, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { SoftStarPath(c, w / 2, h / 2, 78, 62, 12); }, Hex(0x4fd19b));
+        DrawStar(cr, w / 2, h / 2, 44, Hex(0xffd23f), 5);
+    });
+    a.Marker("spare15", 399, 399);
+    a.Marker("spare16", 399, 399);
+    a.Place("cage", 100, 100, 600, 600, [](cairo_t* cr, double w, double h) {
+        for (int k = 1; k < 8; ++k) {
+            Line(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, w * k / 8, 20);
+                    cairo_line_to(c, w * k / 8, h - 20);
+                },
+                kInk, 16);
+            Line(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, w * k / 8, 20);
+                    cairo_line_to(c, w * k / 8, h - 20);
+                },
+                Hex(0xb8c2cf), 8);
+        }
+    });
+    a.Place("butterfly_body", 540, 40, 40, 90, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { EllipsePath(c, w / 2, h / 2, 12, 38); }, Hex(0x3b2336), StickerStyle{.outline = 3});
+    });
+    for (int wing = 0; wing < 2; ++wing) {
+        a.Place(wing ? "wing_right" : "wing_left", wing ? 570 : 470, 30, 100, 110,
+                [wing](cairo_t* cr, double w, double h) {
+                    double s = wing ? -1 : 1;
+                    double ox = wing ? 0 : w;
+                    Sticker(
+                        cr,
+                        [&](cairo_t* c) {
+                            EllipsePath(c, ox - s * 46, 40, 42, 34);
+                            EllipsePath(c, ox - s * 36, 82, 30, 24);
+                        },
+                        Hex(0xff7ab6), StickerStyle{.outline = 4});
+                    (void)h;
+                });
+    }
+    a.Place("floor", 0, 700, W, 200, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 10, 20, w - 20, h - 40, 30); }, Hex(0x8a93a8));
+        for (int k = 0; k < 6; ++k) {
+            Flat(
+                cr, [&](cairo_t* c) { cairo_rectangle(c, 40 + k * 125, 60, 70, 20); }, Hex(0xffd23f, 0.7));
+        }
+    });
+
+    AtlasSpec& lock = catalogue.NewAtlas("menu_lock_fzw");
+    lock.Add("padlock", 220, 240,
+             [](cairo_t* cr, double w, double h) { DrawLock(cr, w / 2, h / 2 + 10, 100, Hex(0xb8c2cf)); });
+
+    // Audio toggle: the icons sit at their offsets on the face.
+    AtlasSpec& audio = catalogue.NewAtlas("menu_audio_fzw", 220, 220);
+    audio.Place("face", 0, 0, 220, 220,
+                [](cairo_t* cr, double w, double h) { DrawRoundButton(cr, w, h, Hex(0x5f6b7a), false); });
+    audio.Place("face_pressed", 0, 0, 220, 220,
+                [](cairo_t* cr, double w, double h) { DrawRoundButton(cr, w, h, Hex(0x5f6b7a), true); });
+    audio.Place("voice", 50, 44, 120, 120,
+                [](cairo_t* cr, double w, double h) { DrawVoiceIcon(cr, w / 2, h / 2, 52, Hex(0xffd23f)); });
+    audio.Place("sound", 50, 44, 120, 120,
+                [](cairo_t* cr, double w, double h) { DrawSpeaker(cr, w / 2, h / 2, 52, Hex(0xffd23f)); });
+    audio.Place("music", 50, 44, 120, 120,
+                [](cairo_t* cr, double w, double h) { DrawNote(cr, w / 2, h / 2, 52, Hex(0xffd23f)); });
+    audio.Place("cross", 60, 54, 100, 100,
+                [](cairo_t* cr, double w, double h) { DrawCross(cr, w / 2, h / 2, 44, Hex(0xff4a5f)); });
+
+    AtlasSpec& scroll = catalogue.NewAtlas("menu_loading_fzw_scroll");
+    scroll.Add("banner", 1280, 240, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 10, 20, w - 20, h - 40, 40); }, Hex(0xffb347),
+            StickerStyle{.outline = 10});
+        for (int k = 0; k < 12; ++k) {
+            Flat(
+                cr, [&](cairo_t* c) { CirclePath(c, 60 + k * 105, h / 2, 14); }, Hex(0xfff4dc, 0.7));
+        }
+    });
+
+    // The candy machine of the loading screen: every piece at its own place on the screen.
+    AtlasSpec& machine = catalogue.NewAtlas("menu_loading_fzw_candy", 2560, 1440);
+    const double cx = 1280;
+    machine.Marker("spare", 1279, 719);
+    machine.Place("frame_back", 980, 260, 600, 900, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 60, h - 360, w - 120, 340, 40); }, Hex(0xe84a5f),
+            StickerStyle{.outline = 10});
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 100, 0, w - 200, 60, 20); }, Hex(0xe84a5f),
+            StickerStyle{.outline = 10});
+    });
+    machine.Place("frame_globe", 1010, 300, 540, 540, [](cairo_t* cr, double w, double h) {
+        Line(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, w / 2 - 12); }, kInk, 20);
+        Line(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, w / 2 - 12); }, Hex(0xcfefff), 10);
+    });
+    auto light = [](cairo_t* cr, double w, double h) { Glow(cr, w / 2, h / 2, w / 2, Hex(0xfff27a, 0.95)); };
+    machine.Place("light_left", 1000, 880, 120, 120, light);
+    machine.Place("fill_top", 1040, 330, 480, 120, [](cairo_t* cr, double, double h) {
+        for (int k = 0; k < 6; ++k) {
+            DrawCandy(cr, CandyLookFor(k + 1), 50 + k * 76, h / 2 + (k % 2) * 14, 30, false);
+        }
+    });
+    machine.Place("fill", 1040, 420, 480, 400, [](cairo_t* cr, double w, double h) {
+        cairo_save(cr);
+        CirclePath(cr, 240, 50 - 120 + 240 - 30, 250);
+        cairo_clip(cr);
+        for (int row = 0; row < 6; ++row) {
+            for (int col = 0; col < 7; ++col) {
+                DrawCandy(cr, CandyLookFor(row * 7 + col + 2), 30 + col * 70 + (row % 2) * 35, 30 + row * 66, 28,
+                          false);
+            }
+        }
+        cairo_restore(cr);
+        (void)w;
+        (void)h;
+    });
+    machine.Place("front", 1040, 860, 480, 260, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 140, 30, 200, 120, 30); }, Hex(0xb8c2cf));
+        Flat(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 180, 70, 120, 50, 14); }, kInk);
+        (void)w;
+        (void)h;
+    });
+    machine.Place("light_right", 1440, 880, 120, 120, light);
+    for (int i = 0; i < 9; ++i) {
+        machine.Place("candy" + std::to_string(i), int(cx) - 80, 1040, 160, 160, [i](cairo_t* cr, double w, double h) {
+            double t = Phase(i, 9);
+            cairo_save(cr);
+            cairo_translate(cr, w / 2, h / 2 - 30 + t * 50);
+            cairo_rotate(cr, t * 2 * kPi);
+            DrawCandy(cr, CandyLookFor(0), 0, 0, 32);
+            cairo_restore(cr);
+        });
+    }
+
+    // The professor's hand that brings the candy in: hand, candy rectangle and sleeve on one canvas.
+    AtlasSpec& hand = catalogue.NewAtlas("professor_hand", 400, 700);
+    hand.Place("hand", 60, 300, 280, 280, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 50, 30, w - 100, h - 120, 60); }, Hex(0xffe0c2),
+            StickerStyle{.outline = 8});
+        for (int k = 0; k < 4; ++k) {
+            Sticker(
+                cr, [&](cairo_t* c) { RoundRectPath(c, 40 + k * 52, h - 130, 44, 110, 22); }, Hex(0xffe0c2),
+                StickerStyle{.outline = 7});
+        }
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 0, 80, 80, 44, 22); }, Hex(0xffe0c2), StickerStyle{.outline = 7});
+    });
+    hand.Marker("candy_spot", 150, 560, 100, 100);
+    hand.Place("sleeve", 90, 0, 220, 120, [](cairo_t* cr, double w, double h) {
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 14, 0, w - 28, h); }, kWhite);
+        Flat(
+            cr,
+            [&](cairo_t* c) {
+                cairo_rectangle(c, 0, 0, 14, h);
+                cairo_rectangle(c, w - 14, 0, 14, h);
+            },
+            kInk);
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 40, 0, 10, h); }, Hex(0xe8eef5));
+    });
+}
+
+} // namespace
+
+void DeclarePacks(Catalogue& catalogue) {
+    DeclareBoxes(catalogue);
+    DeclareCovers(catalogue);
+    DeclareFizzworkPacks(catalogue);
+}
+
+} // namespace Vinesnap::ContentGen

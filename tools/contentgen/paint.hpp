@@ -1,0 +1,85 @@
+// The drawing kit behind every picture: one flat "sticker" look shared by all art (solid fill with
+// a soft vertical gradient, a thick dark outline, one highlight), plus the shapes the art is made of.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vinesnap::ContentGen {
+
+struct Color {
+    double r = 0;
+    double g = 0;
+    double b = 0;
+    double a = 1;
+};
+
+constexpr Color Hex(uint32_t rgb, double a = 1) {
+    return Color{double((rgb >> 16) & 0xff) / 255.0, double((rgb >> 8) & 0xff) / 255.0, double(rgb & 0xff) / 255.0, a};
+}
+Color Mix(Color a, Color b, double t);
+Color Lighter(Color c, double t);
+Color Darker(Color c, double t);
+Color WithAlpha(Color c, double a);
+// Hue in turns (0..1), saturation and value 0..1.
+Color Hsv(double h, double s, double v, double a = 1);
+
+inline constexpr Color kInk = Hex(0x3b2336); // outline of every sticker
+inline constexpr Color kWhite = Hex(0xffffff);
+inline constexpr Color kCream = Hex(0xfff4dc);
+
+void SetColor(cairo_t* cr, Color c);
+
+using PathFn = std::function<void(cairo_t*)>;
+
+// Paths (added to the current path).
+void RoundRectPath(cairo_t* cr, double x, double y, double w, double h, double r);
+void CirclePath(cairo_t* cr, double cx, double cy, double r);
+void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
+void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn = 0);
+void PolygonPath(cairo_t* cr, const std::vector<std::pair<double, double>>& points);
+void HeartPath(cairo_t* cr, double cx, double cy, double size);
+void DropPath(cairo_t* cr, double cx, double cy, double r);
+// Rounded star used for stars and bursts.
+void SoftStarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn = 0);
+
+struct StickerStyle {
+    double outline = 8;    // outline width outside the shape, in pixels
+    bool gradient = true;  // soft top-to-bottom shading
+    bool highlight = true; // one glossy highlight at the upper left
+    bool shadow = false;   // a soft drop shadow below
+    Color outlineColor = kInk;
+};
+
+// Fills a shape in the sticker look.
+void Sticker(cairo_t* cr, const PathFn& path, Color fill, const StickerStyle& style = {});
+// Fill only, no outline (inner details).
+void Flat(cairo_t* cr, const PathFn& path, Color fill);
+// Outline only.
+void Line(cairo_t* cr, const PathFn& path, Color color, double width);
+// A radial glow from a colour in the centre to transparent at the radius.
+void Glow(cairo_t* cr, double cx, double cy, double radius, Color color);
+// Text in the bundled rounded Latin face, centred on (cx, cy), as a sticker with an outline.
+void StickerText(cairo_t* cr, const std::string& text, double cx, double cy, double size, Color fill,
+                 double outline = 6, Color outlineColor = kInk);
+// Plain text (contact sheet labels and the like).
+void PlainText(cairo_t* cr, const std::string& text, double x, double y, double size, Color color);
+
+// Small deterministic random source for scattered details (never seeded from time).
+class Rng {
+public:
+    explicit Rng(uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+    uint64_t Next();
+    double Uniform(double lo = 0, double hi = 1);
+    int Int(int lo, int hi); // inclusive
+
+private:
+    uint64_t state_;
+};
+
+} // namespace Vinesnap::ContentGen
