@@ -377,9 +377,13 @@ void DrawMotif(cairo_t* cr, double w, double h, const PackTheme& theme, unsigned
                     break;
                 }
             };
+            // Shapes that cross an edge are drawn again one width over, so the picture tiles.
             put(x);
             if (x + cw * 0.6 > w) {
-                put(x - w); // wrap around for a seamless left/right edge
+                put(x - w);
+            }
+            if (x - cw * 0.6 < 0) {
+                put(x + w);
             }
         }
     }

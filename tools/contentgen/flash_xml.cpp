@@ -334,8 +334,8 @@ std::string Sleep(const Catalogue& c) {
     for (int i = 0; i < 3; ++i) {
         Part& z = a.AddPart("z" + std::to_string(i), src, i == 1 ? 2 : 1);
         PartTimeline& t = z.Timeline(0);
-        double start = i * 0.8;
-        double rise = 1.6;
+        double start = i * 0.6;
+        double rise = 1.2;
         t.pos.Key({90, 250}, 0)
             .Key({90, 250}, start)
             .Key({200, 60}, rise, 0)

@@ -1,0 +1,104 @@
+// What the generator promises about its own output: the text files do not depend on drawing and
+// come out the same on every run, and the hand-written sources arrive unchanged.
+
+#include "content/generated_content.hpp"
+#include "support/temporary_folder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace Vinesnap::ContentTests {
+namespace {
+
+namespace fs = std::filesystem;
+
+int RunGenerator(const fs::path& out, const std::string& extra = "") {
+    const std::string command = "\"" + GeneratorProgram().string() + "\" --text-only --out \"" + out.string() + "\" " +
+                                extra + " > \"" + (out.parent_path() / "log.txt").string() + "\" 2>&1";
+    return std::system(command.c_str());
+}
+
+TEST(GeneratorOutput, TextTierWritesTheSameTextFilesAsTheFullBuild) {
+    // Atlas JSON, the size manifest and the effect files come from the declarations alone, so a
+    // run that draws nothing must reproduce the built content byte for byte.
+    ASSERT_TRUE(fs::exists(GeneratorProgram())) << GeneratorProgram();
+    Testing::TemporaryFolder folder;
+    const fs::path out = folder.Path() / "content";
+    ASSERT_EQ(RunGenerator(out), 0) << ReadFile(folder.Path() / "log.txt");
+    int compared = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(out)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        const fs::path relative = fs::relative(entry.path(), out);
+        EXPECT_EQ(ReadFile(entry.path()), ReadFile(GeneratedRoot() / relative)) << relative << " differs";
+        ++compared;
+    }
+    EXPECT_GT(compared, 150);
+    EXPECT_FALSE(fs::exists(out / "images" / "menu_buttons.png")) << "the text tier draws nothing";
+}
+
+TEST(GeneratorOutput, HandWrittenSourcesAreCopiedVerbatim) {
+    const fs::path source = VINESNAP_CONTENT_SOURCE_DIR;
+    ASSERT_TRUE(fs::is_directory(source));
+    for (const auto& entry : fs::recursive_directory_iterator(source)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        const fs::path relative = fs::relative(entry.path(), source);
+        if (relative == fs::path("fonts") / "fonts.txt") {
+            EXPECT_FALSE(fs::exists(GeneratedRoot() / relative)) << "the font list is not content";
+            continue;
+        }
+        EXPECT_EQ(ReadFile(GeneratedRoot() / relative), ReadFile(entry.path())) << relative;
+    }
+}
+
+TEST(GeneratorOutput, FontsOfTheListArriveWithTheirLicences) {
+    std::ifstream list(fs::path(VINESNAP_CONTENT_SOURCE_DIR) / "fonts" / "fonts.txt");
+    std::string line;
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        std::string name, font, licence;
+        if (!(fields >> name >> font >> licence) || name[0] == '#') {
+            continue;
+        }
+        EXPECT_EQ(ReadFile(GeneratedRoot() / "fonts" / name), ReadFile(font)) << name;
+        const fs::path copied = GeneratedRoot() / "fonts" / "LICENSES" /
+                                (fs::path(name).stem().string() + "-" + fs::path(licence).filename().string());
+        EXPECT_EQ(ReadFile(copied), ReadFile(licence)) << copied;
+    }
+}
+
+TEST(GeneratorOutput, BadFontListLinesAreReportedAndSkipped) {
+    Testing::TemporaryFolder folder;
+    const fs::path licence = folder.Write("licence.txt", "free");
+    const fs::path font = folder.Write("face.ttf", "glyphs");
+    folder.Write("src/fonts/fonts.txt", "good.ttf " + font.string() + " " + licence.string() +
+                                            "\n"
+                                            "missing.ttf /no/such/font.ttf " +
+                                            licence.string() +
+                                            "\n"
+                                            "only-two-fields.ttf " +
+                                            font.string() + "\n../escape.ttf " + font.string() + " " +
+                                            licence.string() + "\n");
+    folder.Write("src/locales/en.json", "{}");
+    const fs::path out = folder.Path() / "content";
+    ASSERT_EQ(RunGenerator(out, "--source \"" + (folder.Path() / "src").string() + "\""), 0);
+    const std::string log = ReadFile(folder.Path() / "log.txt");
+    EXPECT_NE(log.find("does not exist"), std::string::npos) << log;
+    EXPECT_NE(log.find("expected '<file name> <font path> <licence path>'"), std::string::npos) << log;
+    EXPECT_NE(log.find("must be a plain file name"), std::string::npos) << log;
+    EXPECT_EQ(ReadFile(out / "fonts" / "good.ttf"), "glyphs");
+    EXPECT_EQ(ReadFile(out / "fonts" / "LICENSES" / "good-licence.txt"), "free");
+    EXPECT_FALSE(fs::exists(out / "fonts" / "missing.ttf"));
+    EXPECT_FALSE(fs::exists(out / "escape.ttf"));
+    EXPECT_EQ(ReadFile(out / "locales" / "en.json"), "{}");
+}
+
+} // namespace
+} // namespace Vinesnap::ContentTests
