@@ -151,37 +151,25 @@ int ParsingHelpers::ParseCoordinateIntOrZero(std::string_view text) {
     std::string digits;
     digits.reserve(number.integerDigits.size() + number.fractionDigits.size());
     digits.append(number.integerDigits).append(number.fractionDigits);
-    if (AllZero(digits)) {
+    const std::size_t firstSignificant = digits.find_first_not_of('0');
+    if (firstSignificant == std::string::npos) {
         return 0;
     }
-    // The decimal point sits after `point` digits of `digits` (exact, no rounding anywhere).
-    const long point = static_cast<long>(number.integerDigits.size()) + number.exponent;
-    if (point > 40) {
-        return 0; // at least 10^(point - digits) with a non-zero digit in front: far out of range
+    // The decimal point sits after `point` digits of the significant digits (exact, no rounding).
+    const long point =
+        static_cast<long>(number.integerDigits.size()) + number.exponent - static_cast<long>(firstSignificant);
+    const std::string_view significant = std::string_view(digits).substr(firstSignificant);
+    if (point > 10) {
+        return 0; // at least 10^10: out of range
     }
-    std::string wholePart;
-    bool fractionNonZero = false;
-    if (point <= 0) {
-        fractionNonZero = true;
-    } else {
-        const auto wholeLength = static_cast<std::size_t>(point);
-        if (wholeLength >= digits.size()) {
-            wholePart = digits;
-            wholePart.append(wholeLength - digits.size(), '0');
-        } else {
-            wholePart = digits.substr(0, wholeLength);
-            fractionNonZero = !AllZero(std::string_view(digits).substr(wholeLength));
-        }
-    }
-    const std::size_t firstSignificant = wholePart.find_first_not_of('0');
     std::int64_t whole = 0;
-    if (firstSignificant != std::string::npos) {
-        if (wholePart.size() - firstSignificant > 10) {
-            return 0;
+    bool fractionNonZero = true;
+    if (point > 0) {
+        const auto wholeLength = static_cast<std::size_t>(point);
+        for (std::size_t k = 0; k < wholeLength; ++k) {
+            whole = whole * 10 + (k < significant.size() ? significant[k] - '0' : 0);
         }
-        for (std::size_t k = firstSignificant; k < wholePart.size(); ++k) {
-            whole = whole * 10 + (wholePart[k] - '0');
-        }
+        fractionNonZero = wholeLength < significant.size() && !AllZero(significant.substr(wholeLength));
     }
     const std::int64_t limit = number.negative ? 2147483648LL : 2147483647LL;
     if (whole > limit || (whole == limit && fractionNonZero)) {
