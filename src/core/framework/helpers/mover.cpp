@@ -66,6 +66,13 @@ std::vector<std::string_view> ListEntries(std::string_view path) {
     return entries;
 }
 
+// A path number in design units (three times the level value). A number too large to be scaled
+// reads as 0, like any other unreadable number.
+float DesignOffset(std::string_view entry) {
+    const float scaled = ParsingHelpers::ParseFloatOrZero(entry) * 3.0f;
+    return std::isfinite(scaled) ? scaled : 0.0f;
+}
+
 // Why a path cannot be stored, or empty when it can.
 std::string_view PathProblem(std::string_view path) {
     if (IsCircle(path)) {
@@ -163,9 +170,7 @@ bool Mover::SetPathFromStringandStart(std::string_view pathText, const Vector& s
         const std::vector<std::string_view> entries = ListEntries(pathText);
         points.push_back(start);
         for (std::size_t i = 0; i + 1 < entries.size(); i += 2) {
-            const float x = ParsingHelpers::ParseFloatOrZero(entries[i]);
-            const float y = ParsingHelpers::ParseFloatOrZero(entries[i + 1]);
-            points.emplace_back(start.x + x * 3.0f, start.y + y * 3.0f);
+            points.emplace_back(start.x + DesignOffset(entries[i]), start.y + DesignOffset(entries[i + 1]));
         }
     }
     if (points.size() > static_cast<std::size_t>(capacity - pointCount)) {

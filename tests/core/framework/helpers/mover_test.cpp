@@ -50,9 +50,11 @@ TEST_F(MoverTest, APointListStartsAtTheStartAndAddsThreeTimesEachPair) {
 }
 
 TEST_F(MoverTest, EmptyEntriesAndUnreadableNumbersReadAsZero) {
-    const auto mover = Make(" 1.5 ,, x,2");
+    const auto mover = Make(" 1.5 ,, x,2,3e38,1");
     ASSERT_NE(mover, nullptr);
-    ASSERT_EQ(mover->pointCount, 3);
+    ASSERT_EQ(mover->pointCount, 4);
+    EXPECT_EQ(mover->path[3].x, 100.0f); // too large to scale: read as 0
+    EXPECT_EQ(mover->path[3].y, 203.0f);
     EXPECT_EQ(mover->path[1].x, 104.5f);
     EXPECT_EQ(mover->path[1].y, 200.0f);
     EXPECT_EQ(mover->path[2].x, 100.0f);
