@@ -102,6 +102,12 @@ void Renderer::LoadIdentity() {
     }
 }
 
+void Renderer::SetProjectionMatrix(const Matrix4x4& projection) {
+    if (IRenderBackend* backend = Backend()) {
+        backend->Matrices().SetProjection(projection);
+    }
+}
+
 void Renderer::PushMatrix() {
     if (IRenderBackend* backend = Backend()) {
         backend->Matrices().Push();

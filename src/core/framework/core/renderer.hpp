@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/framework/core/matrix4x4.hpp"
 #include "core/framework/core/quads.hpp"
 #include "core/framework/core/rgba_color.hpp"
 #include "core/framework/core/vertex_types.hpp"
@@ -44,6 +45,8 @@ public:
 
     static void SetMatrixMode(int mode);
     static void LoadIdentity();
+    // Replaces the projection matrix (the default projection sets its rows this way).
+    static void SetProjectionMatrix(const Matrix4x4& projection);
     static void PushMatrix();
     // Nothing when the stack is empty.
     static void PopMatrix();

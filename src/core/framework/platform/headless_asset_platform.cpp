@@ -1,5 +1,7 @@
 #include "core/framework/platform/headless_asset_platform.hpp"
 
+#include "core/framework/core/invalid_data_error.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <fstream>
@@ -16,11 +18,11 @@ constexpr std::string_view kImagesPrefix = "images/";
 int ReadSize(const nlohmann::json& entry, const std::string& image, const char* member) {
     const auto it = entry.find(member);
     if (it == entry.end()) {
-        throw std::runtime_error("The image size manifest has no \"" + std::string(member) + "\" for '" + image + "'.");
+        throw Core::InvalidDataError("The image size manifest has no \"" + std::string(member) + "\" for '" + image + "'.");
     }
     if (!it->is_number_integer() || it->get<std::int64_t>() < std::numeric_limits<int>::min() ||
         it->get<std::int64_t>() > std::numeric_limits<int>::max()) {
-        throw std::runtime_error("The image size manifest gives '" + image + "' a \"" + std::string(member) +
+        throw Core::InvalidDataError("The image size manifest gives '" + image + "' a \"" + std::string(member) +
                                  "\" that is not a 32-bit integer.");
     }
     return static_cast<int>(it->get<std::int64_t>());
@@ -40,24 +42,24 @@ HeadlessAssetPlatform::SizeTable HeadlessAssetPlatform::LoadManifest() const {
     }
     std::ifstream stream(file, std::ios::binary);
     if (!stream) {
-        throw std::runtime_error("The image size manifest '" + file.string() + "' cannot be read.");
+        throw Core::InvalidDataError("The image size manifest '" + file.string() + "' cannot be read.");
     }
     std::ostringstream text;
     text << stream.rdbuf();
     const nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
     if (root.is_discarded()) {
-        throw std::runtime_error("The image size manifest '" + file.string() + "' is not valid JSON.");
+        throw Core::InvalidDataError("The image size manifest '" + file.string() + "' is not valid JSON.");
     }
     if (!root.is_object() || !root.contains("images")) {
-        throw std::runtime_error("The image size manifest has no \"images\" member.");
+        throw Core::InvalidDataError("The image size manifest has no \"images\" member.");
     }
     const nlohmann::json& images = root["images"];
     if (!images.is_object()) {
-        throw std::runtime_error("The \"images\" member of the image size manifest is not an object.");
+        throw Core::InvalidDataError("The \"images\" member of the image size manifest is not an object.");
     }
     for (const auto& [name, entry] : images.items()) {
         if (!entry.is_object()) {
-            throw std::runtime_error("The image size manifest entry '" + name + "' is not an object.");
+            throw Core::InvalidDataError("The image size manifest entry '" + name + "' is not an object.");
         }
         table[name] = {ReadSize(entry, name, "w"), ReadSize(entry, name, "h")};
     }

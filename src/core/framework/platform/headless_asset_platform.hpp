@@ -41,7 +41,7 @@ public:
     void ClearFontCache() override {}
 
     // Reads the manifest into a new table: empty when the file does not exist. Throws
-    // std::runtime_error when "images" is missing or not an object, or an entry lacks integer
+    // Core::InvalidDataError when "images" is missing or not an object, or an entry lacks integer
     // "w" and "h"; a later duplicate key replaces an earlier one.
     SizeTable LoadManifest() const;
 
