@@ -3,7 +3,7 @@
 #include "core/common/content_paths.hpp"
 #include "core/common/localization_manager.hpp"
 #include "core/common/resources.hpp"
-#include "core/framework/invalid_data_exception.hpp"
+#include "core/framework/core/invalid_data_error.hpp"
 #include "core/framework/language_helper.hpp"
 #include "core/game/levels_list.hpp"
 
@@ -147,7 +147,7 @@ std::string PackConfig::GetBoxCoverOrDefault(int pack) {
     if (auto cover = FirstUsable(GetBoxCovers(pack))) {
         return *cover;
     }
-    throw Framework::InvalidDataException("pack config is missing boxCover for pack " + std::to_string(pack) + ".");
+    throw Framework::Core::InvalidDataError("pack config is missing boxCover for pack " + std::to_string(pack) + ".");
 }
 
 std::int32_t PackConfig::GetSittingPlatform(int pack) {

@@ -16,7 +16,7 @@ namespace Vinesnap::GameMain {
 // Packs are addressed by a zero-based index over all pack files in manifest order; packs with
 // levels come first, and `get_PacksCount` counts them. Every query answers a neutral value for an
 // index outside the list. A broken pack file makes every use throw
-// Framework::InvalidDataException with the message of the first fault, the same on every call.
+// Framework::Core::InvalidDataError with the message of the first fault, the same on every call.
 class PackConfig {
 public:
     using PackListEntry = PackConfigReader::PackListEntry;
@@ -39,7 +39,7 @@ public:
     static const std::vector<std::string>& GetBoxBackgrounds(int pack);
     static std::int32_t GetBoxBackgroundP2Y(int pack);
     static const std::vector<std::string>& GetBoxCovers(int pack);
-    // The first usable cover; throws InvalidDataException when the pack has none.
+    // The first usable cover; throws InvalidDataError when the pack has none.
     static std::string GetBoxCoverOrDefault(int pack);
     static std::int32_t GetSittingPlatform(int pack);
     static std::int32_t GetFzwSittingPlatform(int pack);

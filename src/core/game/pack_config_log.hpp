@@ -2,6 +2,7 @@
 
 #include "core/framework/diagnostics/log.hpp"
 
+#include <cstddef>
 #include <string_view>
 
 namespace Vinesnap::GameMain {
@@ -19,6 +20,9 @@ struct PackConfigLog {
         "UnknownSittingPlatformTheme", 2, LogLevel::Warning,
         "{FileName} has unknown sittingPlatformTheme '{Value}'; expected 'original' or 'fizzwork'. Following the "
         "menu style."};
+    static constexpr LogMessage<std::size_t> NoPlayablePack{
+        "NoPlayablePack", 3, LogLevel::Warning,
+        "The pack catalogue lists {PackCount} packs but none with levels; there is nothing to play"};
 };
 
 } // namespace Vinesnap::GameMain

@@ -1,7 +1,7 @@
 #include "core/game/pack_config_reader.hpp"
 
 #include "core/common/parsing_helpers.hpp"
-#include "core/framework/invalid_data_exception.hpp"
+#include "core/framework/core/invalid_data_error.hpp"
 #include "core/framework/platform/file_content_store.hpp"
 #include "core/game/pack_config_log.hpp"
 
@@ -13,7 +13,7 @@ namespace Vinesnap::GameMain {
 
 namespace {
 
-using Framework::InvalidDataException;
+using Framework::Core::InvalidDataError;
 using Framework::Core::RGBAColor;
 using Framework::Core::Vector;
 using Helpers::ParsingHelpers;
@@ -172,8 +172,8 @@ public:
         if (validated) {
             for (const std::string& name : names) {
                 if (!isValidResourceName_(name)) {
-                    throw InvalidDataException(std::string(file_) + " contains unknown resource name '" + name +
-                                               "' in '" + std::string(key) + "'.");
+                    throw InvalidDataError(std::string(file_) + " contains unknown resource name '" + name + "' in '" +
+                                           std::string(key) + "'.");
                 }
             }
         }
@@ -234,7 +234,7 @@ public:
     static RGBAColor DefaultColour() { return PackDefinition().BoxHoleBgColor; }
 
     [[noreturn]] void Fail(std::string_view before, std::string_view key, std::string_view after) const {
-        throw InvalidDataException(std::string(file_) + std::string(before) + std::string(key) + std::string(after));
+        throw InvalidDataError(std::string(file_) + std::string(before) + std::string(key) + std::string(after));
     }
 
 private:
@@ -247,8 +247,8 @@ private:
     }
 
     [[noreturn]] void NumberFormatFailure(const std::string& piece, std::string_view key) const {
-        throw InvalidDataException(std::string(file_) + " has invalid number '" + piece + "' for '" + std::string(key) +
-                                   "'.");
+        throw InvalidDataError(std::string(file_) + " has invalid number '" + piece + "' for '" + std::string(key) +
+                               "'.");
     }
 
     RGBAColor ColourOf(const Json& value, std::string_view key) const {
@@ -330,25 +330,25 @@ PackCatalogueContents PackConfigReader::Read() const {
                 elements.push_back(&element);
             }
         } else {
-            throw InvalidDataException("packlist.json root must be an object or array.");
+            throw InvalidDataError("packlist.json root must be an object or array.");
         }
         if (elements.size() > static_cast<std::size_t>(MaxManifestEntries)) {
-            throw InvalidDataException("packlist.json lists " + std::to_string(elements.size()) + " entries; at most " +
-                                       std::to_string(MaxManifestEntries) + " are supported.");
+            throw InvalidDataError("packlist.json lists " + std::to_string(elements.size()) + " entries; at most " +
+                                   std::to_string(MaxManifestEntries) + " are supported.");
         }
         for (const Json* element : elements) {
             if (!element->is_object()) {
-                throw InvalidDataException("packlist.json entry must be an object.");
+                throw InvalidDataError("packlist.json entry must be an object.");
             }
             const std::string name = manifestReader.RequiredString(*element, "boxDataName");
             const std::int32_t slot = manifestReader.Integer(*element, "saveSlot", 0);
             const std::string badSlot = "packlist.json entry '" + name + "' has invalid saveSlot '" +
                                         std::to_string(slot) + "'. saveSlot must be ";
             if (slot < 0) {
-                throw InvalidDataException(badSlot + ">= 0.");
+                throw InvalidDataError(badSlot + ">= 0.");
             }
             if (slot > MaxSaveSlot) {
-                throw InvalidDataException(badSlot + "<= " + std::to_string(MaxSaveSlot) + ".");
+                throw InvalidDataError(badSlot + "<= " + std::to_string(MaxSaveSlot) + ".");
             }
             const bool showBoxNumber = manifestReader.Boolean(*element, "showBoxNumber", true);
             std::string fileName = name;
@@ -357,8 +357,8 @@ PackCatalogueContents PackConfigReader::Read() const {
             }
             // The name comes from a data file: it must stay a path inside the content folder.
             if (const auto reason = Framework::Platform::FileContentStore::RejectionReason(fileName)) {
-                throw InvalidDataException("packlist.json entry '" + Printable(name) +
-                                           "' has invalid boxDataName: " + Printable(*reason));
+                throw InvalidDataError("packlist.json entry '" + Printable(name) +
+                                       "' has invalid boxDataName: " + Printable(*reason));
             }
             entries.push_back({fileName, slot, showBoxNumber});
             if (!contents.IntroVideo) {
@@ -378,7 +378,7 @@ PackCatalogueContents PackConfigReader::Read() const {
         const std::string& file = entry.ConfigFileName;
         const std::optional<Json> root = readJson(file);
         if (!root) {
-            throw InvalidDataException("Failed to load pack config file '" + file + "'.");
+            throw InvalidDataError("Failed to load pack config file '" + file + "'.");
         }
         const Json* packs = root->is_array() ? &*root : nullptr;
         if (packs == nullptr && root->is_object()) {
@@ -386,29 +386,28 @@ PackCatalogueContents PackConfigReader::Read() const {
             packs = list != nullptr && list->is_array() ? list : nullptr;
         }
         if (packs == nullptr) {
-            throw InvalidDataException(file + " root must be a packs array or object with 'packs'.");
+            throw InvalidDataError(file + " root must be a packs array or object with 'packs'.");
         }
         const PropertyReader reader(file, isValidResourceName_);
         for (const Json& element : *packs) {
             if (!element.is_object()) {
-                throw InvalidDataException(file + " contains a non-object pack entry.");
+                throw InvalidDataError(file + " contains a non-object pack entry.");
             }
             if (contents.Packs.size() >= static_cast<std::size_t>(MaxPacks)) {
-                throw InvalidDataException("The pack files list more than " + std::to_string(MaxPacks) + " packs; " +
-                                           file + " goes past the limit.");
+                throw InvalidDataError("The pack files list more than " + std::to_string(MaxPacks) + " packs; " + file +
+                                       " goes past the limit.");
             }
             PackDefinition pack;
             pack.UnlockStars = reader.Integer(element, "unlockStars", 0);
             pack.LevelCount = reader.Integer(element, "levelCount", 0);
             if (pack.LevelCount < 0 || pack.LevelCount > MaxLevelsPerPack) {
-                throw InvalidDataException(file + " has invalid levelCount '" + std::to_string(pack.LevelCount) +
-                                           "'. levelCount must be between 0 and " + std::to_string(MaxLevelsPerPack) +
-                                           ".");
+                throw InvalidDataError(file + " has invalid levelCount '" + std::to_string(pack.LevelCount) +
+                                       "'. levelCount must be between 0 and " + std::to_string(MaxLevelsPerPack) + ".");
             }
             const bool hasLevels = pack.LevelCount > 0;
             if (hasLevels && sawBoxWithoutLevels) {
-                throw InvalidDataException(file + " lists a pack with levels after a pack without levels; packs "
-                                                  "without levels must come last.");
+                throw InvalidDataError(file + " lists a pack with levels after a pack without levels; packs "
+                                              "without levels must come last.");
             }
             sawBoxWithoutLevels = sawBoxWithoutLevels || !hasLevels;
             pack.PackSpritesheet = PropertyReader::String(element, "packSpritesheet") == "2" ? "menu_pack_selection2"
@@ -436,10 +435,11 @@ PackCatalogueContents PackConfigReader::Read() const {
         }
     }
     if (contents.Packs.empty()) {
-        throw InvalidDataException("The pack catalogue is empty: no pack file lists a pack.");
+        throw InvalidDataError("The pack catalogue is empty: no pack file lists a pack.");
     }
     if (contents.Packs.front().LevelCount == 0) {
-        throw InvalidDataException("The pack catalogue has no pack with levels.");
+        Framework::Diagnostics::Log::For(PackConfigLog::Category)
+            .Write(PackConfigLog::NoPlayablePack, contents.Packs.size());
     }
     return contents;
 }

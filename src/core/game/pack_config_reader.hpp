@@ -21,7 +21,7 @@ struct PackCatalogueContents {
 //
 // Files are strict JSON. A missing or unreadable manifest falls back to the one default pack file;
 // everything else that is wrong (a missing pack file, a malformed entry or property, an absurd
-// count, a catalogue without a playable pack) throws Framework::InvalidDataException with a
+// count, a catalogue without any pack) throws Framework::Core::InvalidDataError with a
 // message that names the file and the fault.
 class PackConfigReader {
 public:

@@ -1,7 +1,7 @@
 #include "core/game/pack_config_reader.hpp"
 
 #include "core/common/resources.hpp"
-#include "core/framework/invalid_data_exception.hpp"
+#include "core/framework/core/invalid_data_error.hpp"
 #include "support/log_capture.hpp"
 
 #include <gmock/gmock.h>
@@ -13,7 +13,7 @@
 namespace {
 
 using ::testing::ElementsAre;
-using Vinesnap::Framework::InvalidDataException;
+using Vinesnap::Framework::Core::InvalidDataError;
 using Vinesnap::Framework::Core::RGBAColor;
 using Vinesnap::Framework::Diagnostics::LogLevel;
 using Vinesnap::GameMain::PackCatalogueContents;
@@ -45,7 +45,7 @@ protected:
     std::string Failure() const {
         try {
             Read();
-        } catch (const InvalidDataException& error) {
+        } catch (const InvalidDataError& error) {
             return error.what();
         }
         return "";
@@ -253,10 +253,10 @@ TEST_F(PackConfigReaderTest, AnUnknownSittingPlatformThemeIsLoggedAndFollowsTheM
                                    "'original' or 'fizzwork'. Following the menu style.");
 }
 
-TEST_F(PackConfigReaderTest, ACatalogueWithoutPlayablePacksOrWithPlayablePacksAfterTheComingSoonBoxIsAnError) {
+TEST_F(PackConfigReaderTest, AnEmptyCatalogueOrPlayablePacksAfterTheComingSoonBoxAreErrors) {
     const std::pair<std::string, std::string> cases[] = {
         {"[]", "The pack catalogue is empty: no pack file lists a pack."},
-        {R"({"packs": [{"levelCount": 0}]})", "The pack catalogue has no pack with levels."},
+
         {std::string(R"([{"levelCount": 0}, {)") + PlayablePack + "}]",
          "vynoriginal_packs.json lists a pack with levels after a pack without levels; packs without levels must "
          "come last."},
@@ -266,6 +266,14 @@ TEST_F(PackConfigReaderTest, ACatalogueWithoutPlayablePacksOrWithPlayablePacksAf
         files["vynoriginal_packs.json"] = packFile;
         EXPECT_EQ(Failure(), message) << packFile;
     }
+}
+
+TEST_F(PackConfigReaderTest, ACatalogueOfComingSoonBoxesOnlyLoadsWithAWarning) {
+    files["vynoriginal_packs.json"] = R"({"packs": [{"levelCount": 0}, {"levelCount": 0}]})";
+
+    EXPECT_EQ(Read().Packs.size(), 2u);
+    ASSERT_EQ(logs.Count("NoPlayablePack"), 1u);
+    EXPECT_EQ(logs.WithName("NoPlayablePack")[0].Field("PackCount"), "2");
 }
 
 TEST_F(PackConfigReaderTest, PackAndEntryCountsAreBounded) {

@@ -1,8 +1,8 @@
 #include "core/game/pack_config.hpp"
 
 #include "core/common/localization_manager.hpp"
+#include "core/framework/core/invalid_data_error.hpp"
 #include "core/framework/core/preferences.hpp"
-#include "core/framework/invalid_data_exception.hpp"
 #include "core/framework/language_helper.hpp"
 #include "core/framework/platform/file_content_store.hpp"
 #include "core/framework/platform/platform_services.hpp"
@@ -16,9 +16,9 @@
 namespace {
 
 using ::testing::ElementsAre;
-using Vinesnap::Framework::InvalidDataException;
 using Vinesnap::Framework::Language;
 using Vinesnap::Framework::LanguageHelper;
+using Vinesnap::Framework::Core::InvalidDataError;
 using Vinesnap::Framework::Core::Preferences;
 using Vinesnap::Framework::Core::RGBAColor;
 using Vinesnap::Framework::Platform::FileContentStore;
@@ -92,7 +92,7 @@ TEST_F(PackConfigTest, QueriesOutsideThePackListAnswerNeutralValues) {
         EXPECT_EQ(PackConfig::GetSittingPlatformTheme(outside), std::nullopt);
         EXPECT_EQ(PackConfig::GetPackTitle(outside, true), std::nullopt);
         EXPECT_TRUE(RGBAColor::RGBAEqual(PackConfig::GetBoxHoleBgColor(outside), PackConfig::DefaultBoxHoleBgColor()));
-        EXPECT_THROW(PackConfig::GetBoxCoverOrDefault(outside), InvalidDataException);
+        EXPECT_THROW(PackConfig::GetBoxCoverOrDefault(outside), InvalidDataError);
     }
     EXPECT_EQ(PackConfig::GetLevelCount(0), 4);
     EXPECT_EQ(PackConfig::GetBoxCoverOrDefault(0), "bgr_01_cover");
@@ -118,19 +118,19 @@ TEST_F(PackConfigTest, ABrokenPackFileFailsEveryUseWithTheSameMessage) {
         try {
             PackConfig::get_PacksCount();
             ADD_FAILURE() << "the catalogue loaded";
-        } catch (const InvalidDataException& error) {
+        } catch (const InvalidDataError& error) {
             EXPECT_STREQ(error.what(), "vynoriginal_packs.json has invalid levelCount '-4'. levelCount must be between "
                                        "0 and 1000.");
         }
     }
-    EXPECT_THROW(PackConfig::GetLevelCount(0), InvalidDataException);
+    EXPECT_THROW(PackConfig::GetLevelCount(0), InvalidDataError);
 }
 
 TEST_F(PackConfigTest, APackListEntryCannotNameAFileOutsideTheContentFolder) {
     temp.Write("outside.json", "[" + Pack(1) + "]");
     Write("packlist.json", R"([{"boxDataName": "../outside"}])");
 
-    EXPECT_THROW(PackConfig::get_PacksCount(), InvalidDataException);
+    EXPECT_THROW(PackConfig::get_PacksCount(), InvalidDataError);
 }
 
 TEST_F(PackConfigTest, ThePreferencesSeeThePackCountsAndSlotsThroughTheCatalogue) {
