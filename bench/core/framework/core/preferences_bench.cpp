@@ -75,7 +75,7 @@ void BM_PreferencesSave(benchmark::State& state) {
         Preferences::MarkAllDirty();
         Preferences::RequestSave();
         Preferences::Update(true);
-        if (Preferences::GameSaveRequested()) {
+        if (Preferences::get_GameSaveRequested()) {
             state.SkipWithError("the save failed");
             break;
         }

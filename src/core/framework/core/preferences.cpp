@@ -128,8 +128,8 @@ std::string CorruptTimeStamp() {
     return text;
 }
 
-// Sets an unreadable file aside so that the next save cannot overwrite what may still be a
-// player's progress.
+// Sets a file that could not be loaded aside (malformed, not an object, or failing to read) so
+// that the next save cannot overwrite what may still be a player's progress.
 void KeepCorruptFile(IPreferenceStore& store, const std::string& fileName) {
     try {
         const std::string kept = store.KeepCorruptFile(fileName, CorruptTimeStamp());
@@ -299,10 +299,10 @@ void Preferences::MarkAllDirty() {
 void Preferences::RequestSave() {
     State().saveRequested = true;
 }
-bool Preferences::GameSaveRequested() {
+bool Preferences::get_GameSaveRequested() {
     return State().saveRequested;
 }
-void Preferences::SetGameSaveRequested(bool value) {
+void Preferences::set_GameSaveRequested(bool value) {
     State().saveRequested = value;
 }
 
@@ -352,7 +352,7 @@ void Preferences::LoadPreferences() {
     state.dirtySlots.clear();
     state.retiredSlotFiles.clear();
 
-    IPreferenceStore& store = Store();
+    IPreferenceStore& store = get_Store();
     bool rewrite = false;
 
     {
@@ -364,9 +364,7 @@ void Preferences::LoadPreferences() {
             if (error) {
                 LogWithError(PreferencesLog::GlobalLoadFailed, error);
             }
-            if (outcome == FileOutcome::Corrupt) {
-                KeepCorruptFile(store, fileName);
-            }
+            KeepCorruptFile(store, fileName);
         } else {
             rewrite = outcome == FileOutcome::Converted;
             // Game data in the global file is the old single-file form: it belongs to slot 0.
@@ -406,13 +404,11 @@ void Preferences::LoadPreferences() {
         case FileOutcome::Missing:
             continue;
         case FileOutcome::Corrupt:
+        case FileOutcome::Unreadable:
             if (error) {
                 LogWithError(PreferencesLog::SlotLoadFailed, error, name);
             }
             KeepCorruptFile(store, name);
-            continue;
-        case FileOutcome::Unreadable:
-            LogWithError(PreferencesLog::SlotLoadFailed, error, name);
             continue;
         case FileOutcome::Converted:
             rewrite = true;
@@ -439,7 +435,7 @@ void Preferences::LoadPreferences() {
 
 void Preferences::WritePreferenceFiles() {
     auto& state = State();
-    IPreferenceStore& store = Store();
+    IPreferenceStore& store = get_Store();
     if (state.globalDirty) {
         store.Write(std::string(GlobalFileName), SerializeToJson(state.global));
         state.globalDirty = false;

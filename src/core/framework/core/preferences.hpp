@@ -81,8 +81,8 @@ public:
     static void MarkAllDirty();
 
     static void RequestSave();
-    static bool GameSaveRequested();
-    static void SetGameSaveRequested(bool value);
+    static bool get_GameSaveRequested();
+    static void set_GameSaveRequested(bool value);
 
     // Discards everything in memory and reads the files anew. Never throws: unreadable files are
     // logged, kept aside as "<name>.corrupt-<time>" and read as empty.
@@ -110,9 +110,9 @@ public:
     static bool TryParseBoxSlotFromFileName(std::string_view name, int& slot);
 
     // The save folder, chosen on first use and then kept.
-    static const std::string& SaveDirectory();
+    static const std::string& get_SaveDirectory();
     // The store in the platform service slot; a FilePreferenceStore on the save folder when empty.
-    static IPreferenceStore& Store();
+    static IPreferenceStore& get_Store();
 
     static void NoteStartup(Diagnostics::LogLevel level, std::string message);
     static std::vector<StartupDiagnostic> DrainStartupDiagnostics();

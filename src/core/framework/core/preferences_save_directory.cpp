@@ -169,7 +169,7 @@ std::string ChooseSaveDirectory() {
 
 } // namespace
 
-const std::string& Preferences::SaveDirectory() {
+const std::string& Preferences::get_SaveDirectory() {
     auto& state = Detail::State();
     if (!state.saveDirectoryChosen) {
         state.saveDirectory = ChooseSaveDirectory();
@@ -186,13 +186,13 @@ void Preferences::SetSaveDirectory(std::string folder) {
     Detail::DropOwnedStore();
 }
 
-IPreferenceStore& Preferences::Store() {
+IPreferenceStore& Preferences::get_Store() {
     using Platform::PlatformServices;
     if (IPreferenceStore* installed = PlatformServices::get_PreferenceStore()) {
         return *installed;
     }
     auto& state = Detail::State();
-    state.ownedStore = std::make_unique<FilePreferenceStore>(SaveDirectory());
+    state.ownedStore = std::make_unique<FilePreferenceStore>(get_SaveDirectory());
     PlatformServices::set_PreferenceStore(state.ownedStore.get());
     return *state.ownedStore;
 }

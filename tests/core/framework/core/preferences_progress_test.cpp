@@ -105,7 +105,7 @@ TEST_F(PreferencesProgressTest, UnlockStateReadsOnlyDefinedStatesBeyondUnlocked)
 
 TEST_F(PreferencesProgressTest, StoringAnUnlockStateKeepsTheStateTextOnlyBeyondUnlocked) {
     Preferences::SetUnlockedForPackLevel(1, UNLOCKEDSTATE::JUSTUNLOCKED, 2, 1);
-    EXPECT_TRUE(Preferences::GameSaveRequested());
+    EXPECT_TRUE(Preferences::get_GameSaveRequested());
     EXPECT_EQ(Preferences::GetBoxStringForKey(1, "UNLOCKED_STATE_2_1"), "JUSTUNLOCKED");
     EXPECT_EQ(Preferences::GetUnlockedForPackLevel(1, 2, 1), UNLOCKEDSTATE::JUSTUNLOCKED);
 
@@ -117,10 +117,10 @@ TEST_F(PreferencesProgressTest, StoringAnUnlockStateKeepsTheStateTextOnlyBeyondU
     Preferences::SetUnlockedForPackLevel(1, UNLOCKEDSTATE::LOCKED, 2, 1);
     EXPECT_EQ(Preferences::GetUnlockedForPackLevel(1, 2, 1), UNLOCKEDSTATE::LOCKED);
 
-    Preferences::SetGameSaveRequested(false);
+    Preferences::set_GameSaveRequested(false);
     Preferences::SetUnlockedForPackLevel(1, static_cast<UNLOCKEDSTATE>(9), 2, 1);
     EXPECT_EQ(Preferences::GetUnlockedForPackLevel(1, 2, 1), UNLOCKEDSTATE::LOCKED);
-    EXPECT_FALSE(Preferences::GameSaveRequested());
+    EXPECT_FALSE(Preferences::get_GameSaveRequested());
     EXPECT_EQ(logs.Count("UndefinedUnlockState"), 1u);
 }
 
@@ -214,7 +214,7 @@ TEST_F(PreferencesProgressTest, ResetEmptiesEverySlotButKeepsSoundLanguageWindow
     EXPECT_EQ(Preferences::GetIntForKey(Keys::PREFS_SELECTED_CANDY), 0);
     EXPECT_TRUE(Preferences::GetBooleanForKey(Keys::PREFS_RPC_ENABLED));
     EXPECT_EQ(Preferences::GetStringForKey(Keys::PREFS_SCORE_HASH).size(), 64u);
-    EXPECT_TRUE(Preferences::GameSaveRequested());
+    EXPECT_TRUE(Preferences::get_GameSaveRequested());
     EXPECT_EQ(presence.menuCalls, 1);
 
     // Every slot that exists is rewritten, so the old progress is gone from the disk too.
@@ -237,7 +237,7 @@ TEST_F(PreferencesProgressTest, EveryStartUnlocksLockedEntryPacksAndAddsMissingS
     EXPECT_FALSE(Preferences::GetBooleanForKey(Keys::SOUND_ON));
     EXPECT_TRUE(Preferences::GetBooleanForKey(Keys::PREFS_RPC_ENABLED));
     EXPECT_TRUE(Preferences::GetBooleanForKey(Keys::PREFS_UPDATE_CHECK));
-    EXPECT_TRUE(Preferences::GameSaveRequested());
+    EXPECT_TRUE(Preferences::get_GameSaveRequested());
 }
 
 TEST_F(PreferencesProgressTest, OldDataWithImplausibleScoresIsResetAndPlausibleDataIsKept) {

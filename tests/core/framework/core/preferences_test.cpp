@@ -68,7 +68,7 @@ TEST_F(PreferencesTest, WithNoFilesEveryGetterAnswersItsNeutralValue) {
     EXPECT_FALSE(Preferences::GetBoxBoolForKey(3, "UNLOCKED_0_0"));
     EXPECT_EQ(Preferences::GetBoxStringForKey(-1, "UNLOCKED_STATE_0_0"), "");
     EXPECT_EQ(Preferences::BoxSlotCount(), 0) << "reads must not create slots";
-    EXPECT_FALSE(Preferences::GameSaveRequested());
+    EXPECT_FALSE(Preferences::get_GameSaveRequested());
     EXPECT_THAT(logs.Entries(), IsEmpty());
 }
 
@@ -291,6 +291,21 @@ TEST_F(PreferencesTest, AnUnreadableFileIsKeptAsideBeforeAnythingOverwritesIt) {
     }
 }
 
+TEST_F(PreferencesTest, AFileThatCannotBeReadIsSetAsideTooRatherThanOverwritten) {
+    // A folder where the slot file should be: listed by its name, but not readable as a file.
+    folder.Write("vynsave_slot00.json/inside.txt", "player data");
+
+    Preferences::LoadPreferences();
+    Preferences::SetBoxIntForKey(0, "SCORE_0_0", 10);
+    Preferences::Update(true);
+
+    EXPECT_EQ(logs.Count("SlotLoadFailed"), 1u);
+    const auto kept = FilesStartingWith("vynsave_slot00.json.corrupt-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(folder.Read(kept[0] + "/inside.txt"), "player data");
+    EXPECT_EQ(FileJson("vynsave_slot00.json"), nlohmann::json::parse(R"({"SCORE_0_0": 10})"));
+}
+
 // A lost or broken global file looks like a first start, but the slots hold the player's progress.
 TEST_F(PreferencesTest, ACorruptGlobalFileLeavesTheSaveSlotsIntact) {
     const FixedPackCatalogue packs({{5, 0}, {5, 1}});
@@ -342,7 +357,7 @@ TEST_F(PreferencesTest, UpdateWritesOnlyWhenASaveIsRequestedAndOnlyTheDirtyFiles
     EXPECT_EQ(FileJson("vyn_preferences.json"), nlohmann::json::parse(R"({"PREFS_ROPES_CUT": 3})"));
     EXPECT_EQ(FileJson("vynsave_slot01.json"), nlohmann::json::parse(R"({"SCORE_1_0": 100})"));
     EXPECT_FALSE(fs::exists(folder.Path() / "vynsave_slot00.json")) << "slot 0 exists but was never changed";
-    EXPECT_FALSE(Preferences::GameSaveRequested());
+    EXPECT_FALSE(Preferences::get_GameSaveRequested());
 
     fs::remove(folder.Path() / "vynsave_slot01.json");
     Preferences::SetBooleanForKey(true, "SOUND_ON", true);
@@ -374,7 +389,7 @@ TEST_F(PreferencesTest, FailedSavesRetryAfterGrowingDelaysAndTheCountResetsOnSuc
     fs::remove(blocked);
     now = start + 1750;
     Preferences::Update(false);
-    EXPECT_FALSE(Preferences::GameSaveRequested());
+    EXPECT_FALSE(Preferences::get_GameSaveRequested());
     EXPECT_EQ(FileJson("blocked/vynsave_slot00.json"), nlohmann::json::parse(R"({"SCORE_0_0": 1})"));
 
     // Back to a first attempt: the next failure waits 250 ms again.
@@ -400,7 +415,7 @@ TEST_F(PreferencesTest, FiveFailuresInARowGiveUpUntilTheNextRequestAndForceIgnor
     EXPECT_EQ(logs.Count("SaveRetrying"), 4u);
     ASSERT_EQ(logs.Count("SaveGaveUp"), 1u);
     EXPECT_EQ(logs.WithName("SaveGaveUp")[0].Field("Attempts"), "5");
-    EXPECT_FALSE(Preferences::GameSaveRequested());
+    EXPECT_FALSE(Preferences::get_GameSaveRequested());
 
     // The changes stay dirty: the next requested save writes them.
     fs::remove(blocked);
@@ -415,7 +430,7 @@ TEST_F(PreferencesTest, IncrementingAStatisticStopsAtTheIntMaximumAndRequestsNoS
     EXPECT_EQ(Preferences::IncrementIntForKey("PREFS_ROPES_CUT"), std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(Preferences::IncrementIntForKey("PREFS_ROPES_CUT"), std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(Preferences::IncrementIntForKey("PREFS_BUBBLES_POPPED"), 1);
-    EXPECT_FALSE(Preferences::GameSaveRequested());
+    EXPECT_FALSE(Preferences::get_GameSaveRequested());
 }
 
 TEST_F(PreferencesTest, StartupNotesAreDrainedOnceInOrderFromAnyThread) {
