@@ -24,24 +24,7 @@ constexpr int kOne = BlendingFactor::One;
 constexpr int kSrcAlpha = BlendingFactor::SrcAlpha;
 constexpr int kOneMinusSrcAlpha = BlendingFactor::OneMinusSrcAlpha;
 
-// A window surface on any device: a software window without a context, or a GPU one.
-class TestWindow final : public ICanvasSurface {
-public:
-    TestWindow(Device& device, bool gpu) : device_(device), gpu_(gpu), surface_(device.MakeSurface(16, 16)) {}
-    Painter& Canvas() override { return surface_->GetPainter(); }
-    Device* Context() override { return gpu_ ? &device_ : nullptr; }
-    void Flush() override {
-        ++flushes;
-        surface_->GetPainter().Flush();
-    }
-    Surface& GetSurface() { return *surface_; }
-    int flushes = 0;
-
-private:
-    Device& device_;
-    bool gpu_;
-    std::unique_ptr<Surface> surface_;
-};
+using Testing::TestWindow;
 
 std::unique_ptr<Texture2D> MakeTexture(Device& device, std::array<std::uint8_t, 4> premultiplied,
                                        std::int32_t generation) {
@@ -71,9 +54,6 @@ protected:
     }
 
     PremulColor TargetPixel() {
-        backend.FlushQuads();
-        std::vector<std::uint8_t> px(8 * 8 * 4);
-        EXPECT_TRUE(static_cast<RasterSurface*>(nullptr) == nullptr);
         auto handle = backend.DetachRenderTarget();
         auto* texture = dynamic_cast<CanvasTexture*>(handle.get());
         EXPECT_NE(texture, nullptr);
@@ -181,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
         FlushCase{"nothing", [](auto&, auto&, auto&) {}, 1},
         FlushCase{"same_texture_again", [](auto& be, auto& a, auto&) { be.BindTexture(&a); }, 1},
         FlushCase{"blend_change_with_the_same_effect",
-                  [](auto& be, auto&, auto&) { be.SetBlendFunc(kOne, kOneMinusSrcAlpha + 0 * 1); }, 1},
+                  [](auto& be, auto&, auto&) { be.SetBlendFunc(kOne, kOneMinusSrcAlpha); }, 1},
         FlushCase{"blend_change_to_plus", [](auto& be, auto&, auto&) { be.SetBlendFunc(kOne, kOne); }, 2},
         FlushCase{"blend_change_to_alpha_variant",
                   [](auto& be, auto&, auto&) { be.SetBlendFunc(kSrcAlpha, kOneMinusSrcAlpha); }, 2},

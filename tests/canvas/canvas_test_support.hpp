@@ -4,10 +4,32 @@
 #include <string>
 #include <vector>
 
+#include "canvas/canvas_surface.hpp"
 #include "canvas/device.hpp"
+#include "canvas/painter.hpp"
 #include "canvas/surface.hpp"
 
 namespace Vinesnap::Rendering::Canvas::Testing {
+
+// A 16 x 16 window surface on any device: a software window without a context, or a GPU one.
+class TestWindow final : public ICanvasSurface {
+public:
+    TestWindow(Device& device, bool gpu, int size = 16)
+        : device_(device), gpu_(gpu), surface_(device.MakeSurface(size, size)) {}
+    Painter& Canvas() override { return surface_->GetPainter(); }
+    Device* Context() override { return gpu_ ? &device_ : nullptr; }
+    void Flush() override {
+        ++flushes;
+        surface_->GetPainter().Flush();
+    }
+    Surface& GetSurface() { return *surface_; }
+    int flushes = 0;
+
+private:
+    Device& device_;
+    bool gpu_;
+    std::unique_ptr<Surface> surface_;
+};
 
 // The whole surface, premultiplied RGBA, top row first.
 std::vector<std::uint8_t> ReadAll(Surface& surface);

@@ -22,15 +22,6 @@ int AtlasSide(float pixelSize) {
     return side;
 }
 
-char32_t NextCodePoint(std::u16string_view text, std::size_t& i) {
-    const char16_t unit = text[i++];
-    if (unit >= 0xD800 && unit < 0xDC00 && i < text.size() && text[i] >= 0xDC00 && text[i] < 0xE000) {
-        const char16_t low = text[i++];
-        return 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
-    }
-    return unit;
-}
-
 } // namespace
 
 float GlyphCache::QuantisePixelSize(float pixelSize) {
@@ -57,7 +48,7 @@ GlyphAtlas& GlyphCache::AtlasFor(Device& device, const FontFace& face, float pix
     return *atlases_.front().atlas;
 }
 
-float GlyphCache::DrawRun(Painter& painter, const FontFace& face, std::u16string_view text, Point origin,
+float GlyphCache::DrawRun(Painter& painter, const FontFace& face, std::u32string_view text, Point origin,
                           const GlyphRunStyle& style) {
     if (text.empty() || !(style.size > 0.0f)) {
         return 0.0f;
@@ -77,8 +68,8 @@ float GlyphCache::DrawRun(Painter& painter, const FontFace& face, std::u16string
         placed_.clear();
         float pen = 0.0f;
         bool complete = true;
-        for (std::size_t i = 0; i < text.size();) {
-            const unsigned glyph = face.GlyphIndex(NextCodePoint(text, i));
+        for (const char32_t character : text) {
+            const unsigned glyph = face.GlyphIndex(character);
             bool rendered = false;
             const GlyphAtlas::Entry* entry = atlas.Get(face, pixelSize, glyph, stroke64, rendered);
             ++(rendered ? stats_.misses : stats_.hits);

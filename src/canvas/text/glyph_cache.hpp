@@ -35,10 +35,10 @@ public:
 
     static float QuantisePixelSize(float pixelSize);
 
-    // Draws the text (UTF-16, surrogate pairs joined) with its first pen position at origin on the
+    // Draws the text (code points) with its first pen position at origin on the
     // baseline; returns the advance in local units. Advances are the unhinted widths of the
     // font, the same the layout measures.
-    float DrawRun(Painter& painter, const FontFace& face, std::u16string_view text, Point origin,
+    float DrawRun(Painter& painter, const FontFace& face, std::u32string_view text, Point origin,
                   const GlyphRunStyle& style);
 
     // Drops the atlases of a face that is going away.

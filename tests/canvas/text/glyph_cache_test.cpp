@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(GlyphCacheTest, FlatBottomedLetterSitsOnTheBaseline) {
-    cache.DrawRun(surface->GetPainter(), *face, u"H", {20, 60}, GlyphRunStyle{40, 0, kOpaqueBlack});
+    cache.DrawRun(surface->GetPainter(), *face, U"H", {20, 60}, GlyphRunStyle{40, 0, kOpaqueBlack});
     const InkBox box = Ink();
     EXPECT_EQ(box.y1, 59); // the last row above the baseline at y = 60
     EXPECT_GE(box.x0, 20); // a small left side bearing after the pen
@@ -62,10 +62,10 @@ TEST_F(GlyphCacheTest, FlatBottomedLetterSitsOnTheBaseline) {
 }
 
 TEST_F(GlyphCacheTest, StrokeGrowsTheInkByItsRadiusOnEverySide) {
-    cache.DrawRun(surface->GetPainter(), *face, u"H", {20, 60}, GlyphRunStyle{40, 0, kOpaqueBlack});
+    cache.DrawRun(surface->GetPainter(), *face, U"H", {20, 60}, GlyphRunStyle{40, 0, kOpaqueBlack});
     const InkBox plain = Ink();
     surface->GetPainter().Clear(kTransparent);
-    cache.DrawRun(surface->GetPainter(), *face, u"H", {20, 60}, GlyphRunStyle{40, 3, kOpaqueBlack});
+    cache.DrawRun(surface->GetPainter(), *face, U"H", {20, 60}, GlyphRunStyle{40, 3, kOpaqueBlack});
     const InkBox stroked = Ink();
     EXPECT_NEAR(plain.x0 - stroked.x0, 3, 1);
     EXPECT_NEAR(stroked.x1 - plain.x1, 3, 1);
@@ -74,7 +74,7 @@ TEST_F(GlyphCacheTest, StrokeGrowsTheInkByItsRadiusOnEverySide) {
 }
 
 TEST_F(GlyphCacheTest, AdvanceIsTheSumOfTheUnhintedWidths) {
-    const float advance = cache.DrawRun(surface->GetPainter(), *face, u"Ab", {0, 50}, GlyphRunStyle{30, 0, 0});
+    const float advance = cache.DrawRun(surface->GetPainter(), *face, U"Ab", {0, 50}, GlyphRunStyle{30, 0, 0});
     EXPECT_FLOAT_EQ(advance, face->AdvanceAt(face->GlyphIndex(U'A'), 30) + face->AdvanceAt(face->GlyphIndex(U'b'), 30));
 }
 
@@ -83,7 +83,7 @@ TEST_F(GlyphCacheTest, ScaleAnimationRendersEachGlyphOncePerSizeStep) {
     for (int frame = 0; frame <= 60; ++frame) {
         const float scale = 1.0f + frame / 60.0f;
         painter.SetMatrix(Matrix::Scale(scale, scale));
-        cache.DrawRun(painter, *face, u"Vinesnap", {2, 30}, GlyphRunStyle{20, 0, kOpaqueWhite});
+        cache.DrawRun(painter, *face, U"Vinesnap", {2, 30}, GlyphRunStyle{20, 0, kOpaqueWhite});
     }
     // One octave of scale is twelve size steps (thirteen with both ends).
     EXPECT_LE(cache.AtlasCount(), 13);

@@ -1,0 +1,254 @@
+#include "canvas/canvas_asset_platform.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+#include "canvas/canvas_errors.hpp"
+#include "canvas/canvas_font_cache.hpp"
+#include "canvas/canvas_resource_registry.hpp"
+#include "canvas/canvas_text_renderer.hpp"
+#include "canvas/device.hpp"
+#include "core/common/resources.hpp"
+#include "core/framework/core/invalid_data_error.hpp"
+#include "core/framework/diagnostics/log.hpp"
+#include "core/framework/language_helper.hpp"
+#include "core/framework/platform/content_store.hpp"
+#include "core/framework/platform/premultiplied_tint.hpp"
+
+namespace Vinesnap::Rendering::Canvas {
+
+namespace {
+
+using Framework::Diagnostics::Log;
+using Framework::Diagnostics::LogLevel;
+using Framework::Diagnostics::LogMessage;
+
+struct CanvasAssetPlatformLog {
+    static constexpr LogMessage<std::string_view> TextureMissing{"TextureMissing", 263524396, LogLevel::Warning,
+                                                                 "Texture '{Path}' is not in the content tree."};
+};
+
+constexpr const char* kCategory = "Content.Resources";
+
+// The bytes of an image file; none when it or its folder does not exist.
+std::optional<std::vector<std::uint8_t>> ReadImageFile(const Framework::Platform::IContentStore& store,
+                                                       const std::string& relative, std::string& missing) {
+    const std::optional<std::filesystem::path> file = store.Resolve(relative);
+    std::error_code error;
+    if (!file || !std::filesystem::is_regular_file(*file, error)) {
+        missing = "Could not find file '" + relative + "'.";
+        return std::nullopt;
+    }
+    std::ifstream stream(*file, std::ios::binary);
+    if (!stream) {
+        throw std::runtime_error("Could not read file '" + relative + "'.");
+    }
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+}
+
+bool EndsWithAppIgnoringCase(const std::string& name) {
+    if (name.size() < 4) {
+        return false;
+    }
+    std::string tail = name.substr(name.size() - 4);
+    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+    return tail == ".app";
+}
+
+} // namespace
+
+int CanvasAssetPlatform::DecodeSlotCount(unsigned processors) {
+    return std::clamp(static_cast<int>(processors) - 1, 1, 2);
+}
+
+CanvasAssetPlatform::CanvasAssetPlatform(const Framework::Platform::IContentStore& contentStore, Device* gpu,
+                                         CanvasResourceRegistry* registry)
+    : contentStore_(contentStore), gpu_(gpu), registry_(registry) {
+    const Framework::Platform::IContentStore* store = &contentStore_;
+    decodeQueue_ = std::make_unique<CanvasImageDecodeQueue>(
+        [store](const std::string& path) -> std::unique_ptr<DecodedImage> {
+            std::string missing;
+            auto bytes = ReadImageFile(*store, path + ".png", missing);
+            if (!bytes) {
+                throw std::runtime_error(missing);
+            }
+            return std::make_unique<DecodedImage>(CanvasImageDecodeQueue::DecodeRaster(*bytes));
+        },
+        DecodeSlotCount(std::thread::hardware_concurrency()));
+}
+
+CanvasAssetPlatform::~CanvasAssetPlatform() {
+    Dispose();
+}
+
+std::filesystem::path CanvasAssetPlatform::ResolveContentRoot(const std::filesystem::path& baseFolder) {
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::absolute(baseFolder, error);
+    if (error) {
+        full = baseFolder;
+    }
+    full = full.lexically_normal();
+    if (!full.empty() && full.filename().empty()) {
+        full = full.parent_path(); // a trailing separator
+    }
+    for (std::filesystem::path folder = full; !folder.empty(); folder = folder.parent_path()) {
+        if (folder.filename() == "Contents" && EndsWithAppIgnoringCase(folder.parent_path().filename().string())) {
+            return folder / "Resources" / "content";
+        }
+        if (folder == folder.parent_path()) {
+            break;
+        }
+    }
+    return full / "content";
+}
+
+void CanvasAssetPlatform::ThrowIfDisposed() const {
+    if (disposed_) {
+        throw ObjectDisposedError("CanvasAssetPlatform");
+    }
+}
+
+Framework::Platform::ITextureHandle* CanvasAssetPlatform::Load(std::string_view path) {
+    ThrowIfDisposed();
+    const std::string key(path);
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        return it->second.get();
+    }
+    std::unique_ptr<DecodedImage> decoded = decodeQueue_->Take(key);
+    if (!decoded) {
+        std::string missing;
+        auto bytes = ReadImageFile(contentStore_, key + ".png", missing);
+        if (!bytes) {
+            Log::For(kCategory).Write(CanvasAssetPlatformLog::TextureMissing, std::runtime_error(missing),
+                                      std::string_view(key));
+            return nullptr;
+        }
+        decoded = std::make_unique<DecodedImage>();
+        std::string error;
+        if (!PngCodec::Decode(*bytes, *decoded, error)) {
+            throw Framework::Core::InvalidDataError("Could not decode PNG '" + key + "'.");
+        }
+    }
+    std::unique_ptr<Image> image;
+    if (gpu_ != nullptr) {
+        image = gpu_->MakeImage(decoded->width, decoded->height, PixelFormat::Rgba8Premul, decoded->pixels.data(),
+                                static_cast<std::size_t>(decoded->width) * 4);
+    } else {
+        image =
+            RasterImage::Adopt(decoded->width, decoded->height, PixelFormat::Rgba8Premul, std::move(decoded->pixels));
+    }
+    if (!image) {
+        throw std::runtime_error("Could not upload PNG '" + key + "'.");
+    }
+    const std::int32_t generation = registry_ != nullptr ? registry_->TrackDurable(key) : 0;
+    auto texture = std::make_unique<CanvasTexture>(std::move(image), generation);
+    return textures_.emplace(key, std::move(texture)).first->second.get();
+}
+
+Framework::Platform::ImageDimensionsResult CanvasAssetPlatform::ImageDimensions(std::string_view path) {
+    auto* texture = dynamic_cast<CanvasTexture*>(Load(path));
+    if (texture == nullptr || texture->GetImage() == nullptr) {
+        return {false, 0, 0};
+    }
+    return {true, texture->GetImage()->Width(), texture->GetImage()->Height()};
+}
+
+std::unique_ptr<Framework::Platform::ITextureHandle>
+CanvasAssetPlatform::TintedRegion(const Framework::Platform::ITextureHandle* handle, int x, int y, int width,
+                                  int height, float red, float green, float blue) {
+    ThrowIfDisposed();
+    const auto* texture = dynamic_cast<const CanvasTexture*>(handle);
+    const Image* source = texture != nullptr ? texture->GetImage() : nullptr;
+    if (source == nullptr || source->Format() != PixelFormat::Rgba8Premul || width <= 0 || height <= 0 || x < 0 ||
+        y < 0 || std::int64_t{x} + width > source->Width() || std::int64_t{y} + height > source->Height()) {
+        return nullptr; // checked before anything is allocated
+    }
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    if (!source->ReadPixels(IRect{x, y, x + width, y + height}, pixels.data(), static_cast<std::size_t>(width) * 4)) {
+        return nullptr;
+    }
+    Framework::Platform::PremultipliedTint::Apply(pixels, {red, green, blue});
+    if (gpu_ != nullptr) {
+        auto image = gpu_->MakeImage(width, height, PixelFormat::Rgba8Premul, pixels.data(),
+                                     static_cast<std::size_t>(width) * 4);
+        if (!image) {
+            throw std::runtime_error("Could not upload a tinted region.");
+        }
+        return std::make_unique<CanvasTexture>(std::move(image),
+                                               registry_ != nullptr ? registry_->TrackTransient() : 0);
+    }
+    return std::make_unique<CanvasTexture>(
+        RasterImage::Adopt(width, height, PixelFormat::Rgba8Premul, std::move(pixels)), 0);
+}
+
+void CanvasAssetPlatform::PrepareImage(std::string_view path) {
+    ThrowIfDisposed();
+    if (textures_.find(path) != textures_.end()) {
+        return;
+    }
+    decodeQueue_->Prepare(std::string(path));
+}
+
+bool CanvasAssetPlatform::IsImageReady(std::string_view path) {
+    return textures_.find(path) != textures_.end() || decodeQueue_->IsReady(std::string(path));
+}
+
+void CanvasAssetPlatform::DiscardPreparedImage(std::string_view path) {
+    decodeQueue_->Discard(std::string(path));
+}
+
+void CanvasAssetPlatform::FreeImage(std::string_view path) {
+    decodeQueue_->Discard(std::string(path));
+    if (auto it = textures_.find(path); it != textures_.end()) {
+        std::unique_ptr<CanvasTexture> texture = std::move(it->second);
+        textures_.erase(it);
+        texture->Dispose();
+    }
+}
+
+std::int64_t CanvasAssetPlatform::TakePeakPreparedPixelBytes() {
+    return decodeQueue_->TakePeakPreparedPixelBytes();
+}
+
+Framework::Visual::FontGeneric* CanvasAssetPlatform::Font(std::string_view name) {
+    const auto configuration =
+        GameMain::Resources::FontConfig::GetConfiguration(name, Framework::LanguageHelper::get_CurrentLanguage());
+    return &CanvasFontCache::Load(configuration);
+}
+
+void CanvasAssetPlatform::ClearFontCache() {
+    CanvasFontCache::Clear();
+}
+
+void CanvasAssetPlatform::DiscardDeviceResources() {
+    for (auto& [path, texture] : textures_) {
+        texture->Dispose();
+    }
+    textures_.clear();
+    CanvasTextRenderer::Glyphs().Clear();
+}
+
+void CanvasAssetPlatform::SetGpuContext(Device* gpu) {
+    ThrowIfDisposed();
+    DiscardDeviceResources();
+    gpu_ = gpu;
+}
+
+void CanvasAssetPlatform::Dispose() {
+    if (disposed_) {
+        return;
+    }
+    disposed_ = true;
+    decodeQueue_->Dispose();
+    for (auto& [path, texture] : textures_) {
+        texture->Dispose();
+    }
+    textures_.clear();
+    CanvasFontCache::Clear();
+}
+
+} // namespace Vinesnap::Rendering::Canvas

@@ -1,0 +1,103 @@
+#include "canvas/canvas_font_cache.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "canvas/canvas_text_renderer.hpp"
+#include "core/framework/platform/content_store.hpp"
+#include "core/framework/platform/platform_services.hpp"
+
+namespace Vinesnap::Rendering::Canvas {
+
+namespace {
+
+struct CacheState {
+    std::map<std::string, std::unique_ptr<FontFace>> typefaces;
+    std::map<std::string, std::unique_ptr<CanvasFont>> fonts;
+};
+
+CacheState& State() {
+    static CacheState state;
+    return state;
+}
+
+// Shortest text that reads back as the same float.
+std::string FloatText(float value) {
+    char buffer[32];
+    for (int precision = 6; precision <= 9; ++precision) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", precision, static_cast<double>(value));
+        if (std::strtof(buffer, nullptr) == value) {
+            break;
+        }
+    }
+    return buffer;
+}
+
+std::string Key(const Framework::Visual::FontConfiguration& c) {
+    return c.FontFile + "|" + FloatText(c.Size) + "|" + FloatText(c.LineOffset) + "|" + FloatText(c.ExtraHeight) + "|" +
+           std::to_string(c.Color) + "|" + CanvasFontCache::Describe(c.Effects);
+}
+
+} // namespace
+
+std::string CanvasFontCache::Describe(const std::optional<Framework::Visual::FontEffectSettings>& effects) {
+    if (!effects) {
+        return "none";
+    }
+    auto flag = [](bool b) { return b ? std::string("True") : std::string("False"); };
+    return flag(effects->stroke) + ":" + std::to_string(effects->strokeWidth) + ":" +
+           std::to_string(effects->strokeColor) + ":" + flag(effects->shadow) + ":" +
+           std::to_string(effects->shadowOffsetX) + ":" + std::to_string(effects->shadowOffsetY) + ":" +
+           std::to_string(effects->shadowColor);
+}
+
+const FontFace& CanvasFontCache::GetTypeface(const std::string& path) {
+    CacheState& state = State();
+    if (auto it = state.typefaces.find(path); it != state.typefaces.end()) {
+        return *it->second;
+    }
+    const std::optional<std::filesystem::path> file =
+        Framework::Platform::PlatformServices::get_ContentStore().Resolve(path);
+    std::error_code error;
+    if (!file || !std::filesystem::is_regular_file(*file, error)) {
+        throw std::runtime_error("Could not find file '" + path + "'.");
+    }
+    std::ifstream stream(*file, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    std::string reason;
+    std::unique_ptr<FontFace> face = FontFace::FromBytes(std::move(bytes), reason);
+    if (!face) {
+        throw std::runtime_error("The canvas could not decode font '" + path + "'.");
+    }
+    return *state.typefaces.emplace(path, std::move(face)).first->second;
+}
+
+CanvasFont& CanvasFontCache::Load(const Framework::Visual::FontConfiguration& configuration) {
+    CacheState& state = State();
+    const std::string key = Key(configuration);
+    if (auto it = state.fonts.find(key); it != state.fonts.end()) {
+        if (it->second->IsAlive()) {
+            return *it->second;
+        }
+        state.fonts.erase(it);
+    }
+    const FontFace& face = GetTypeface("fonts/" + configuration.FontFile);
+    auto font = std::make_unique<CanvasFont>(face, configuration);
+    return *state.fonts.emplace(key, std::move(font)).first->second;
+}
+
+void CanvasFontCache::Clear() {
+    CacheState& state = State();
+    for (auto& [key, font] : state.fonts) {
+        font->Dispose();
+    }
+    state.fonts.clear();
+    for (auto& [path, face] : state.typefaces) {
+        CanvasTextRenderer::Glyphs().ForgetFace(*face);
+    }
+    state.typefaces.clear();
+}
+
+} // namespace Vinesnap::Rendering::Canvas

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "canvas/canvas_font.hpp"
+#include "canvas/text/font_face.hpp"
+#include "core/framework/visual/font_configuration.hpp"
+
+namespace Vinesnap::Rendering::Canvas {
+
+// Typefaces by font path and fonts by configuration, for the whole process. Main thread only.
+class CanvasFontCache {
+public:
+    CanvasFontCache() = delete;
+
+    // The live font of the configuration, made on first use. Throws what GetTypeface throws.
+    static CanvasFont& Load(const Framework::Visual::FontConfiguration& configuration);
+
+    // The face of "fonts/..." read through the content store once. Throws std::runtime_error
+    // "Could not find file '<path>'." for a missing file and "The canvas could not decode font
+    // '<path>'." for one that is not a font.
+    static const FontFace& GetTypeface(const std::string& path);
+
+    // "none", or the effects' fields joined with ":".
+    static std::string Describe(const std::optional<Framework::Visual::FontEffectSettings>& effects);
+
+    // Disposes every font, then releases every typeface (and its glyph atlases).
+    static void Clear();
+};
+
+} // namespace Vinesnap::Rendering::Canvas

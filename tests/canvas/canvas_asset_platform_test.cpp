@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "canvas/canvas_asset_platform.hpp"
+#include "canvas/canvas_errors.hpp"
+#include "canvas/canvas_font.hpp"
+#include "canvas/canvas_font_cache.hpp"
+#include "canvas/canvas_resource_registry.hpp"
+#include "canvas/codec/png_codec.hpp"
+#include "core/framework/core/invalid_data_error.hpp"
+#include "support/log_capture.hpp"
+#include "support/temporary_content_folder.hpp"
+
+namespace Vinesnap::Rendering::Canvas {
+namespace {
+
+std::string Png(int w, int h, std::vector<std::uint8_t> premultiplied) {
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(PngCodec::Encode(w, h, premultiplied.data(), static_cast<std::size_t>(w) * 4, bytes, error));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class CanvasAssetPlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        content.Write("images/two.png", Png(2, 1, {255, 0, 0, 255, 0, 0, 128, 128}));
+        content.Write("images/broken.png", "not a png at all");
+    }
+
+    CanvasTexture& Loaded(std::string_view path) {
+        auto* texture = dynamic_cast<CanvasTexture*>(platform.Load(path));
+        EXPECT_NE(texture, nullptr);
+        return *texture;
+    }
+
+    Testing::TemporaryContentFolder content;
+    CanvasResourceRegistry registry;
+    CanvasAssetPlatform platform{content.Store(), nullptr, &registry};
+};
+
+TEST_F(CanvasAssetPlatformTest, LoadDecodesOnceAndCachesByPath) {
+    CanvasTexture& texture = Loaded("images/two");
+    EXPECT_EQ(&texture, platform.Load("images/two"));
+    EXPECT_EQ(texture.Generation(), 1);
+    std::uint8_t px[8];
+    ASSERT_TRUE(texture.GetImage()->ReadPixels({0, 0, 2, 1}, px, 8));
+    EXPECT_EQ(px[0], 255);
+    EXPECT_EQ(px[6], 128); // premultiplied
+    const auto size = platform.ImageDimensions("images/two");
+    EXPECT_TRUE(size.found);
+    EXPECT_EQ(size.width, 2);
+    EXPECT_EQ(size.height, 1);
+}
+
+TEST_F(CanvasAssetPlatformTest, MissingImageIsLoggedAndAnsweredWithNone) {
+    Testing::LogCapture logs;
+    EXPECT_EQ(platform.Load("images/nothing"), nullptr);
+    EXPECT_EQ(platform.Load("nowhere/nothing"), nullptr);
+    const auto entries = logs.WithName("TextureMissing");
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].EventId, 263524396);
+    EXPECT_EQ(entries[0].Category, "Content.Resources");
+    EXPECT_EQ(entries[0].Message, "Texture 'images/nothing' is not in the content tree.");
+    EXPECT_FALSE(entries[0].Exception.empty());
+    const auto size = platform.ImageDimensions("images/nothing");
+    EXPECT_FALSE(size.found);
+    EXPECT_EQ(size.width, 0);
+}
+
+TEST_F(CanvasAssetPlatformTest, CorruptImageFailsWithItsPathEvenAfterAPreparedDecode) {
+    platform.PrepareImage("images/broken");
+    while (!platform.IsImageReady("images/broken")) {
+        std::this_thread::yield();
+    }
+    try {
+        platform.Load("images/broken");
+        FAIL();
+    } catch (const Framework::Core::InvalidDataError& e) {
+        EXPECT_STREQ(e.what(), "Could not decode PNG 'images/broken'.");
+    }
+}
+
+TEST_F(CanvasAssetPlatformTest, PreparedDecodeIsUploadedByLoadAndItsBytesAccounted) {
+    EXPECT_TRUE(platform.IsImageReady("images/two")); // never prepared
+    platform.PrepareImage("images/two");
+    while (!platform.IsImageReady("images/two")) {
+        std::this_thread::yield();
+    }
+    Loaded("images/two");
+    EXPECT_EQ(platform.TakePeakPreparedPixelBytes(), 8);
+    EXPECT_EQ(platform.TakePeakPreparedPixelBytes(), 0);
+    platform.PrepareImage("images/two"); // cached: nothing to decode
+    EXPECT_TRUE(platform.IsImageReady("images/two"));
+}
+
+TEST_F(CanvasAssetPlatformTest, TintedRegionIsASilhouetteInTheTint) {
+    CanvasTexture& texture = Loaded("images/two");
+    auto tinted = platform.TintedRegion(&texture, 1, 0, 1, 1, 1.0f, 0.5f, 0.0f);
+    auto* result = dynamic_cast<CanvasTexture*>(tinted.get());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->Generation(), 0); // in memory: never stale
+    std::uint8_t px[4];
+    ASSERT_TRUE(result->GetImage()->ReadPixels({0, 0, 1, 1}, px, 4));
+    EXPECT_EQ(px[0], 128);
+    EXPECT_EQ(px[1], 64);
+    EXPECT_EQ(px[2], 0);
+    EXPECT_EQ(px[3], 128);
+}
+
+TEST_F(CanvasAssetPlatformTest, TintedRegionOutsideTheImageOrOfAForeignHandleIsNone) {
+    CanvasTexture& texture = Loaded("images/two");
+    EXPECT_EQ(platform.TintedRegion(&texture, 1, 0, 2, 1, 1, 1, 1), nullptr);
+    EXPECT_EQ(platform.TintedRegion(&texture, -1, 0, 1, 1, 1, 1, 1), nullptr);
+    EXPECT_EQ(platform.TintedRegion(&texture, 0, 0, 0x7FFFFFFF, 0x7FFFFFFF, 1, 1, 1), nullptr);
+    EXPECT_EQ(platform.TintedRegion(nullptr, 0, 0, 1, 1, 1, 1, 1), nullptr);
+}
+
+TEST_F(CanvasAssetPlatformTest, FreeImageForgetsTheTextureAndANeverLoadedPathIsHarmless) {
+    Loaded("images/two");
+    platform.FreeImage("images/two");
+    platform.FreeImage("images/never");
+    EXPECT_EQ(platform.TakePeakPreparedPixelBytes(), 0);
+    EXPECT_NE(platform.Load("images/two"), nullptr); // loaded again
+}
+
+TEST_F(CanvasAssetPlatformTest, TexturesOfTheLostDeviceGoAndDisposalRefusesFurtherWork) {
+    Loaded("images/two");
+    platform.DiscardDeviceResources();
+    registry.Invalidate();
+    EXPECT_EQ(Loaded("images/two").Generation(), 2);
+    platform.Dispose();
+    platform.Dispose();
+    EXPECT_THROW(platform.Load("images/two"), ObjectDisposedError);
+    EXPECT_THROW(platform.PrepareImage("images/two"), ObjectDisposedError);
+}
+
+TEST_F(CanvasAssetPlatformTest, FontOfAResourceNameIsSizedToItsLineHeight) {
+    std::ifstream font("/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf", std::ios::binary);
+    content.Write("fonts/ComicNeue-Bold.otf",
+                  std::string((std::istreambuf_iterator<char>(font)), std::istreambuf_iterator<char>()));
+    auto* loaded = dynamic_cast<CanvasFont*>(platform.Font("small_font"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_NEAR(loaded->FontHeight(), loaded->Configuration().Size, 1e-3f);
+    EXPECT_EQ(loaded, platform.Font("small_font"));
+    platform.ClearFontCache();
+}
+
+struct ContentRootCase {
+    const char* name;
+    const char* base;
+    const char* root;
+};
+
+void PrintTo(const ContentRootCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CanvasContentRootTest : public ::testing::TestWithParam<ContentRootCase> {};
+
+TEST_P(CanvasContentRootTest, FindsTheContentFolderBesideTheProgramOrInItsBundle) {
+    EXPECT_EQ(CanvasAssetPlatform::ResolveContentRoot(GetParam().base), std::filesystem::path(GetParam().root));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, CanvasContentRootTest,
+                         ::testing::Values(ContentRootCase{"plain", "/opt/game", "/opt/game/content"},
+                                           ContentRootCase{"trailing_separator", "/opt/game/", "/opt/game/content"},
+                                           ContentRootCase{"bundle", "/Apps/Game.app/Contents/MacOS",
+                                                           "/Apps/Game.app/Contents/Resources/content"},
+                                           ContentRootCase{"bundle_in_capitals", "/Apps/GAME.APP/Contents/MacOS",
+                                                           "/Apps/GAME.APP/Contents/Resources/content"},
+                                           ContentRootCase{"contents_outside_a_bundle", "/srv/Contents/MacOS",
+                                                           "/srv/Contents/MacOS/content"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CanvasAssetPlatformSlotsTest, DecodesOnAtMostTwoCoresAndLeavesOneFree) {
+    const std::pair<unsigned, int> cases[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {64, 2}};
+    for (const auto& [processors, slots] : cases) {
+        EXPECT_EQ(CanvasAssetPlatform::DecodeSlotCount(processors), slots) << processors;
+    }
+}
+
+} // namespace
+} // namespace Vinesnap::Rendering::Canvas
