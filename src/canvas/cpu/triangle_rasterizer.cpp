@@ -73,9 +73,9 @@ struct Sampler {
     void Sample(float u, float v, float out[4]) const {
         const float fx = std::clamp(u, -1.0f, static_cast<float>(width) + 1.0f) - 0.5f;
         const float fy = std::clamp(v, -1.0f, static_cast<float>(height) + 1.0f) - 0.5f;
-        const float flx = std::floor(fx), fly = std::floor(fy);
-        const float tx = fx - flx, ty = fy - fly;
-        const int ix = static_cast<int>(flx), iy = static_cast<int>(fly);
+        // fx and fy are above -2, so truncating after +2 floors them without a library call.
+        const int ix = static_cast<int>(fx + 2.0f) - 2, iy = static_cast<int>(fy + 2.0f) - 2;
+        const float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
         const int x0 = std::clamp(ix, 0, width - 1), x1 = std::clamp(ix + 1, 0, width - 1);
         const int y0 = std::clamp(iy, 0, height - 1), y1 = std::clamp(iy + 1, 0, height - 1);
         const float w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
