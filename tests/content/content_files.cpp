@@ -18,7 +18,7 @@ std::vector<std::string> LocaleCodes() {
 }
 
 std::filesystem::path ContentRoot() {
-    return VINESNAP_CONTENT_SOURCE_DIR;
+    return VINESNAP_CONTENT_DIR;
 }
 
 std::filesystem::path ContentSourceRoot() {

@@ -60,9 +60,7 @@ std::map<std::string, FontListEntry> ReadFontList() {
 }
 
 std::filesystem::path FontPath(const std::string& file) {
-    const auto entries = ReadFontList();
-    const auto it = entries.find(file);
-    return it == entries.end() ? std::filesystem::path(file) : std::filesystem::path(it->second.source);
+    return ContentRoot() / "fonts" / file;
 }
 
 // Face 0 of a font file, as the game loads it.

@@ -1,4 +1,5 @@
 #include "content/content_files.hpp"
+#include "content/generated_content.hpp"
 
 #include "core/common/content_paths.hpp"
 #include "core/common/resources.hpp"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <string>
@@ -120,6 +122,32 @@ TEST_F(PackCatalogueTest, NamesOnlyResourcesOfTheRightKind) {
         }
         for (const std::string& name : Names(packs_[pack].MusicList)) {
             EXPECT_TRUE(Resources::IsMusic(name)) << "pack " << pack + 1 << " music " << name;
+        }
+    }
+}
+
+TEST_F(PackCatalogueTest, PointsAtPicturesTheAtlasesHave) {
+    // An index past an atlas falls back silently (to the first pack's box, to platform 0), so the
+    // pack would show another pack's art.
+    auto quads = [](const std::string& atlas) {
+        const auto parsed = ReadAtlas(atlas);
+        return parsed ? static_cast<int>(parsed->Rects.size()) : 0;
+    };
+    const int platforms = quads("char_supports");
+    const int fizzworkPlatforms = std::min(8, quads("char_support_fizzwork"));
+    for (std::size_t pack = 0; pack < packs_.size(); ++pack) {
+        const PackDefinition& definition = packs_[pack];
+        EXPECT_LT(definition.PackQuadIndex, quads(definition.PackSpritesheet)) << "pack " << pack + 1;
+        EXPECT_GE(definition.PackQuadIndex, 0) << "pack " << pack + 1;
+        EXPECT_TRUE(definition.FzwPackPicture >= 0 && definition.FzwPackPicture < 8) << "pack " << pack + 1;
+        if (pack + 1 == packs_.size()) {
+            continue; // the coming-soon box shows only its box pictures
+        }
+        EXPECT_TRUE(definition.SittingPlatform >= 0 && definition.SittingPlatform < platforms) << "pack " << pack + 1;
+        EXPECT_TRUE(definition.FzwSittingPlatform >= 0 && definition.FzwSittingPlatform < fizzworkPlatforms)
+            << "pack " << pack + 1;
+        for (const std::string& cover : Names(definition.BoxCovers)) {
+            EXPECT_GE(quads(cover), 2) << "pack " << pack + 1 << ": " << cover << " needs its half and its flap";
         }
     }
 }
