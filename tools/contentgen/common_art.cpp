@@ -253,7 +253,12 @@ void DrawMotif(cairo_t* cr, double w, double h, const PackTheme& theme, unsigned
             double y = row * cw;
             double jitter = rng.Uniform(-0.12, 0.12) * cw;
             double turn = rng.Uniform(0, 1);
+            // Clouds read as a wallpaper when every cell has one.
+            bool skip = rng.Uniform(0, 1) < (theme.motif == Motif::Clouds ? 0.6 : 0.0);
             auto put = [&](double px) {
+                if (skip) {
+                    return;
+                }
                 double cx = px + jitter * 0.5, cy = y + jitter;
                 double s = cw * 0.22;
                 switch (theme.motif) {
@@ -297,7 +302,7 @@ void DrawMotif(cairo_t* cr, double w, double h, const PackTheme& theme, unsigned
                 case Motif::Stars:
                     Flat(
                         cr, [&](cairo_t* c) { SoftStarPath(c, cx, cy, s * 0.5, s * 0.22, 5, turn); },
-                        WithAlpha(Hex(0xfff6c2), 0.7));
+                        WithAlpha(Hex(0xfff6c2), 0.45 + 0.5 * turn));
                     break;
                 case Motif::Clouds:
                     Flat(
@@ -399,7 +404,21 @@ void DrawThemeBackdrop(cairo_t* cr, double w, double h, const PackTheme& theme, 
     cairo_pattern_destroy(sky);
     DrawMotif(cr, w, h, theme, seed, h / 1440.0);
     if (ground) {
-        // Rolling ground band built from whole waves across the width (seamless).
+        // Far hills, then the rolling ground band, both built from whole waves across the width
+        // so the picture tiles.
+        Color far = Mix(theme.ground, theme.skyBottom, 0.55);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, h);
+        for (int i = 0; i <= 200; ++i) {
+            double x = w * i / 200.0;
+            cairo_line_to(cr, x,
+                          h * 0.76 + std::sin(x / w * 2 * 2 * kPi + 1.0) * h * 0.04 +
+                              std::sin(x / w * 5 * 2 * kPi) * h * 0.012);
+        }
+        cairo_line_to(cr, w, h);
+        cairo_close_path(cr);
+        SetColor(cr, WithAlpha(far, 0.7));
+        cairo_fill(cr);
         double base = h * 0.86;
         cairo_new_path(cr);
         cairo_move_to(cr, 0, h);
@@ -425,17 +444,274 @@ void DrawThemeBackdrop(cairo_t* cr, double w, double h, const PackTheme& theme, 
     cairo_pattern_destroy(v);
 }
 
+void DrawMotifIcon(cairo_t* cr, double cx, double cy, double r, Motif motif, Color c) {
+    StickerStyle st{.outline = std::max(3.0, r * 0.07)};
+    switch (motif) {
+    case Motif::Cardboard:
+        Sticker(
+            cr, [&](cairo_t* p) { RoundRectPath(p, cx - r * 0.6, cy - r * 0.3, r * 1.2, r * 0.9, r * 0.08); }, c, st);
+        Sticker(
+            cr,
+            [&](cairo_t* p) {
+                PolygonPath(p, {{cx - r * 0.6, cy - r * 0.3},
+                                {cx - r * 0.85, cy - r * 0.65},
+                                {cx - r * 0.1, cy - r * 0.65},
+                                {cx, cy - r * 0.3}});
+            },
+            Darker(c, 0.1), st);
+        Sticker(
+            cr,
+            [&](cairo_t* p) {
+                PolygonPath(p, {{cx + r * 0.6, cy - r * 0.3},
+                                {cx + r * 0.85, cy - r * 0.65},
+                                {cx + r * 0.1, cy - r * 0.65},
+                                {cx, cy - r * 0.3}});
+            },
+            Darker(c, 0.1), st);
+        break;
+    case Motif::Leaves:
+        Sticker(
+            cr,
+            [&](cairo_t* p) {
+                cairo_move_to(p, cx - r * 0.7, cy + r * 0.7);
+                cairo_curve_to(p, cx - r * 0.8, cy - r * 0.3, cx, cy - r * 0.8, cx + r * 0.75, cy - r * 0.75);
+                cairo_curve_to(p, cx + r * 0.7, cy, cx + r * 0.2, cy + r * 0.75, cx - r * 0.7, cy + r * 0.7);
+                cairo_close_path(p);
+            },
+            c, st);
+        Line(
+            cr,
+            [&](cairo_t* p) {
+                cairo_move_to(p, cx - r * 0.7, cy + r * 0.7);
+                cairo_curve_to(p, cx - r * 0.1, cy, cx + r * 0.3, cy - r * 0.4, cx + r * 0.6, cy - r * 0.6);
+            },
+            kInk, r * 0.07);
+        break;
+    case Motif::Waves:
+        Sticker(
+            cr,
+            [&](cairo_t* p) {
+                cairo_move_to(p, cx - r * 0.8, cy + r * 0.55);
+                cairo_curve_to(p, cx - r * 0.8, cy - r * 0.5, cx + r * 0.4, cy - r * 0.9, cx + r * 0.75, cy - r * 0.2);
+                cairo_curve_to(p, cx + r * 0.3, cy - r * 0.45, cx - r * 0.05, cy - r * 0.1, cx + r * 0.2,
+                               cy + r * 0.25);
+                cairo_curve_to(p, cx + r * 0.4, cy + r * 0.45, cx + r * 0.7, cy + r * 0.35, cx + r * 0.85,
+                               cy + r * 0.55);
+                cairo_close_path(p);
+            },
+            c, st);
+        break;
+    case Motif::Dots:
+        Sticker(
+            cr, [&](cairo_t* p) { RoundRectPath(p, cx - r * 0.65, cy - r * 0.65, r * 1.3, r * 1.3, r * 0.25); }, c, st);
+        for (int k = 0; k < 5; ++k) {
+            double dx = (k == 4) ? 0 : ((k % 2) ? 0.35 : -0.35), dy = (k == 4) ? 0 : ((k / 2) ? 0.35 : -0.35);
+            Flat(
+                cr, [&](cairo_t* p) { CirclePath(p, cx + dx * r, cy + dy * r, r * 0.12); }, kInk);
+        }
+        break;
+    case Motif::Gears:
+        Sticker(
+            cr, [&](cairo_t* p) { StarPath(p, cx, cy, r * 0.8, r * 0.62, 10); }, c, st);
+        Flat(
+            cr, [&](cairo_t* p) { CirclePath(p, cx, cy, r * 0.25); }, kInk);
+        break;
+    case Motif::Tiles:
+        Sticker(
+            cr,
+            [&](cairo_t* p) {
+                PolygonPath(p, {{cx - r * 0.55, cy},
+                                {cx + r * 0.55, cy},
+                                {cx + r * 0.4, cy + r * 0.75},
+                                {cx - r * 0.4, cy + r * 0.75}});
+            },
+            Hex(0xf2c27a), st);
+        Sticker(
+            cr,
+            [&](cairo_t* p) {
+                CirclePath(p, cx - r * 0.3, cy - r * 0.05, r * 0.32);
+                CirclePath(p, cx + r * 0.3, cy - r * 0.05, r * 0.32);
+                CirclePath(p, cx, cy - r * 0.3, r * 0.38);
+            },
+            c, st);
+        Sticker(
+            cr, [&](cairo_t* p) { CirclePath(p, cx, cy - r * 0.7, r * 0.14); }, Hex(0xff4a5f), st);
+        break;
+    case Motif::Stars:
+        Sticker(
+            cr,
+            [&](cairo_t* p) {
+                cairo_arc(p, cx, cy, r * 0.7, 0, 2 * kPi);
+                cairo_new_sub_path(p);
+                cairo_arc_negative(p, cx + r * 0.3, cy - r * 0.2, r * 0.6, 2 * kPi, 0);
+            },
+            c, st);
+        Sticker(
+            cr, [&](cairo_t* p) { SoftStarPath(p, cx + r * 0.5, cy - r * 0.45, r * 0.28, r * 0.12, 5); }, c, st);
+        break;
+    case Motif::Clouds:
+        Sticker(
+            cr,
+            [&](cairo_t* p) {
+                CirclePath(p, cx - r * 0.4, cy + r * 0.1, r * 0.38);
+                CirclePath(p, cx + r * 0.1, cy - r * 0.15, r * 0.5);
+                CirclePath(p, cx + r * 0.5, cy + r * 0.15, r * 0.33);
+                cairo_new_sub_path(p);
+                RoundRectPath(p, cx - r * 0.75, cy + r * 0.05, r * 1.55, r * 0.42, r * 0.2);
+            },
+            c, st);
+        break;
+    case Motif::Candy:
+        Sticker(
+            cr, [&](cairo_t* p) { RoundRectPath(p, cx - r * 0.06, cy, r * 0.12, r * 0.9, r * 0.05); }, kWhite, st);
+        Sticker(
+            cr, [&](cairo_t* p) { CirclePath(p, cx, cy - r * 0.2, r * 0.55); }, c, st);
+        Line(
+            cr,
+            [&](cairo_t* p) {
+                for (int s2 = 0; s2 <= 40; ++s2) {
+                    double t = s2 / 40.0, a = t * 4 * kPi, rr = t * r * 0.45;
+                    double x = cx + rr * std::cos(a), y = cy - r * 0.2 + rr * std::sin(a);
+                    if (s2 == 0)
+                        cairo_move_to(p, x, y);
+                    else
+                        cairo_line_to(p, x, y);
+                }
+            },
+            kWhite, r * 0.1);
+        break;
+    case Motif::Crystals:
+        Sticker(
+            cr,
+            [&](cairo_t* p) {
+                PolygonPath(p, {{cx - r * 0.5, cy - r * 0.3},
+                                {cx - r * 0.2, cy - r * 0.6},
+                                {cx + r * 0.2, cy - r * 0.6},
+                                {cx + r * 0.5, cy - r * 0.3},
+                                {cx, cy + r * 0.7}});
+            },
+            c, st);
+        Line(
+            cr,
+            [&](cairo_t* p) {
+                cairo_move_to(p, cx - r * 0.5, cy - r * 0.3);
+                cairo_line_to(p, cx + r * 0.5, cy - r * 0.3);
+                cairo_move_to(p, cx - r * 0.15, cy - r * 0.3);
+                cairo_line_to(p, cx, cy + r * 0.65);
+                cairo_move_to(p, cx + r * 0.15, cy - r * 0.3);
+                cairo_line_to(p, cx, cy + r * 0.65);
+            },
+            kInk, r * 0.05);
+        break;
+    case Motif::Bricks:
+        Sticker(
+            cr, [&](cairo_t* p) { cairo_rectangle(p, cx - r * 0.5, cy - r * 0.1, r, r * 0.75); }, c, st);
+        Sticker(
+            cr,
+            [&](cairo_t* p) {
+                PolygonPath(p, {{cx - r * 0.7, cy - r * 0.05}, {cx, cy - r * 0.7}, {cx + r * 0.7, cy - r * 0.05}});
+            },
+            Hex(0xe05a47), st);
+        Flat(
+            cr, [&](cairo_t* p) { RoundRectPath(p, cx - r * 0.15, cy + r * 0.25, r * 0.3, r * 0.4, r * 0.1); }, kInk);
+        break;
+    case Motif::Hearts:
+        Sticker(
+            cr, [&](cairo_t* p) { HeartPath(p, cx, cy, r * 0.7); }, c, st);
+        break;
+    case Motif::Snow:
+        for (int k = 0; k < 3; ++k) {
+            double a = k * kPi / 3;
+            Line(
+                cr,
+                [&](cairo_t* p) {
+                    cairo_move_to(p, cx - r * 0.75 * std::cos(a), cy - r * 0.75 * std::sin(a));
+                    cairo_line_to(p, cx + r * 0.75 * std::cos(a), cy + r * 0.75 * std::sin(a));
+                },
+                kInk, r * 0.26);
+        }
+        for (int k = 0; k < 3; ++k) {
+            double a = k * kPi / 3;
+            Line(
+                cr,
+                [&](cairo_t* p) {
+                    cairo_move_to(p, cx - r * 0.75 * std::cos(a), cy - r * 0.75 * std::sin(a));
+                    cairo_line_to(p, cx + r * 0.75 * std::cos(a), cy + r * 0.75 * std::sin(a));
+                },
+                c, r * 0.13);
+        }
+        break;
+    case Motif::Sand:
+        Sticker(
+            cr,
+            [&](cairo_t* p) {
+                RoundRectPath(p, cx - r * 0.15, cy - r * 0.75, r * 0.3, r * 1.45, r * 0.15);
+                RoundRectPath(p, cx - r * 0.6, cy - r * 0.35, r * 0.24, r * 0.6, r * 0.12);
+                RoundRectPath(p, cx + r * 0.36, cy - r * 0.5, r * 0.24, r * 0.6, r * 0.12);
+            },
+            Hex(0x4fae5a), st);
+        Sticker(
+            cr, [&](cairo_t* p) { RoundRectPath(p, cx - r * 0.6, cy + r * 0.05, r * 1.2, r * 0.2, r * 0.1); },
+            Hex(0x4fae5a), st);
+        break;
+    case Motif::Circuits:
+        Sticker(
+            cr, [&](cairo_t* p) { RoundRectPath(p, cx - r * 0.6, cy - r * 0.45, r * 1.2, r * 1.0, r * 0.2); }, c, st);
+        Flat(
+            cr,
+            [&](cairo_t* p) {
+                CirclePath(p, cx - r * 0.25, cy, r * 0.14);
+                CirclePath(p, cx + r * 0.25, cy, r * 0.14);
+            },
+            kInk);
+        Line(
+            cr,
+            [&](cairo_t* p) {
+                cairo_move_to(p, cx, cy - r * 0.45);
+                cairo_line_to(p, cx, cy - r * 0.75);
+            },
+            kInk, r * 0.08);
+        Sticker(
+            cr, [&](cairo_t* p) { CirclePath(p, cx, cy - r * 0.8, r * 0.1); }, Hex(0xff4a5f), st);
+        break;
+    case Motif::Bubbles:
+        Sticker(
+            cr,
+            [&](cairo_t* p) {
+                EllipsePath(p, cx - r * 0.1, cy, r * 0.55, r * 0.38);
+                cairo_new_sub_path(p);
+                PolygonPath(p, {{cx + r * 0.35, cy}, {cx + r * 0.8, cy - r * 0.35}, {cx + r * 0.8, cy + r * 0.35}});
+            },
+            c, st);
+        Flat(
+            cr, [&](cairo_t* p) { CirclePath(p, cx - r * 0.35, cy - r * 0.08, r * 0.08); }, kInk);
+        break;
+    case Motif::Confetti:
+        Line(
+            cr,
+            [&](cairo_t* p) {
+                cairo_move_to(p, cx, cy + r * 0.4);
+                cairo_curve_to(p, cx - r * 0.1, cy + r * 0.6, cx + r * 0.1, cy + r * 0.7, cx, cy + r * 0.9);
+            },
+            kInk, r * 0.05);
+        Sticker(
+            cr, [&](cairo_t* p) { EllipsePath(p, cx, cy - r * 0.15, r * 0.45, r * 0.55); }, c, st);
+        Sticker(
+            cr,
+            [&](cairo_t* p) {
+                PolygonPath(p, {{cx - r * 0.1, cy + r * 0.47}, {cx + r * 0.1, cy + r * 0.47}, {cx, cy + r * 0.38}});
+            },
+            c, st);
+        break;
+    }
+}
+
 void DrawThemeEmblem(cairo_t* cr, double cx, double cy, double r, const PackTheme& theme) {
     Sticker(
         cr, [&](cairo_t* c) { CirclePath(c, cx, cy, r); }, theme.accent, StickerStyle{.outline = r * 0.08});
-    cairo_save(cr);
-    CirclePath(cr, cx, cy, r * 0.8);
-    cairo_clip(cr);
-    cairo_translate(cr, cx - r, cy - r);
-    PackTheme bright = theme;
-    bright.pattern = Lighter(theme.accent, 0.6);
-    DrawMotif(cr, r * 2, r * 2, bright, 3, r / 160.0);
-    cairo_restore(cr);
+    Flat(
+        cr, [&](cairo_t* c) { CirclePath(c, cx, cy, r * 0.8); }, WithAlpha(Lighter(theme.accent, 0.35), 0.9));
+    DrawMotifIcon(cr, cx, cy, r * 0.72, theme.motif, kCream);
 }
 
 // ---- Icons ---------------------------------------------------------------------------------
@@ -676,7 +952,7 @@ void DrawPanel(cairo_t* cr, double x, double y, double w, double h, Color rim, C
         StickerStyle{.outline = o, .highlight = false, .shadow = false});
     Sticker(
         cr, [&](cairo_t* c) { RoundRectPath(c, x + 44, y + 44, w - 88, h - 88, 40); }, card,
-        StickerStyle{.outline = 5, .outlineColor = Darker(rim, 0.35)});
+        StickerStyle{.outline = 5, .highlight = false, .outlineColor = Darker(rim, 0.35)});
     // Stitching along the rim.
     cairo_save(cr);
     double dash[] = {18, 14};

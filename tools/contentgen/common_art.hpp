@@ -70,6 +70,8 @@ const PackTheme& ThemeFor(int pack); // pack 0..16; out of range wraps
 void DrawThemeBackdrop(cairo_t* cr, double w, double h, const PackTheme& theme, unsigned seed, bool ground = true);
 // Just the motif pattern over the current clip.
 void DrawMotif(cairo_t* cr, double w, double h, const PackTheme& theme, unsigned seed, double scale = 1);
+// The theme's picture: a box, a leaf, a wave, a gear, a cloud, a heart...
+void DrawMotifIcon(cairo_t* cr, double cx, double cy, double r, Motif motif, Color fill);
 // A small emblem of the theme (used on box pictures and covers).
 void DrawThemeEmblem(cairo_t* cr, double cx, double cy, double r, const PackTheme& theme);
 

@@ -21,4 +21,7 @@ void DeclareCursors(Catalogue& catalogue);
 // The fixed Flash-XML effect files; quads are checked against the catalogue.
 void WriteFlashXml(const Catalogue& catalogue, const std::filesystem::path& animationsDir);
 
+// Whole-screen review pictures composed from the declared frames.
+void WritePreviews(const Catalogue& catalogue, const std::filesystem::path& dir);
+
 } // namespace Vinesnap::ContentGen

@@ -72,19 +72,19 @@ void Stamp(cairo_t* cr, double w, double h, Color c) {
 void DeclareResults(Catalogue& catalogue) {
     // Quads 0-12 mark the centres of the panel's parts on the 2560 x 1440 canvas.
     AtlasSpec& a = catalogue.NewAtlas("menu_results", 2560, 1440);
-    a.Marker("star1", 1020, 330);
-    a.Marker("star2", 1280, 290);
-    a.Marker("star3", 1540, 330);
-    a.Marker("pass_text", 1280, 520);
-    a.Marker("panel", 1280, 720);
+    a.Marker("star1", 1020, 300);
+    a.Marker("star2", 1280, 260);
+    a.Marker("star3", 1540, 300);
+    a.Marker("pass_text", 1280, 480);
+    a.Marker("panel", 1280, 640);
     a.Marker("data_title", 1280, 680);
     a.Marker("data_value", 1280, 780);
     a.Marker("final_title", 1280, 880);
     a.Marker("score", 1280, 960);
-    a.Marker("menu_button", 480, 1250);
-    a.Marker("next_button", 2080, 1250);
-    a.Marker("replay_button", 1280, 1250);
-    a.Marker("stamp", 1760, 470);
+    a.Marker("menu_button", 470, 1280);
+    a.Marker("next_button", 2090, 1280);
+    a.Marker("replay_button", 1280, 1280);
+    a.Marker("stamp", 1850, 230);
     a.Place("star_earned", 1170, 185, 220, 210, [](cairo_t* cr, double w, double h) {
         Glow(cr, w / 2, h / 2, 104, Hex(0xfff27a, 0.5));
         DrawStar(cr, w / 2, h / 2, 86, Hex(0xffd23f), 8);
@@ -94,10 +94,10 @@ void DeclareResults(Catalogue& catalogue) {
         Flat(
             cr, [&](cairo_t* c) { SoftStarPath(c, w / 2, h / 2 + 5, 52, 26, 5); }, Hex(0x7d7792));
     });
-    a.Place("panel_art", 630, 200, 1300, 1040, [](cairo_t* cr, double w, double h) {
+    a.Place("panel_art", 630, 110, 1300, 1060, [](cairo_t* cr, double w, double h) {
         DrawPanel(cr, 0, 0, w, h, Hex(0xff8c42));
         Flat(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 200, 420, w - 400, 420, 40); }, Hex(0xffe6c2));
+            cr, [&](cairo_t* c) { RoundRectPath(c, 200, 500, w - 400, 430, 40); }, Hex(0xffe6c2));
     });
     a.Place("box_piece", 0, 0, 70, 380, [](cairo_t* cr, double w, double h) {
         Flat(
@@ -107,7 +107,7 @@ void DeclareResults(Catalogue& catalogue) {
     });
     // Record stamps by language (17 en ... 27 zh): one picture language-free, in varied colours.
     for (int lang = 0; lang < 11; ++lang) {
-        a.Place("record_stamp" + std::to_string(lang), 1610, 320, 300, 300,
+        a.Place("record_stamp" + std::to_string(lang), 1700, 80, 300, 300,
                 [lang](cairo_t* cr, double w, double h) { Stamp(cr, w, h, Hsv(0.97 + lang * 0.0, 0.7, 0.95)); });
     }
 

@@ -11,14 +11,14 @@ void DrawGameLogo(cairo_t* cr, double w, double h) {
     // The vine: a thick curling stem across the width with leaves.
     const Color vine = Hex(0x4fae3e);
     auto stem = [&](cairo_t* c) {
-        cairo_move_to(c, w * 0.04, h * 0.78);
-        cairo_curve_to(c, w * 0.25, h * 0.98, w * 0.45, h * 0.6, w * 0.62, h * 0.8);
-        cairo_curve_to(c, w * 0.78, h * 0.98, w * 0.9, h * 0.7, w * 0.96, h * 0.62);
+        cairo_move_to(c, w * 0.04, h * 0.72);
+        cairo_curve_to(c, w * 0.25, h * 0.92, w * 0.45, h * 0.56, w * 0.62, h * 0.74);
+        cairo_curve_to(c, w * 0.78, h * 0.9, w * 0.9, h * 0.68, w * 0.955, h * 0.62);
     };
     Line(cr, stem, kInk, h * 0.075);
     Line(cr, stem, vine, h * 0.045);
     const double leafAt[][3] = {
-        {0.16, 0.86, -0.6}, {0.36, 0.74, 0.7}, {0.55, 0.73, -0.4}, {0.74, 0.88, 0.5}, {0.9, 0.7, -0.8}};
+        {0.16, 0.8, -0.6}, {0.36, 0.68, 0.7}, {0.55, 0.67, -0.4}, {0.74, 0.82, 0.5}, {0.88, 0.7, -0.8}};
     for (const auto& l : leafAt) {
         cairo_save(cr);
         cairo_translate(cr, w * l[0], h * l[1]);
@@ -51,8 +51,22 @@ void DrawGameLogo(cairo_t* cr, double w, double h) {
         StickerText(cr, word.substr(i, 1), 0, 0, size, colours[i % 8], h * 0.028);
         cairo_restore(cr);
     }
-    // A candy hanging from the vine's end.
-    DrawCandy(cr, CandyLookFor(0), w * 0.9, h * 0.86, h * 0.07);
+    // A candy hanging on a short rope from the vine's end.
+    Line(
+        cr,
+        [&](cairo_t* c) {
+            cairo_move_to(c, w * 0.955, h * 0.64);
+            cairo_curve_to(c, w * 0.96, h * 0.72, w * 0.95, h * 0.8, w * 0.945, h * 0.86);
+        },
+        kInk, h * 0.022);
+    Line(
+        cr,
+        [&](cairo_t* c) {
+            cairo_move_to(c, w * 0.955, h * 0.64);
+            cairo_curve_to(c, w * 0.96, h * 0.72, w * 0.95, h * 0.8, w * 0.945, h * 0.86);
+        },
+        Hex(0xc98a4b), h * 0.01);
+    DrawCandy(cr, CandyLookFor(0), w * 0.945, h * 0.9, h * 0.065);
 }
 
 void DrawStudioEmblem(cairo_t* cr, double cx, double cy, double r) {

@@ -175,6 +175,9 @@ int main(int argc, char** argv) {
                                 cairo_surface_destroy(surface);
                             }});
         }
+        if (!options.sheets.empty()) {
+            jobs.push_back({1e7, [&catalogue, &options] { WritePreviews(catalogue, options.sheets); }});
+        }
         std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.cost > b.cost; });
         std::vector<std::function<void()>> tasks;
         for (Job& job : jobs) {

@@ -62,13 +62,12 @@ void DeclareOptions(Catalogue& catalogue) {
     a.Add("drag_to_cut", 420, 300, [](cairo_t* cr, double w, double h) { CutTile(cr, w, h, true); });
     a.Add("click_to_cut", 420, 300, [](cairo_t* cr, double w, double h) { CutTile(cr, w, h, false); });
     a.Add("indicator", 90, 90, [](cairo_t* cr, double w, double h) { DrawCheck(cr, w / 2, h / 2, 36, Hex(0x8fd35a)); });
-    a.Add("toggle_mark", 110, 110, [](cairo_t* cr, double w, double h) {
+    // The click-to-cut toggle mirrors the fixed indicator of the drag tile: a check on a disc.
+    a.Add("toggle_mark", 90, 90,
+          [](cairo_t* cr, double w, double h) { DrawCheck(cr, w / 2, h / 2, 36, Hex(0x8fd35a)); });
+    a.Add("toggle_background", 120, 120, [](cairo_t* cr, double w, double h) {
         Sticker(
-            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 44); }, kWhite);
-    });
-    a.Add("toggle_background", 240, 120, [](cairo_t* cr, double w, double h) {
-        Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 8, 8, w - 16, h - 16, (h - 16) / 2); }, Hex(0x8fd35a));
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 50); }, Hex(0xfff4dc));
     });
     a.Add("indicator_background", 120, 120, [](cairo_t* cr, double w, double h) {
         Sticker(
@@ -138,7 +137,11 @@ void DeclarePopup(Catalogue& catalogue) {
 
 void MenuBackdrop(cairo_t* cr, double w, double h, int season) {
     // 0 normal, 1 Christmas, 2 Halloween. Bottom-centred and scaled 1.25 by the menu.
-    PackTheme theme = ThemeFor(season == 1 ? 12 : season == 2 ? 6 : 1);
+    PackTheme theme = ThemeFor(season == 1 ? 12 : season == 2 ? 6 : 7);
+    if (season == 0) {
+        theme.skyTop = Hex(0x7cc8ff);
+        theme.skyBottom = Hex(0xd8f1ff);
+    }
     if (season == 2) {
         theme.skyTop = Hex(0x5a3a8a);
         theme.skyBottom = Hex(0xff9a4a);

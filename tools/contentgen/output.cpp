@@ -91,7 +91,7 @@ void WriteContactSheet(const AtlasSpec& atlas, const PackedAtlas& packed, cairo_
     const int count = int(atlas.frames.size());
     const int columns = std::min(count, 10);
     const int rows = (count + columns - 1) / columns;
-    const int width = columns * (cell + pad) + pad;
+    const int width = std::max(columns * (cell + pad) + pad, 720);
     const int height = rows * (cell + label + pad) + pad + 40;
     cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(sheet);

@@ -43,7 +43,7 @@ void BoxPicture(cairo_t* cr, double w, double h, int pack, bool alternate) {
     if (soon) {
         StickerText(cr, "?", w / 2, h / 2 + 50, 260, Hex(0xfff4dc), 12);
     } else {
-        DrawThemeEmblem(cr, w / 2, h / 2 + 50, 110, theme);
+        DrawThemeEmblem(cr, w / 2, h / 2 + 50, 150, theme);
     }
     // Tape across the lid.
     Flat(
@@ -126,17 +126,21 @@ void DeclareBoxes(Catalogue& catalogue) {
                           }
                       });
     }
+    // The spines are the two box edges that meet at the middle seam (x 1280): they follow the
+    // halves as the box opens and, on the loading screen, grow down the seam with the progress.
     auto spine = [](cairo_t* cr, double w, double h) {
         Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 8, 8, w - 16, h - 16, 20); }, Hex(0xc98a4b),
-            StickerStyle{.outline = 8});
-        for (double y = 80; y < h - 60; y += 160) {
+            cr, [&](cairo_t* c) { RoundRectPath(c, 6, 6, w - 12, h - 12, 14); }, Hex(0xc98a4b),
+            StickerStyle{.outline = 6});
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 12, 12, w - 24, h - 24); }, Hex(0xfff4dc, 0.55));
+        for (double y = 60; y < h - 40; y += 120) {
             Flat(
-                cr, [&](cairo_t* c) { cairo_rectangle(c, 14, y, w - 28, 60); }, Hex(0xfff4dc, 0.45));
+                cr, [&](cairo_t* c) { CirclePath(c, w / 2, y, 7); }, Hex(0xa8602e));
         }
     };
-    level.PlaceOn("spine_left", 2560, 1440, 0, 0, 90, 1300, spine);
-    level.PlaceOn("spine_right", 2560, 1440, 2470, 0, 90, 1300, spine);
+    level.PlaceOn("spine_left", 2560, 1440, 1226, 0, 54, 1300, spine);
+    level.PlaceOn("spine_right", 2560, 1440, 1290, 0, 54, 1300, spine);
     auto claw = [](cairo_t* cr, double w, double h, bool up) {
         cairo_save(cr);
         if (up) {
@@ -316,11 +320,12 @@ void DeclareFizzworkPacks(Catalogue& catalogue) {
         }
     });
 
-    // The candy machine of the loading screen: every piece at its own place on the screen.
-    AtlasSpec& machine = catalogue.NewAtlas("menu_loading_fzw_candy", 2560, 1440);
-    const double cx = 1280;
-    machine.Marker("spare", 1279, 719);
-    machine.Place("frame_back", 980, 260, 600, 900, [](cairo_t* cr, double w, double h) {
+    // The candy machine of the loading screen: every piece at its own place on the machine's canvas,
+    // which the loading screen puts 680 units in from the left of the screen (so x 600 is the middle).
+    AtlasSpec& machine = catalogue.NewAtlas("menu_loading_fzw_candy", 1200, 1440);
+    const double cx = 600;
+    machine.Marker("spare", 599, 719);
+    machine.Place("frame_back", 300, 260, 600, 900, [](cairo_t* cr, double w, double h) {
         Sticker(
             cr, [&](cairo_t* c) { RoundRectPath(c, 60, h - 360, w - 120, 340, 40); }, Hex(0xe84a5f),
             StickerStyle{.outline = 10});
@@ -328,20 +333,20 @@ void DeclareFizzworkPacks(Catalogue& catalogue) {
             cr, [&](cairo_t* c) { RoundRectPath(c, 100, 0, w - 200, 60, 20); }, Hex(0xe84a5f),
             StickerStyle{.outline = 10});
     });
-    machine.Place("frame_globe", 1010, 300, 540, 540, [](cairo_t* cr, double w, double h) {
+    machine.Place("frame_globe", 330, 300, 540, 540, [](cairo_t* cr, double w, double h) {
         Line(
             cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, w / 2 - 12); }, kInk, 20);
         Line(
             cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, w / 2 - 12); }, Hex(0xcfefff), 10);
     });
     auto light = [](cairo_t* cr, double w, double h) { Glow(cr, w / 2, h / 2, w / 2, Hex(0xfff27a, 0.95)); };
-    machine.Place("light_left", 1000, 880, 120, 120, light);
-    machine.Place("fill_top", 1040, 330, 480, 120, [](cairo_t* cr, double, double h) {
+    machine.Place("light_left", 320, 880, 120, 120, light);
+    machine.Place("fill_top", 360, 330, 480, 120, [](cairo_t* cr, double, double h) {
         for (int k = 0; k < 6; ++k) {
             DrawCandy(cr, CandyLookFor(k + 1), 50 + k * 76, h / 2 + (k % 2) * 14, 30, false);
         }
     });
-    machine.Place("fill", 1040, 420, 480, 400, [](cairo_t* cr, double w, double h) {
+    machine.Place("fill", 360, 420, 480, 400, [](cairo_t* cr, double w, double h) {
         cairo_save(cr);
         CirclePath(cr, 240, 50 - 120 + 240 - 30, 250);
         cairo_clip(cr);
@@ -355,7 +360,7 @@ void DeclareFizzworkPacks(Catalogue& catalogue) {
         (void)w;
         (void)h;
     });
-    machine.Place("front", 1040, 860, 480, 260, [](cairo_t* cr, double w, double h) {
+    machine.Place("front", 360, 860, 480, 260, [](cairo_t* cr, double w, double h) {
         Sticker(
             cr, [&](cairo_t* c) { RoundRectPath(c, 140, 30, 200, 120, 30); }, Hex(0xb8c2cf));
         Flat(
@@ -363,7 +368,7 @@ void DeclareFizzworkPacks(Catalogue& catalogue) {
         (void)w;
         (void)h;
     });
-    machine.Place("light_right", 1440, 880, 120, 120, light);
+    machine.Place("light_right", 760, 880, 120, 120, light);
     for (int i = 0; i < 9; ++i) {
         machine.Place("candy" + std::to_string(i), int(cx) - 80, 1040, 160, 160, [i](cairo_t* cr, double w, double h) {
             double t = Phase(i, 9);

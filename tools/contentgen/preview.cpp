@@ -1,0 +1,154 @@
+// Review pictures of whole screens, composed from the declared frames, so that a person can see
+// how the pieces look together before the game draws them. Written next to the contact sheets.
+#include "common_art.hpp"
+#include "declarations.hpp"
+#include "output.hpp"
+
+#include <cmath>
+
+namespace Vinesnap::ContentGen {
+
+namespace {
+
+class Composer {
+public:
+    explicit Composer(const Catalogue& catalogue) : catalogue_(catalogue) {
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2560, 1440);
+        cr_ = cairo_create(surface_);
+    }
+    ~Composer() {
+        cairo_destroy(cr_);
+        cairo_surface_destroy(surface_);
+    }
+    cairo_t* Cr() { return cr_; }
+
+    // Draws a frame with its centre at (cx, cy).
+    void Centre(const std::string& atlas, int quad, double cx, double cy, double scale = 1, double angle = 0) {
+        const Frame* f = FrameOf(atlas, quad);
+        if (f == nullptr || !f->draw) {
+            return;
+        }
+        cairo_save(cr_);
+        cairo_translate(cr_, cx, cy);
+        cairo_rotate(cr_, angle);
+        cairo_scale(cr_, scale, scale);
+        cairo_translate(cr_, -f->w / 2.0, -f->h / 2.0);
+        cairo_rectangle(cr_, 0, 0, f->w, f->h);
+        cairo_clip(cr_);
+        f->draw(cr_, f->w, f->h);
+        cairo_restore(cr_);
+    }
+    // Draws a frame at its canvas offset, the canvas placed at (x, y).
+    void AtOffset(const std::string& atlas, int quad, double x, double y, double scale = 1) {
+        const Frame* f = FrameOf(atlas, quad);
+        if (f == nullptr || !f->draw) {
+            return;
+        }
+        cairo_save(cr_);
+        cairo_translate(cr_, x, y);
+        cairo_scale(cr_, scale, scale);
+        cairo_translate(cr_, f->x, f->y);
+        cairo_rectangle(cr_, 0, 0, f->w, f->h);
+        cairo_clip(cr_);
+        f->draw(cr_, f->w, f->h);
+        cairo_restore(cr_);
+    }
+    void Picture(const std::string& path) {
+        for (const auto& p : catalogue_.Pictures()) {
+            if (p.path == path) {
+                cairo_save(cr_);
+                cairo_scale(cr_, 2560.0 / p.w, 1440.0 / p.h);
+                p.draw(cr_, p.w, p.h);
+                cairo_restore(cr_);
+            }
+        }
+    }
+    void Write(const fs::path& path) { WritePng(surface_, path); }
+
+private:
+    const Frame* FrameOf(const std::string& atlas, int quad) const {
+        const AtlasSpec* a = catalogue_.Find(atlas);
+        if (a == nullptr || quad < 0 || quad >= int(a->frames.size())) {
+            return nullptr;
+        }
+        return &a->frames[size_t(quad)];
+    }
+    const Catalogue& catalogue_;
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
+};
+
+void Rope(cairo_t* cr, double x0, double y0, double x1, double y1) {
+    auto path = [&](cairo_t* c) {
+        cairo_move_to(c, x0, y0);
+        cairo_curve_to(c, x0, (y0 + y1) / 2 + 30, x1, (y0 + y1) / 2 + 30, x1, y1);
+    };
+    Line(cr, path, kInk, 16);
+    Line(cr, path, Hex(0xc98a4b), 9);
+}
+
+} // namespace
+
+void WritePreviews(const Catalogue& catalogue, const fs::path& dir) {
+    {
+        Composer c(catalogue);
+        c.Picture("images/backgrounds/bgr_02_p1");
+        c.Centre("char_supports", 1, 1280, 1260);
+        c.Centre("obj_hook", 0, 1000, 200);
+        c.Centre("obj_hook", 1, 1000, 200);
+        c.Centre("obj_hook", 4, 1560, 260);
+        c.Centre("obj_hook", 5, 1560, 260);
+        Rope(c.Cr(), 1000, 200, 1250, 560);
+        Rope(c.Cr(), 1560, 260, 1250, 560);
+        c.Centre("candies/obj_candy_01_new", 0, 1250, 560, 0.71);
+        c.Centre("candies/obj_candy_01_new", 1, 1250, 560, 0.71);
+        for (int k = 0; k < 3; ++k) {
+            c.Centre("obj_star_idle", 0, 900 + k * 380, 820 - (k % 2) * 120);
+            c.Centre("obj_star_idle", 1 + k * 5, 900 + k * 380, 820 - (k % 2) * 120);
+        }
+        c.Centre("obj_bubble", 1, 600, 900);
+        c.Centre("obj_spikes", 9, 1900, 1000, 1, 0.3);
+        c.Centre("obj_pump", 0, 380, 520, 1, kPi / 2);
+        c.Centre("obj_bouncer", 5, 2100, 600, 1, -0.4);
+        c.Centre("obj_hat", 0, 2300, 300, 0.7);
+        c.Centre("obj_ghost", 0, 300, 1100);
+        c.Centre("obj_ghost", 1, 300, 1100);
+        c.Centre("hud_ui", 0, 110, 110);
+        c.Centre("hud_ui", 12, 300, 110);
+        for (int k = 0; k < 3; ++k) {
+            c.Centre("hud_ui", k == 2 ? 1 : 11, 2260 + k * 110, 90);
+        }
+        c.Write(dir / "preview_level.png");
+    }
+    {
+        Composer c(catalogue);
+        c.Centre("menu_bgr", 0, 1280, 1440 - 1152 * 1.25 / 2, 1.25);
+        c.Centre("menu_bgr", 1, 1280, 1440 - 180, 1.25);
+        c.Centre("menu_logo_new", 52, 1280, 55 + 340);
+        c.Centre("menu_logo_new", 0, 1280 - 700 + 213, 55 + 560);
+        c.Centre("menu_buttons", 0, 1280, 920);
+        c.Centre("menu_buttons", 0, 1280, 1140);
+        StickerText(c.Cr(), "PLAY", 1280, 905, 90, kWhite, 6);
+        StickerText(c.Cr(), "OPTIONS", 1280, 1125, 90, kWhite, 6);
+        c.AtOffset("menu_extra_buttons", 0, 40, 1440 - 240);
+        c.Write(dir / "preview_menu.png");
+    }
+    {
+        Composer c(catalogue);
+        c.Picture("images/backgrounds/bgr_07_p1");
+        cairo_set_source_rgba(c.Cr(), 0, 0, 0, 0.35);
+        cairo_paint(c.Cr());
+        c.Centre("menu_results", 15, 1280, 640);
+        for (int k = 0; k < 3; ++k) {
+            c.Centre("menu_results", k < 2 ? 13 : 14, 1020 + k * 260, k == 1 ? 260 : 300);
+        }
+        c.Centre("menu_results", 17, 1850, 230);
+        c.Centre("menu_buttons", 3, 470, 1280);
+        c.Centre("menu_buttons", 3, 1280, 1280);
+        c.Centre("menu_buttons", 2, 2090, 1280);
+        StickerText(c.Cr(), "LEVEL CLEARED!", 1280, 480, 100, kWhite, 7);
+        c.Write(dir / "preview_results.png");
+    }
+}
+
+} // namespace Vinesnap::ContentGen
