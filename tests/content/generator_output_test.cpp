@@ -17,8 +17,15 @@ namespace {
 namespace fs = std::filesystem;
 
 int RunGenerator(const fs::path& out, const std::string& extra = "") {
-    const std::string command = "\"" + GeneratorProgram().string() + "\" --text-only --out \"" + out.string() + "\" " +
-                                extra + " > \"" + (out.parent_path() / "log.txt").string() + "\" 2>&1";
+    std::string command = "\"";
+    command += GeneratorProgram().string();
+    command += "\" --text-only --out \"";
+    command += out.string();
+    command += "\" ";
+    command += extra;
+    command += " > \"";
+    command += (out.parent_path() / "log.txt").string();
+    command += "\" 2>&1";
     return std::system(command.c_str());
 }
 
