@@ -19,6 +19,7 @@
 #include "canvas/text/glyph_cache.hpp"
 #include "core/framework/visual/screen_presentation.hpp"
 #include "core/framework/visual/texture_2d.hpp"
+#include "support/allocation_counter.hpp"
 
 namespace {
 
@@ -107,6 +108,7 @@ void RunQuadBenchmark(benchmark::State& state, Device& device, bool gpu) {
     const std::uint64_t batchesBefore = backend.BatchesDrawn();
     std::uint64_t frames = 0;
     const auto start = std::chrono::steady_clock::now();
+    const Vinesnap::Benchmarking::AllocationScope allocations;
     for (auto _ : state) {
         DrawFrame(backend, textures);
         if (auto* gl = dynamic_cast<OpenGlDevice*>(&device)) {
@@ -114,6 +116,7 @@ void RunQuadBenchmark(benchmark::State& state, Device& device, bool gpu) {
         }
         ++frames;
     }
+    state.counters["allocs_per_frame"] = allocations.PerIteration();
     const double elapsed = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     state.counters["ns_per_quad"] = frames ? elapsed / (static_cast<double>(frames) * 10000.0) : 0.0;
     state.counters["batches_per_frame"] =
@@ -205,18 +208,27 @@ void BM_GlyphCacheScaleAnimation(benchmark::State& state) {
     auto surface = device.MakeSurface(800, 200);
     Painter& painter = surface->GetPainter();
     GlyphCache cache;
-    for (auto _ : state) {
+    auto animate = [&] {
         for (int frame = 0; frame < 120; ++frame) {
             const float scale = 1.0f + static_cast<float>(frame) / 119.0f;
             painter.SetMatrix(Matrix::Scale(scale, scale));
             cache.DrawRun(painter, *face, U"Cut the rope, feed the candy!", {4, 60},
                           GlyphRunStyle{28, 0, kOpaqueWhite});
         }
-    }
+    };
+    // The first animation renders every size step once: its hit rate is the one a player sees.
+    animate();
     const auto& stats = cache.GetStats();
     const double total = static_cast<double>(stats.hits + stats.misses);
-    state.counters["hit_rate"] = total > 0 ? static_cast<double>(stats.hits) / total : 0.0;
-    state.counters["atlases"] = cache.AtlasCount();
+    const double firstRunHitRate = total > 0 ? static_cast<double>(stats.hits) / total : 0.0;
+    const int atlases = cache.AtlasCount();
+    const Vinesnap::Benchmarking::AllocationScope allocations;
+    for (auto _ : state) {
+        animate();
+    }
+    state.counters["allocs_per_animation"] = allocations.PerIteration();
+    state.counters["first_run_hit_rate"] = firstRunHitRate;
+    state.counters["atlases"] = atlases;
 }
 BENCHMARK(BM_GlyphCacheScaleAnimation)->Unit(benchmark::kMillisecond);
 
