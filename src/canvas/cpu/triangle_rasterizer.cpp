@@ -27,11 +27,6 @@ std::int64_t ToFixed(float v) {
     return static_cast<std::int64_t>(std::lround(std::clamp(v, -kCoordinateLimit, kCoordinateLimit) * kOne));
 }
 
-std::uint8_t ToByte(float v) {
-    v = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-    return static_cast<std::uint8_t>(v * 255.0f + 0.5f);
-}
-
 // E(p) = a p.x + b p.y + c >= 0 inside (fixed-point p), with the top-left bias folded into c.
 struct Edge {
     std::int64_t a, b, c;
@@ -62,6 +57,25 @@ Plane MakePlane(const double (&x)[3], const double (&y)[3], double a0, double a1
     return {static_cast<float>(a0 - gx * x[0] - gy * y[0]), static_cast<float>(gx), static_cast<float>(gy)};
 }
 
+// Four channels at once (SSE on x86-64). Every channel goes through exactly the operations, in the
+// order, that a one-channel loop would do, so results are the same bit for bit.
+typedef float Float4 __attribute__((vector_size(16)));
+typedef std::int32_t Int4 __attribute__((vector_size(16)));
+
+inline Float4 Load4(const std::uint8_t* p) {
+    return __builtin_convertvector((Int4{p[0], p[1], p[2], p[3]}), Float4);
+}
+
+inline void Store4(std::uint8_t* d, Float4 v) {
+    v = v < 0.0f ? Float4{} : v;
+    v = v > 1.0f ? Float4{} + 1.0f : v;
+    const Int4 bytes = __builtin_convertvector(v * 255.0f + 0.5f, Int4);
+    d[0] = static_cast<std::uint8_t>(bytes[0]);
+    d[1] = static_cast<std::uint8_t>(bytes[1]);
+    d[2] = static_cast<std::uint8_t>(bytes[2]);
+    d[3] = static_cast<std::uint8_t>(bytes[3]);
+}
+
 struct Sampler {
     const std::uint8_t* pixels = nullptr;
     std::size_t rowBytes = 0;
@@ -69,8 +83,8 @@ struct Sampler {
     bool mask = false;
     bool alphaVariant = false;
 
-    // Bilinear with clamped edges; texel centres sit at half-integers. out: premultiplied 0..1.
-    void Sample(float u, float v, float out[4]) const {
+    // Bilinear with clamped edges; texel centres sit at half-integers. Premultiplied 0..1.
+    Float4 Sample(float u, float v) const {
         const float fx = std::clamp(u, -1.0f, static_cast<float>(width) + 1.0f) - 0.5f;
         const float fy = std::clamp(v, -1.0f, static_cast<float>(height) + 1.0f) - 0.5f;
         // fx and fy are above -2, so truncating after +2 floors them without a library call.
@@ -79,42 +93,34 @@ struct Sampler {
         const int x0 = std::clamp(ix, 0, width - 1), x1 = std::clamp(ix + 1, 0, width - 1);
         const int y0 = std::clamp(iy, 0, height - 1), y1 = std::clamp(iy + 1, 0, height - 1);
         const float w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
+        Float4 out;
         if (mask) {
             const std::uint8_t* r0 = pixels + rowBytes * y0;
             const std::uint8_t* r1 = pixels + rowBytes * y1;
             const float a = (r0[x0] * w00 + r0[x1] * w10 + r1[x0] * w01 + r1[x1] * w11) * kInv255;
-            out[0] = out[1] = out[2] = out[3] = a;
+            out = Float4{a, a, a, a};
         } else {
-            const std::uint8_t* p00 = pixels + rowBytes * y0 + x0 * 4;
-            const std::uint8_t* p10 = pixels + rowBytes * y0 + x1 * 4;
-            const std::uint8_t* p01 = pixels + rowBytes * y1 + x0 * 4;
-            const std::uint8_t* p11 = pixels + rowBytes * y1 + x1 * 4;
-            for (int c = 0; c < 4; ++c) {
-                out[c] = (p00[c] * w00 + p10[c] * w10 + p01[c] * w01 + p11[c] * w11) * kInv255;
-            }
+            const Float4 p00 = Load4(pixels + rowBytes * y0 + x0 * 4);
+            const Float4 p10 = Load4(pixels + rowBytes * y0 + x1 * 4);
+            const Float4 p01 = Load4(pixels + rowBytes * y1 + x0 * 4);
+            const Float4 p11 = Load4(pixels + rowBytes * y1 + x1 * 4);
+            out = (p00 * w00 + p10 * w10 + p01 * w01 + p11 * w11) * kInv255;
         }
         if (alphaVariant) {
-            out[0] *= out[3];
-            out[1] *= out[3];
-            out[2] *= out[3];
+            out *= Float4{out[3], out[3], out[3], 1.0f};
         }
+        return out;
     }
 };
 
-template <BlendMode Mode> inline void Blend(std::uint8_t* d, const float s[4]) {
+template <BlendMode Mode> inline void Blend(std::uint8_t* d, Float4 s) {
     if constexpr (Mode == BlendMode::Src) {
-        for (int c = 0; c < 4; ++c) {
-            d[c] = ToByte(s[c]);
-        }
+        Store4(d, s);
     } else if constexpr (Mode == BlendMode::SrcOver) {
         const float keep = 1.0f - s[3];
-        for (int c = 0; c < 4; ++c) {
-            d[c] = ToByte(s[c] + d[c] * kInv255 * keep);
-        }
+        Store4(d, s + Load4(d) * kInv255 * keep);
     } else {
-        for (int c = 0; c < 4; ++c) {
-            d[c] = ToByte(s[c] + d[c] * kInv255);
-        }
+        Store4(d, s + Load4(d) * kInv255);
     }
 }
 
@@ -155,6 +161,7 @@ void FillTriangle(const RasterTarget& target, const DeviceVertex* v[3], const IR
         pv = plane([](const DeviceVertex& d) { return double(d.v); });
     }
 
+    const Float4 slope{pr.dx, pg.dx, pb.dx, pa.dx};
     for (int y = y0; y <= y1; ++y) {
         const std::int64_t cy = static_cast<std::int64_t>(y) * kOne + kHalf;
         std::int64_t spanStart = x0, spanEnd = x1;
@@ -172,7 +179,7 @@ void FillTriangle(const RasterTarget& target, const DeviceVertex* v[3], const IR
             continue;
         }
         const float cyf = static_cast<float>(y) + 0.5f;
-        const float rowR = pr.At(0, cyf), rowG = pg.At(0, cyf), rowB = pb.At(0, cyf), rowA = pa.At(0, cyf);
+        const Float4 row{pr.At(0, cyf), pg.At(0, cyf), pb.At(0, cyf), pa.At(0, cyf)};
         float rowU = 0, rowV = 0;
         if constexpr (Textured) {
             rowU = pu.At(0, cyf);
@@ -181,14 +188,9 @@ void FillTriangle(const RasterTarget& target, const DeviceVertex* v[3], const IR
         std::uint8_t* out = target.pixels + target.rowBytes * y + spanStart * 4;
         for (std::int64_t x = spanStart; x <= spanEnd; ++x, out += 4) {
             const float cx = static_cast<float>(x) + 0.5f;
-            float s[4] = {rowR + pr.dx * cx, rowG + pg.dx * cx, rowB + pb.dx * cx, rowA + pa.dx * cx};
+            Float4 s = row + slope * cx;
             if constexpr (Textured) {
-                float t[4];
-                sampler.Sample(rowU + pu.dx * cx, rowV + pv.dx * cx, t);
-                s[0] *= t[0];
-                s[1] *= t[1];
-                s[2] *= t[2];
-                s[3] *= t[3];
+                s *= sampler.Sample(rowU + pu.dx * cx, rowV + pv.dx * cx);
             }
             Blend<Mode>(out, s);
         }
@@ -279,8 +281,7 @@ void CompositeLayer(const RasterTarget& target, const RasterTarget& layer, const
         std::uint8_t* out = target.pixels + target.rowBytes * y + r.x0 * 4;
         const std::uint8_t* in = layer.pixels + layer.rowBytes * y + r.x0 * 4;
         for (int x = r.x0; x < r.x1; ++x, out += 4, in += 4) {
-            const float s[4] = {in[0] * kInv255 * o, in[1] * kInv255 * o, in[2] * kInv255 * o, in[3] * kInv255 * o};
-            Blend<BlendMode::SrcOver>(out, s);
+            Blend<BlendMode::SrcOver>(out, Load4(in) * kInv255 * o);
         }
     }
 }
