@@ -1,6 +1,6 @@
 #include "core/game/candy_attachments.hpp"
 
-#include "core/game/pending_mover.hpp"
+#include "core/framework/helpers/mover.hpp"
 
 namespace Vinesnap::GameMain {
 
@@ -71,7 +71,7 @@ bool CandyAttachments::AdvanceAntCooldown(float dt) {
     if (lastAntSegment == nullptr || antSegment != nullptr) {
         return false;
     }
-    PendingMover::MoveVariableToTarget(antCooldown, 0.0f, 1.0f, dt);
+    Framework::Helpers::Mover::MoveVariableToTarget(antCooldown, 0.0f, 1.0f, dt);
     if (antCooldown == 0.0f) {
         lastAntSegment = nullptr;
         return true;

@@ -4,6 +4,7 @@
 #include "core/framework/core/math_helper.hpp"
 #include "core/framework/core/numeric_conversions.hpp"
 #include "core/framework/diagnostics/log.hpp"
+#include "core/framework/helpers/mover.hpp"
 #include "core/game/level_context.hpp"
 
 #include <algorithm>
@@ -103,7 +104,7 @@ Bungee* Bungee::InitWithHeadAtXYTailAtTXTYandLength(ConstrainedPoint* headPoint,
 void Bungee::Update(float dt, float speedFactor) {
     if (fadeLeft > 0.0f) {
         const float fadeStep = dt > 0.0f && std::isfinite(dt) ? dt : FadeFallbackStep;
-        fadeLeft = std::max(fadeLeft - fadeStep, 0.0f);
+        Framework::Helpers::Mover::MoveVariableToTarget(fadeLeft, 0.0f, 1.0f, fadeStep);
         if (fadeLeft < SplitFadeLeft && cutPending) {
             RemovePart(cutLink);
         }

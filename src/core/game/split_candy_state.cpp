@@ -1,6 +1,6 @@
 #include "core/game/split_candy_state.hpp"
 
-#include "core/game/pending_mover.hpp"
+#include "core/framework/helpers/mover.hpp"
 
 namespace Vinesnap::GameMain {
 
@@ -44,7 +44,7 @@ bool SplitCandyState::TryAdvanceMerge(float speed, float dt) {
     if (mergeState != 1) {
         return false;
     }
-    return PendingMover::MoveVariableToTarget(mergeDistance, 0.0f, speed, dt);
+    return Framework::Helpers::Mover::MoveVariableToTarget(mergeDistance, 0.0f, speed, dt);
 }
 
 bool SplitCandyState::TryCompleteMerge() const {
