@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/framework/core/quads.hpp"
+#include "core/framework/core/rgba_color.hpp"
 #include "core/framework/core/vector.hpp"
 #include "core/framework/physics/constrained_point.hpp"
 #include "core/framework/physics/constraint_system.hpp"
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 namespace Vinesnap::GameMain {
@@ -72,6 +76,25 @@ public:
     using ConstraintSystem::Dispose;
     void Dispose(bool disposing) override;
 
+    // Draws the rope (both pieces of a cut one) and records the drawn curve in drawPts. The curve
+    // is computed also when nothing can be drawn (no render back-end), so that what walks it
+    // (spiders, the pointer's hit test) works the same headless.
+    void Draw() override;
+
+    // 0-3 by how far a first segment of that length is stretched beyond the link length.
+    static int StretchLevelFor(float length);
+    // 1 while intact or about to split; then fading over the 1.95 s after the split.
+    float GetCutFadeAlpha() const;
+    static std::uint32_t HashChainSprite(std::uint32_t seed, int index);
+    // Radians: the angle of a - b plus a quarter turn.
+    static float GetChainAngle(const Framework::Core::Vector& a, const Framework::Core::Vector& b);
+    static Framework::Core::Quad3D CreateCenteredRotatedQuad(const Framework::Core::Vector& center,
+                                                             const Framework::Core::Vector& size, float angle);
+    // Six indices per quad k: 4k, 4k+1, 4k+2, 4k+3, 4k+2, 4k+1 (as many quads as fit).
+    static void BuildQuadIndices(int quads, std::span<std::uint16_t> indices);
+    // Random seed of the chain link tints, drawn on first use.
+    int ChainColorSeed();
+
     bool IsCut() const { return cutLink != -1; }
     int PointCount() const { return static_cast<int>(parts.size()); }
 
@@ -111,6 +134,33 @@ public:
     int chainColorSeed = 0;
 
 private:
+    // Lights drawn in the current draw (the first Christmas draw fixes lightCount from it).
+    int lightsDrawn_ = 0;
+    // Samples of the current piece.
+    int sampleCount_ = 0;
+
+public:
+private:
+    // The shared edge of consecutive segments of one drawn line.
+    struct LineEdge {
+        bool present = false;
+        Framework::Core::Vector plus;
+        Framework::Core::Vector minus;
+    };
+
+    void DrawPiece(std::size_t first, std::size_t count);
+    void DrawBungee(std::size_t first, std::size_t count, int samplesPerSegment);
+    // False when the chain texture is missing (the caller draws a rope instead).
+    bool DrawChain(std::size_t first, std::size_t count);
+    void DrawChristmasLights(float alpha);
+    static void DrawAntialiasedLineContinued(const Framework::Core::Vector& from, const Framework::Core::Vector& to,
+                                             float halfWidth, const Framework::Core::RGBAColor& color, LineEdge& edge,
+                                             bool highlightedLine);
+    // Samples of the curve through the piece's points, S = samples per segment x (count - 1), at
+    // parameters 0, 1/S, ..., 1: into drawPts as far as it reaches, the rest in scratch.
+    int SampleCurve(std::size_t first, std::size_t count, int samplesPerSegment);
+    Framework::Core::Vector Sample(int index) const;
+
     Framework::Physics::ConstrainedPoint* NewLink(const Framework::Core::Vector& position, float weight);
 };
 

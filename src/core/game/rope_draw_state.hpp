@@ -1,10 +1,28 @@
 #pragma once
 
+#include "core/framework/core/quads.hpp"
+#include "core/framework/core/vector.hpp"
+#include "core/framework/core/vertex_types.hpp"
+
+#include <cstdint>
+#include <vector>
+
 namespace Vinesnap::GameMain {
 
+// One link picture of a drawn chain.
+struct ChainSprite {
+    // 0: the link seen face-on; 1: seen edge-on.
+    int quad = 0;
+    // Radians.
+    float angle = 0.0f;
+    Framework::Core::Vector center;
+    Framework::Core::Quad3D corners;
+};
+
 // What the ropes share while one of them draws: where the Christmas lights of the piece being
-// drawn start and stop, and how the second piece of a cut rope continues the first one's lights.
-// One instance, reset with the level.
+// drawn start and stop, how the second piece of a cut rope continues the first one's lights, and
+// the scratch buffers every rope draws through (they only grow, so a steady frame allocates
+// nothing). One instance, reset with the level.
 struct RopeDrawState {
     // Index into the rope's drawn points of the first light of the piece.
     int lightStart = 0;
@@ -14,6 +32,13 @@ struct RopeDrawState {
     int lightIndex = 0;
     // Where the second piece continues the light spacing.
     int lightCarry = 0;
+
+    std::vector<Framework::Core::Vector> controlPoints;
+    // Samples of a piece that does not fit the rope's own buffer.
+    std::vector<float> overflowSamples;
+    std::vector<ChainSprite> sprites;
+    std::vector<Framework::Core::VertexPositionColorTexture> spriteVertices;
+    std::vector<std::uint16_t> spriteIndices;
 
     void Reset() { *this = RopeDrawState(); }
 

@@ -1,0 +1,66 @@
+#include "game_test_support.hpp"
+
+#include "core/framework/core/preference_keys.hpp"
+#include "core/framework/core/preferences.hpp"
+#include "core/framework/visual/image.hpp"
+
+#include <algorithm>
+
+namespace Vinesnap::Testing {
+
+using Framework::Core::Preferences;
+using Framework::Visual::Image;
+using Framework::Visual::Texture2D;
+namespace Keys = Framework::Core::PreferenceKeys;
+
+GameTextures::GameTextures() {
+    Image::SetTextureSource([this](std::string_view name) { return Get(std::string(name)); });
+}
+
+GameTextures::~GameTextures() {
+    Image::SetTextureSource(nullptr);
+}
+
+Texture2D* GameTextures::Add(const std::string& name, int quads, int width, int height) {
+    std::vector<FakeQuad> atlas;
+    for (int i = 0; i < quads; ++i) {
+        atlas.push_back(
+            FakeQuad{{static_cast<float>(i * width), 0.0f, static_cast<float>(width), static_cast<float>(height)}});
+    }
+    const std::string path = "images/" + name;
+    assets_.AddImage(path, std::max(1, quads) * width, height, atlas);
+    textures_[name] = assets_.LoadTexture(path);
+    return textures_[name].get();
+}
+
+Texture2D* GameTextures::Get(const std::string& name) const {
+    const auto found = textures_.find(name);
+    return found != textures_.end() ? found->second.get() : nullptr;
+}
+
+RecordingObjectServices::RecordingObjectServices() {
+    soundWasOn_ = Preferences::GetBooleanForKey(Keys::SOUND_ON);
+    SetSoundOn(true);
+    GameMain::ObjectServices::Install(this);
+}
+
+RecordingObjectServices::~RecordingObjectServices() {
+    GameMain::ObjectServices::Install(nullptr);
+    SetSoundOn(soundWasOn_);
+}
+
+void RecordingObjectServices::SetSoundOn(bool on) {
+    Preferences::SetBooleanForKey(on, Keys::SOUND_ON, false);
+}
+
+std::uint64_t RecordingObjectServices::PlaySoundLooped(std::string_view name) {
+    sounds.emplace_back(name);
+    loops.push_back(nextLoop_);
+    return nextLoop_++;
+}
+
+void RecordingObjectServices::StopLoopedSound(std::uint64_t handle) {
+    loops.erase(std::remove(loops.begin(), loops.end(), handle), loops.end());
+}
+
+} // namespace Vinesnap::Testing
