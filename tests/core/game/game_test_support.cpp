@@ -24,8 +24,9 @@ GameTextures::~GameTextures() {
 Texture2D* GameTextures::Add(const std::string& name, int quads, int width, int height) {
     std::vector<FakeQuad> atlas;
     for (int i = 0; i < quads; ++i) {
-        atlas.push_back(
-            FakeQuad{{static_cast<float>(i * width), 0.0f, static_cast<float>(width), static_cast<float>(height)}});
+        FakeQuad quad;
+        quad.rect = {static_cast<float>(i * width), 0.0f, static_cast<float>(width), static_cast<float>(height)};
+        atlas.push_back(quad);
     }
     const std::string path = "images/" + name;
     assets_.AddImage(path, std::max(1, quads) * width, height, atlas);
