@@ -22,25 +22,31 @@ struct AnimationLog {
 
 constexpr const char* kSetDrawQuad = "ACTION_SET_DRAWQUAD";
 
-} // namespace
-
-void Animation::AddAnimationWithIDDelayLoopCountFirstLastArgumentList(int id, float delay, int loopType, int count,
-                                                                      int first, int last) {
-    (void)last;
-    const int frames = std::max(count, 1);
+// A timeline of `frames` action keyframes `delay` apart, keyframe k showing quad frameAt(k).
+template <class FrameAt>
+void AddFrameAnimation(Animation& animation, int id, float delay, int loopType, int frames, FrameAt frameAt) {
     auto timeline = std::make_unique<Timeline>(frames + 2);
-    timeline->AddKeyFrame(KeyFrame::MakeSingleAction(this, kSetDrawQuad, first, 0, 0));
+    timeline->AddKeyFrame(KeyFrame::MakeSingleAction(&animation, kSetDrawQuad, frameAt(0), 0, 0));
     for (int i = 1; i < frames; ++i) {
-        const KeyFrame frame = KeyFrame::MakeSingleAction(this, kSetDrawQuad, first + i, 0, delay);
+        const KeyFrame frame = KeyFrame::MakeSingleAction(&animation, kSetDrawQuad, frameAt(i), 0, delay);
         timeline->AddKeyFrame(frame);
         if (i == frames - 1 && loopType == Timeline::LoopReplay) {
+            // The last frame shows for a full delay before the animation starts over.
             timeline->AddKeyFrame(frame);
         }
     }
     if (loopType != Timeline::LoopNone) {
         timeline->loopType = loopType;
     }
-    AddTimelinewithID(std::move(timeline), id);
+    animation.AddTimelinewithID(std::move(timeline), id);
+}
+
+} // namespace
+
+void Animation::AddAnimationWithIDDelayLoopCountFirstLastArgumentList(int id, float delay, int loopType, int count,
+                                                                      int first, int last) {
+    (void)last;
+    AddFrameAnimation(*this, id, delay, loopType, std::max(count, 1), [first](int k) { return first + k; });
 }
 
 void Animation::AddAnimationWithIDDelayLoopCountFirstLastArgumentList(int id, float delay, int loopType, int count,
@@ -49,21 +55,8 @@ void Animation::AddAnimationWithIDDelayLoopCountFirstLastArgumentList(int id, fl
     (void)last;
     // A list shorter than the count gives fewer frames rather than reading past its end.
     const int available = static_cast<int>(std::min<std::size_t>(frames.size(), 0x7FFFFFFE));
-    const int total = std::max(std::min(count, available + 1), 1);
-    auto timeline = std::make_unique<Timeline>(total + 2);
-    timeline->AddKeyFrame(KeyFrame::MakeSingleAction(this, kSetDrawQuad, first, 0, 0));
-    for (int i = 1; i < total; ++i) {
-        const KeyFrame frame =
-            KeyFrame::MakeSingleAction(this, kSetDrawQuad, frames[static_cast<std::size_t>(i - 1)], 0, delay);
-        timeline->AddKeyFrame(frame);
-        if (i == total - 1 && loopType == Timeline::LoopReplay) {
-            timeline->AddKeyFrame(frame);
-        }
-    }
-    if (loopType != Timeline::LoopNone) {
-        timeline->loopType = loopType;
-    }
-    AddTimelinewithID(std::move(timeline), id);
+    AddFrameAnimation(*this, id, delay, loopType, std::max(std::min(count, available + 1), 1),
+                      [first, frames](int k) { return k == 0 ? first : frames[static_cast<std::size_t>(k - 1)]; });
 }
 
 void Animation::SwitchToAnimationatEndOfAnimationDelay(int nextId, int currentId, float delay) {

@@ -325,22 +325,8 @@ void Track::UpdateTrack(float dt) {
         }
     }
 
-    if (keyFrameTimeLeft > Epsilon) {
-        return;
-    }
-    const int i = nextKeyFrame;
-    NotifyKeyFrame(i);
-    overrun = -keyFrameTimeLeft;
-    const auto at = static_cast<std::size_t>(i);
-    if (i == keyFramesCount - 1 || i == 0) {
-        active = false;
-        SetElementFromKeyFrame(keyFrames[at]);
-    } else if (Reverse()) {
-        nextKeyFrame = i - 1;
-        InitKeyFrameStepFromTowithTime(keyFrames[at], keyFrames[at - 1], keyFrames[at].time);
-    } else {
-        nextKeyFrame = i + 1;
-        InitKeyFrameStepFromTowithTime(keyFrames[at], keyFrames[at + 1], keyFrames[at + 1].time);
+    if (keyFrameTimeLeft <= Epsilon) {
+        ReachKeyFrame();
     }
 }
 
@@ -379,9 +365,12 @@ void Track::UpdateActionTrack(float dt) {
         return;
     }
     keyFrameTimeLeft -= dt;
-    if (keyFrameTimeLeft > Epsilon) {
-        return;
+    if (keyFrameTimeLeft <= Epsilon) {
+        ReachKeyFrame();
     }
+}
+
+void Track::ReachKeyFrame() {
     const int i = nextKeyFrame;
     NotifyKeyFrame(i);
     overrun = -keyFrameTimeLeft;
@@ -390,12 +379,17 @@ void Track::UpdateActionTrack(float dt) {
         // Deactivate before firing, so that an action that restarts this timeline keeps its restart.
         active = false;
         SetElementFromKeyFrame(keyFrames[at]);
-    } else if (Reverse()) {
-        nextKeyFrame = i - 1;
-        InitActionKeyFrameandTime(keyFrames[at], keyFrames[at].time);
+        return;
+    }
+    const bool backwards = Reverse();
+    nextKeyFrame = backwards ? i - 1 : i + 1;
+    const auto next = static_cast<std::size_t>(nextKeyFrame);
+    // Backwards, a step takes the time of the keyframe it leaves; forwards, of the one it approaches.
+    const float time = backwards ? keyFrames[at].time : keyFrames[next].time;
+    if (type == TrackAction) {
+        InitActionKeyFrameandTime(keyFrames[at], time);
     } else {
-        nextKeyFrame = i + 1;
-        InitActionKeyFrameandTime(keyFrames[at], keyFrames[at + 1].time);
+        InitKeyFrameStepFromTowithTime(keyFrames[at], keyFrames[next], time);
     }
 }
 

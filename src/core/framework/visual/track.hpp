@@ -62,6 +62,8 @@ public:
 private:
     bool Reverse() const;
     void NotifyKeyFrame(int index);
+    // The running step reached keyframe nextKeyFrame: stop at the end, or start the next step.
+    void ReachKeyFrame();
     void ActivateForwards();
     void ActivateBackwards();
 };
