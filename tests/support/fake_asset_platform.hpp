@@ -33,8 +33,12 @@ public:
 
 // One atlas frame: its pixel rectangle, its offset inside the untrimmed frame and its untrimmed size.
 struct FakeQuad {
+    FakeQuad(Framework::Core::Rectangle frame, Framework::Core::Vector trimOffset = {},
+             std::optional<Framework::Core::Vector> untrimmedSize = {})
+        : rect(frame), offset(trimOffset), preCutSize(untrimmedSize) {}
+
     Framework::Core::Rectangle rect;
-    Framework::Core::Vector offset{0, 0};
+    Framework::Core::Vector offset;
     std::optional<Framework::Core::Vector> preCutSize;
 };
 

@@ -1,5 +1,6 @@
 #include "core/framework/platform/headless_asset_platform.hpp"
 
+#include "core/common/content_paths.hpp"
 #include "core/framework/core/invalid_data_error.hpp"
 
 #include <nlohmann/json.hpp>
@@ -18,17 +19,21 @@ constexpr std::string_view kImagesPrefix = "images/";
 int ReadSize(const nlohmann::json& entry, const std::string& image, const char* member) {
     const auto it = entry.find(member);
     if (it == entry.end()) {
-        throw Core::InvalidDataError("The image size manifest has no \"" + std::string(member) + "\" for '" + image + "'.");
+        throw Core::InvalidDataError("The image size manifest has no \"" + std::string(member) + "\" for '" + image +
+                                     "'.");
     }
     if (!it->is_number_integer() || it->get<std::int64_t>() < std::numeric_limits<int>::min() ||
         it->get<std::int64_t>() > std::numeric_limits<int>::max()) {
         throw Core::InvalidDataError("The image size manifest gives '" + image + "' a \"" + std::string(member) +
-                                 "\" that is not a 32-bit integer.");
+                                     "\" that is not a 32-bit integer.");
     }
     return static_cast<int>(it->get<std::int64_t>());
 }
 
 } // namespace
+
+HeadlessAssetPlatform::HeadlessAssetPlatform()
+    : HeadlessAssetPlatform(::Vinesnap::Helpers::ContentPaths::GetContentRootAbsolute()) {}
 
 HeadlessAssetPlatform::HeadlessAssetPlatform(std::filesystem::path contentRoot)
     : contentRoot_(std::move(contentRoot)) {}

@@ -20,6 +20,8 @@ class HeadlessAssetPlatform final : public IAssetPlatform {
 public:
     using SizeTable = std::map<std::string, std::pair<int, int>, std::less<>>;
 
+    // The manifest of the game's content folder.
+    HeadlessAssetPlatform();
     explicit HeadlessAssetPlatform(std::filesystem::path contentRoot);
 
     // Loads the manifest on first use. "\" separators become "/" and a leading "images/" (exact
