@@ -33,6 +33,7 @@ public:
 
 // One atlas frame: its pixel rectangle, its offset inside the untrimmed frame and its untrimmed size.
 struct FakeQuad {
+    FakeQuad() = default;
     FakeQuad(Framework::Core::Rectangle frame, Framework::Core::Vector trimOffset = {},
              std::optional<Framework::Core::Vector> untrimmedSize = {})
         : rect(frame), offset(trimOffset), preCutSize(untrimmedSize) {}
