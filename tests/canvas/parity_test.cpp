@@ -185,10 +185,8 @@ TEST_P(CanvasParityTest, OpenGlMatchesTheCpuWithinASmallTolerance) {
 
 class CanvasWindowParityTest : public ::testing::TestWithParam<Scene> {};
 
-// A window's framebuffer is drawn bottom up and read back flipped; an FBO of our own stands in
-// for the window here. GL decides a pixel centre lying exactly on a horizontal edge by its own
-// bottom-up sense there, so the scene of such edges is left out: the window only ever receives
-// whole-pixel blits of the frame.
+// A window's framebuffer shows its bottom row first and reads back flipped; an FBO of our own
+// stands in for the window here.
 TEST_P(CanvasWindowParityTest, OpenGlWindowFramebufferReadsBackTopRowFirst) {
     auto* gl = dynamic_cast<OpenGlDevice*>(Testing::GlDevice());
     ASSERT_NE(gl, nullptr);
@@ -219,17 +217,7 @@ TEST_P(CanvasWindowParityTest, OpenGlWindowFramebufferReadsBackTopRowFirst) {
 INSTANTIATE_TEST_SUITE_P(Scenes, CanvasParityTest, ::testing::ValuesIn(kScenes),
                          [](const auto& info) { return std::string(info.param.name); });
 
-std::vector<Scene> WindowScenes() {
-    std::vector<Scene> scenes;
-    for (const Scene& scene : kScenes) {
-        if (std::string(scene.name) != "edges_on_pixel_centres") {
-            scenes.push_back(scene);
-        }
-    }
-    return scenes;
-}
-
-INSTANTIATE_TEST_SUITE_P(Scenes, CanvasWindowParityTest, ::testing::ValuesIn(WindowScenes()),
+INSTANTIATE_TEST_SUITE_P(Scenes, CanvasWindowParityTest, ::testing::ValuesIn(kScenes),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -136,6 +136,7 @@ bool OpenGlDevice::Initialise(std::string& error) {
     glVertexAttribPointer(kAttributeColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(DeviceVertex, color)));
 
+    clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
     glGenFramebuffers(1, &readFramebuffer_);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     maxTextureSize_ = std::min(maxTextureSize_, 16384);
@@ -273,8 +274,15 @@ void OpenGlDevice::FlushPending() {
     glUseProgram(program_);
     glBindVertexArray(vertexArray_);
     const float sy = 2.0f / static_cast<float>(target.height);
-    glUniform3f(viewLocation_, 2.0f / static_cast<float>(target.width), target.bottomUp ? -sy : sy,
-                target.bottomUp ? 1.0f : -1.0f);
+    // A window shows its bottom row first. With clip control the flip happens in the window
+    // transform, so GL decides pixel centres on an edge by the same top-left rule as the CPU; without
+    // it the projection flips, and centres exactly on a horizontal edge go the other way.
+    const bool flipInClip = target.bottomUp && clipControl_;
+    if (clipControl_) {
+        glClipControl(flipInClip ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    }
+    const bool negate = target.bottomUp && !flipInClip;
+    glUniform3f(viewLocation_, 2.0f / static_cast<float>(target.width), negate ? -sy : sy, negate ? 1.0f : -1.0f);
     int mode = 0;
     if (const auto* image = dynamic_cast<const OpenGlImage*>(state.image); image != nullptr && image->Texture() != 0) {
         mode = image->Format() == PixelFormat::Alpha8 ? 3 : 1;

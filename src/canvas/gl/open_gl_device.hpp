@@ -63,6 +63,7 @@ private:
     std::size_t vertexBufferBytes_ = 0;
     unsigned readFramebuffer_ = 0;
     int maxTextureSize_ = 0;
+    bool clipControl_ = false;
 
     std::vector<DeviceVertex> pending_;
     DrawState pendingState_;
