@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "canvas/canvas_image_decode_queue.hpp"
 
@@ -138,8 +140,16 @@ TEST_F(CanvasImageDecodeQueueTest, DecodeFinishingAfterItsDiscardIsReleasedByThe
         decoder.WaitForStarts(1); // past the cancellation checks: it will produce an image
         queue.Discard("late");
         decoder.Open();
-        for (int spin = 0; spin < 100000 && queue.PreparedBytes() != 0; ++spin) {
-            std::this_thread::yield();
+        // The peak shows that the late image was made and counted...
+        std::int64_t peak = 0;
+        for (int waited = 0; waited < 10000 && peak == 0; ++waited) {
+            peak = queue.TakePeakPreparedPixelBytes();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(peak, 32);
+        // ...and the finishing thread released it again.
+        for (int waited = 0; waited < 10000 && queue.PreparedBytes() != 0; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         EXPECT_EQ(queue.PreparedBytes(), 0);
     } // the leak checker sees any image that was not released

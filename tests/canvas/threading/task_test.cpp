@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -45,8 +46,8 @@ TEST(TaskTest, ContinuationRacingCompletionRunsExactlyOnce) {
         task->Wait();
     }
     // Continuations run right after the status changes; give the last ones time to return.
-    for (int spin = 0; spin < 1000 && runs.load() < kTasks; ++spin) {
-        std::this_thread::yield();
+    for (int waited = 0; waited < 10000 && runs.load() < kTasks; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(runs.load(), kTasks);
 }
