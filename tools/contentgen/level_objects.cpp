@@ -234,11 +234,15 @@ void DeclareHooks(Catalogue& catalogue) {
     });
     a.Add("reach_front", 150, 150,
           [](cairo_t* cr, double w, double h) { Peg(cr, w / 2, h / 2, 58, Hex(0x7fb6ff), false); });
+    // Rail tiles: a metal bar with a groove; the middle tile runs past its edges so tiles join.
     auto rail = [](cairo_t* cr, double w, double h, int cap) {
         double y = h / 2;
+        double x0 = cap == 1 ? 10 : -10, x1 = w + 10;
         Sticker(
-            cr, [&](cairo_t* c) { cairo_rectangle(c, cap == 1 ? 10 : -10, y - 9, w + (cap ? 0 : 20), 18); }, kMetal,
+            cr, [&](cairo_t* c) { RoundRectPath(c, x0, y - 11, x1 - x0, 22, cap ? 11 : 0); }, Hex(0x7d8998),
             StickerStyle{.outline = 5, .highlight = false});
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, x0 + (cap ? 10 : 0), y - 3, x1 - x0, 6); }, Hex(0x3f4a58));
     };
     a.Add("rail_left", 60, 40, [rail](cairo_t* cr, double w, double h) { rail(cr, w, h, 1); });
     a.Add("rail_right", 60, 40, [rail](cairo_t* cr, double w, double h) {

@@ -231,7 +231,7 @@ void DeclareMouse(Catalogue& catalogue) {
     });
     auto mouse = [](cairo_t* cr, double w, double h, double rise, double tilt) {
         cairo_save(cr);
-        cairo_translate(cr, w / 2, h - 20 - rise * (h - 60));
+        cairo_translate(cr, w / 2, h + 100 - rise * 190); // rise 0: still in the hole, 1: fully out
         cairo_rotate(cr, tilt);
         Color fur = Hex(0xb9b4c8);
         for (int side : {-1, 1}) {

@@ -9,12 +9,14 @@ namespace Vinesnap::ContentGen {
 
 namespace {
 
-// Box pictures are centred in a 740 x 740 canvas; the box width is 2 x offset + width = 740,
+// Box pictures are centred in a 680 x 680 canvas; the box width is 2 x offset + width = 680,
 // which lets three boxes share a 2560-wide screen.
-constexpr int kBoxCanvas = 740;
-constexpr int kBoxPicture = 660;
+constexpr int kBoxCanvas = 680;
+constexpr int kBoxPicture = 620;
 constexpr int kBoxInset = (kBoxCanvas - kBoxPicture) / 2;
 constexpr int kPackPictures = 18; // 17 packs and the coming-soon box
+// The box window on the box canvas; the strip reveals x 240 to 440 of each box.
+constexpr int kWindowX = 240, kWindowY = 220, kWindowW = 200, kWindowH = 250;
 
 void BoxPicture(cairo_t* cr, double w, double h, int pack, bool alternate) {
     const PackTheme& theme = ThemeFor(pack);
@@ -40,10 +42,19 @@ void BoxPicture(cairo_t* cr, double w, double h, int pack, bool alternate) {
     cairo_restore(cr);
     Line(
         cr, [&](cairo_t* c) { RoundRectPath(c, 70, 190, w - 140, h - 270, 30); }, kInk, 8);
+    // The window the pack strip shows its picture through (quad 0 of the pack strip atlas marks it).
+    const double wx = kWindowX - kBoxInset, wy = kWindowY - kBoxInset;
+    Sticker(
+        cr, [&](cairo_t* c) { RoundRectPath(c, wx - 22, wy - 22, kWindowW + 44, kWindowH + 44, 36); }, kCream,
+        StickerStyle{.outline = 8});
+    Flat(
+        cr, [&](cairo_t* c) { RoundRectPath(c, wx, wy, kWindowW, kWindowH, 20); }, Hex(0x2d2d35));
+    Line(
+        cr, [&](cairo_t* c) { RoundRectPath(c, wx, wy, kWindowW, kWindowH, 20); }, kInk, 6);
     if (soon) {
-        StickerText(cr, "?", w / 2, h / 2 + 50, 260, Hex(0xfff4dc), 12);
+        StickerText(cr, "?", wx + kWindowW / 2.0, wy + kWindowH / 2.0, 220, Hex(0xfff4dc), 12);
     } else {
-        DrawThemeEmblem(cr, w / 2, h / 2 + 50, 150, theme);
+        DrawThemeEmblem(cr, w - 150, h - 160, 86, theme);
     }
     // Tape across the lid.
     Flat(
@@ -62,17 +73,16 @@ void DeclareBoxes(Catalogue& catalogue) {
 
     // Pack strip pieces on the box canvas (its height is the slot height).
     AtlasSpec& ui = catalogue.NewAtlas("menu_pack_ui", kBoxCanvas, kBoxCanvas);
-    const int winX = 230, winY = 290, winW = 280, winH = 250;
-    ui.Marker("window_area", winX, winY, winW, winH);
-    ui.Place("window_picture", winX, winY, winW, winH, [](cairo_t* cr, double w, double h) {
-        // The cosy inside of a box, seen through its window.
-        Flat(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 0, 0, w, h, 30); }, Hex(0x3a2a4a, 0.35));
+    ui.Marker("window_area", kWindowX, kWindowY, kWindowW, kWindowH);
+    ui.Place("window_picture", kWindowX, kWindowY, kWindowW, kWindowH, [](cairo_t* cr, double w, double h) {
+        // What waits inside a box: a candy on a cushion, lit from above.
+        Glow(cr, w / 2, h * 0.35, w * 0.6, Hex(0xfff2a8, 0.35));
         Sticker(
-            cr, [&](cairo_t* c) { EllipsePath(c, w / 2, h - 40, w * 0.4, 30); }, Hex(0xff8fab),
-            StickerStyle{.outline = 5, .highlight = false});
+            cr, [&](cairo_t* c) { EllipsePath(c, w / 2, h - 50, w * 0.42, 30); }, Hex(0xff8fab),
+            StickerStyle{.outline = 5});
+        DrawCandy(cr, CandyLookFor(0), w / 2, h - 100, 36);
     });
-    ui.Place("lock", 250, 230, 240, 260, [](cairo_t* cr, double w, double h) { DrawLock(cr, w / 2, h / 2 + 10, 110); });
+    ui.Place("lock", 220, 200, 240, 260, [](cairo_t* cr, double w, double h) { DrawLock(cr, w / 2, h / 2 + 10, 110); });
     ui.Place("star", 0, 0, 80, 80,
              [](cairo_t* cr, double w, double h) { DrawStar(cr, w / 2, h / 2, 34, Hex(0xffd23f), 5); });
     for (int inner = 0; inner < 2; ++inner) {
@@ -334,13 +344,23 @@ void DeclareFizzworkPacks(Catalogue& catalogue) {
             StickerStyle{.outline = 10});
     });
     machine.Place("frame_globe", 330, 300, 540, 540, [](cairo_t* cr, double w, double h) {
+        Flat(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, w / 2 - 12); }, Hex(0xdff6ff, 0.35));
         Line(
             cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, w / 2 - 12); }, kInk, 20);
         Line(
             cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, w / 2 - 12); }, Hex(0xcfefff), 10);
+        Line(
+            cr, [&](cairo_t* c) { cairo_arc(c, w / 2, h / 2, w / 2 - 60, kPi * 1.1, kPi * 1.4); }, Hex(0xffffff, 0.85),
+            16);
     });
-    auto light = [](cairo_t* cr, double w, double h) { Glow(cr, w / 2, h / 2, w / 2, Hex(0xfff27a, 0.95)); };
-    machine.Place("light_left", 320, 880, 120, 120, light);
+    // Two bulbs on the cap that light up when the loading is done.
+    auto light = [](cairo_t* cr, double w, double h) {
+        Glow(cr, w / 2, h / 2, w / 2, Hex(0xfff27a, 0.95));
+        Sticker(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 22); }, Hex(0xfff7c2), StickerStyle{.outline = 5});
+    };
+    machine.Place("light_left", 290, 200, 120, 120, light);
     machine.Place("fill_top", 360, 330, 480, 120, [](cairo_t* cr, double, double h) {
         for (int k = 0; k < 6; ++k) {
             DrawCandy(cr, CandyLookFor(k + 1), 50 + k * 76, h / 2 + (k % 2) * 14, 30, false);
@@ -368,7 +388,7 @@ void DeclareFizzworkPacks(Catalogue& catalogue) {
         (void)w;
         (void)h;
     });
-    machine.Place("light_right", 760, 880, 120, 120, light);
+    machine.Place("light_right", 790, 200, 120, 120, light);
     for (int i = 0; i < 9; ++i) {
         machine.Place("candy" + std::to_string(i), int(cx) - 80, 1040, 160, 160, [i](cairo_t* cr, double w, double h) {
             double t = Phase(i, 9);

@@ -134,6 +134,30 @@ void WritePreviews(const Catalogue& catalogue, const fs::path& dir) {
         c.Write(dir / "preview_menu.png");
     }
     {
+        // The second theme's loading screen at 60 %, in the order the loading screen draws it.
+        Composer c(catalogue);
+        c.Picture("images/backgrounds/menu_loading_bgr_fzw");
+        c.Centre("menu_loading_fzw_scroll", 0, 1280, 1471.25, 2);
+        const double mx = 680, my = -17;
+        for (int q : {2, 3, 7, 1}) {
+            c.AtOffset("menu_loading_fzw_candy", q, mx, my);
+        }
+        const AtlasSpec* machine = catalogue.Find("menu_loading_fzw_candy");
+        const Frame& fill = machine->frames[5];
+        const double top = (1 - 0.6) * fill.h + fill.y;
+        cairo_save(c.Cr());
+        cairo_rectangle(c.Cr(), mx + fill.x, my + top, fill.w, fill.y + fill.h - top);
+        cairo_clip(c.Cr());
+        c.AtOffset("menu_loading_fzw_candy", 5, mx, my);
+        cairo_restore(c.Cr());
+        const Frame& fillTop = machine->frames[4];
+        c.Centre("menu_loading_fzw_candy", 4, mx + fill.x + fill.w / 2.0, my + top);
+        (void)fillTop;
+        c.AtOffset("menu_loading_fzw_candy", 6, mx, my);
+        c.AtOffset("menu_loading_fzw_candy", 11, mx, my);
+        c.Write(dir / "preview_loading_fzw.png");
+    }
+    {
         Composer c(catalogue);
         c.Picture("images/backgrounds/bgr_07_p1");
         cairo_set_source_rgba(c.Cr(), 0, 0, 0, 0.35);
