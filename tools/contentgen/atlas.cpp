@@ -186,4 +186,32 @@ cairo_surface_t* RenderAtlas(const AtlasSpec& atlas, const PackedAtlas& packed) 
     return surface;
 }
 
+std::vector<std::pair<int, double>> EdgeCoverage(cairo_surface_t* surface, const PackedAtlas& packed) {
+    std::vector<std::pair<int, double>> result;
+    const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
+    const int stride = cairo_image_surface_get_stride(surface) / 4;
+    for (size_t i = 0; i < packed.rects.size(); ++i) {
+        const Rect& r = packed.rects[i];
+        int opaque = 0, total = 0;
+        auto test = [&](int x, int y) {
+            ++total;
+            if ((pixels[size_t(y) * size_t(stride) + size_t(x)] >> 24) > 128) {
+                ++opaque;
+            }
+        };
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            test(x, r.y);
+            test(x, r.y + r.h - 1);
+        }
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            test(r.x, y);
+            test(r.x + r.w - 1, y);
+        }
+        if (total > 0 && opaque > 0) {
+            result.emplace_back(int(i), double(opaque) / total);
+        }
+    }
+    return result;
+}
+
 } // namespace Vinesnap::ContentGen

@@ -90,4 +90,8 @@ PackedAtlas Pack(const AtlasSpec& atlas);
 // Draws every frame at its packed place and pads each piece with a copy of its edge pixels.
 cairo_surface_t* RenderAtlas(const AtlasSpec& atlas, const PackedAtlas& packed);
 
+// Quads whose art reaches the edge of their piece (often art cut off by a too-small piece):
+// the fraction of opaque pixels along the border, for a review list.
+std::vector<std::pair<int, double>> EdgeCoverage(cairo_surface_t* surface, const PackedAtlas& packed);
+
 } // namespace Vinesnap::ContentGen

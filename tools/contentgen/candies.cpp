@@ -140,9 +140,9 @@ void Wing(cairo_t* cr, double w, double h, double lift, Color fill) {
     cairo_rotate(cr, -0.2 - lift * 0.7);
     auto path = [&](cairo_t* c) {
         cairo_move_to(c, 0, 0);
-        cairo_curve_to(c, w * 0.2, -h * 0.55, w * 0.55, -h * 0.6, w * 0.72, -h * 0.42);
+        cairo_curve_to(c, w * 0.18, -h * 0.45, w * 0.45, -h * 0.5, w * 0.6, -h * 0.36);
         for (int f = 0; f < 4; ++f) {
-            double x = w * (0.72 - f * 0.16), y = -h * (0.42 - f * 0.1);
+            double x = w * (0.6 - f * 0.13), y = -h * (0.36 - f * 0.08);
             cairo_curve_to(c, x + w * 0.02, y + h * 0.14, x - w * 0.08, y + h * 0.16, x - w * 0.14, y + h * 0.1);
         }
         cairo_close_path(c);
@@ -156,17 +156,17 @@ void DeclareFlyingCandy(Catalogue& catalogue) {
     const Color feather = Hex(0xf4f7ff);
     const double lifts[4] = {0.0, 0.45, 1.0, 0.45};
     for (int i = 0; i < 4; ++i) {
-        a.Add("wing" + std::to_string(i), 260, 200,
+        a.Add("wing" + std::to_string(i), 290, 230,
               [l = lifts[i], feather](cairo_t* cr, double w, double h) { Wing(cr, w, h, l, feather); });
     }
     a.Add("wing_base", 120, 90, [](cairo_t* cr, double w, double h) {
         Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 8, h * 0.25, w - 16, h * 0.5, h * 0.25); }, Hex(0xffc94a));
+            cr, [&](cairo_t* c) { RoundRectPath(c, 12, h * 0.25, w - 24, h * 0.5, h * 0.25); }, Hex(0xffc94a));
         Flat(
             cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 10); }, Hex(0x9b6bff));
     });
     for (int i = 0; i < 2; ++i) {
-        a.Add("wing_piece" + std::to_string(i), 140, 110, [i, feather](cairo_t* cr, double w, double h) {
+        a.Add("wing_piece" + std::to_string(i), 160, 130, [i, feather](cairo_t* cr, double w, double h) {
             cairo_save(cr);
             cairo_rectangle(cr, i ? w * 0.4 : 0, 0, w * 0.6, h);
             cairo_clip(cr);

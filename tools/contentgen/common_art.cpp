@@ -920,6 +920,11 @@ void DrawLeaf(cairo_t* cr, double cx, double cy, double len, double angle, Color
 // ---- Faces ---------------------------------------------------------------------------------
 
 void DrawButtonFace(cairo_t* cr, double w, double h, Color fill, bool pressed) {
+    // Inset by two pixels more than the outline, so that the outline never touches the piece edge.
+    cairo_save(cr);
+    cairo_translate(cr, 2, 2);
+    w -= 4;
+    h -= 4;
     double o = std::max(4.0, h * 0.06);
     double drop = pressed ? h * 0.03 : h * 0.09;
     double top = pressed ? o + h * 0.06 : o;
@@ -930,25 +935,29 @@ void DrawButtonFace(cairo_t* cr, double w, double h, Color fill, bool pressed) {
     Sticker(
         cr, [&](cairo_t* c) { RoundRectPath(c, o, top, w - 2 * o, h - top - drop - o, h * 0.3); },
         pressed ? Darker(fill, 0.08) : fill, StickerStyle{.outline = o});
+    cairo_restore(cr);
 }
 
 void DrawRoundButton(cairo_t* cr, double w, double h, Color fill, bool pressed) {
+    // The face sits on a darker base that shows below it; pressing sinks the face onto the base.
+    // Both stay 5 % of the radius away from the piece edges.
     double r = std::min(w, h) / 2;
     double o = std::max(4.0, r * 0.08);
-    double drop = pressed ? r * 0.03 : r * 0.1;
-    double cy = pressed ? r + r * 0.04 : r - drop * 0.4;
+    double face = r - o - 0.1 * r;
+    double cy = pressed ? h / 2 + 0.03 * r : h / 2 - 0.05 * r;
+    double baseY = cy + (pressed ? 0.02 * r : 0.1 * r);
     Sticker(
-        cr, [&](cairo_t* c) { CirclePath(c, w / 2, cy + drop, r - o - drop / 2); }, Darker(fill, 0.35),
+        cr, [&](cairo_t* c) { CirclePath(c, w / 2, baseY, face); }, Darker(fill, 0.35),
         StickerStyle{.outline = o, .gradient = false, .highlight = false});
     Sticker(
-        cr, [&](cairo_t* c) { CirclePath(c, w / 2, cy, r - o - drop / 2); }, pressed ? Darker(fill, 0.08) : fill,
+        cr, [&](cairo_t* c) { CirclePath(c, w / 2, cy, face); }, pressed ? Darker(fill, 0.08) : fill,
         StickerStyle{.outline = o});
 }
 
 void DrawPanel(cairo_t* cr, double x, double y, double w, double h, Color rim, Color card) {
-    double o = 10;
+    double o = 12;
     Sticker(
-        cr, [&](cairo_t* c) { RoundRectPath(c, x + o, y + o, w - 2 * o, h - 2 * o, 60); }, rim,
+        cr, [&](cairo_t* c) { RoundRectPath(c, x + o + 2, y + o + 2, w - 2 * o - 4, h - 2 * o - 4, 60); }, rim,
         StickerStyle{.outline = o, .highlight = false, .shadow = false});
     Sticker(
         cr, [&](cairo_t* c) { RoundRectPath(c, x + 44, y + 44, w - 88, h - 88, 40); }, card,

@@ -71,7 +71,7 @@ void DeclareEffectParts(Catalogue& catalogue) {
         });
     }
     for (int i = 0; i < 2; ++i) {
-        cut.Add("link" + std::to_string(i), 40, 60, [i](cairo_t* cr, double w, double h) {
+        cut.Add("link" + std::to_string(i), 64, 76, [i](cairo_t* cr, double w, double h) {
             cairo_save(cr);
             cairo_translate(cr, w / 2, h / 2);
             cairo_rotate(cr, i ? 0.6 : -0.4);
@@ -225,7 +225,7 @@ void DeclareSeasonal(Catalogue& catalogue) {
 }
 
 void Egg(cairo_t* cr, double w, double h, Color a, Color b) {
-    auto egg = [&](cairo_t* c) { EllipsePath(c, w / 2, h / 2 + 2, w * 0.32, h * 0.42); };
+    auto egg = [&](cairo_t* c) { EllipsePath(c, w / 2, h / 2 + 1, w * 0.3, h * 0.37); };
     Sticker(cr, egg, a, StickerStyle{.outline = 3});
     cairo_save(cr);
     egg(cr);

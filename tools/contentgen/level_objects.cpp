@@ -222,17 +222,17 @@ void DeclareHooks(Catalogue& catalogue) {
     AtlasSpec& a = catalogue.NewAtlas("obj_hook");
     const Color style[2] = {Hex(0x8fcf5a), Hex(0xffa94d)};
     for (int s = 0; s < 2; ++s) {
-        a.Add("hook_back" + std::to_string(s), 90, 90,
+        a.Add("hook_back" + std::to_string(s), 100, 100,
               [c = style[s]](cairo_t* cr, double w, double h) { Peg(cr, w / 2, h / 2, 36, c, true); });
-        a.Add("hook_front" + std::to_string(s), 90, 90,
+        a.Add("hook_front" + std::to_string(s), 100, 100,
               [c = style[s]](cairo_t* cr, double w, double h) { Peg(cr, w / 2, h / 2, 36, c, false); });
     }
-    a.Add("reach_back", 150, 150, [](cairo_t* cr, double w, double h) {
+    a.Add("reach_back", 160, 160, [](cairo_t* cr, double w, double h) {
         Peg(cr, w / 2, h / 2, 58, Hex(0x7fb6ff), true);
         Line(
             cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 44); }, WithAlpha(kWhite, 0.6), 4);
     });
-    a.Add("reach_front", 150, 150,
+    a.Add("reach_front", 160, 160,
           [](cairo_t* cr, double w, double h) { Peg(cr, w / 2, h / 2, 58, Hex(0x7fb6ff), false); });
     // Rail tiles: a metal bar with a groove; the middle tile runs past its edges so tiles join.
     auto rail = [](cairo_t* cr, double w, double h, int cap) {
@@ -282,7 +282,7 @@ void DeclareHooks(Catalogue& catalogue) {
     });
     a.Add("wheel_arm", 50, 140, [](cairo_t* cr, double w, double h) {
         Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 8, 8, w - 16, h - 16, 16); }, Hex(0xe05a47));
+            cr, [&](cairo_t* c) { RoundRectPath(c, 12, 12, w - 24, h - 24, 14); }, Hex(0xe05a47));
     });
     a.Add("handle_operated", 80, 80, [](cairo_t* cr, double w, double h) {
         Sticker(
@@ -297,7 +297,7 @@ void DeclareHooks(Catalogue& catalogue) {
         AtlasSpec& chain = catalogue.NewAtlas(name);
         bool reach = std::string(name) == "obj_hook_auto_chain";
         double r = reach ? 58 : 36;
-        int size = reach ? 150 : 90;
+        int size = reach ? 160 : 100;
         chain.Add("back", size, size, [r](cairo_t* cr, double w, double h) { Peg(cr, w / 2, h / 2, r, kMetal, true); });
         chain.Add("front", size, size, [r](cairo_t* cr, double w, double h) {
             Peg(cr, w / 2, h / 2, r, kMetal, false);
@@ -309,9 +309,9 @@ void DeclareHooks(Catalogue& catalogue) {
     AtlasSpec& links = catalogue.NewAtlas("obj_fzw_chain");
     links.Add("link_face", 40, 64, [](cairo_t* cr, double w, double h) {
         Line(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 8, 6, w - 16, h - 12, 12); }, kInk, 12);
+            cr, [&](cairo_t* c) { RoundRectPath(c, 10, 8, w - 20, h - 16, 10); }, kInk, 12);
         Line(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 8, 6, w - 16, h - 12, 12); }, kMetal, 6);
+            cr, [&](cairo_t* c) { RoundRectPath(c, 10, 8, w - 20, h - 16, 10); }, kMetal, 6);
     });
     links.Add("link_edge", 16, 64, [](cairo_t* cr, double w, double h) {
         Sticker(
@@ -328,17 +328,17 @@ void DeclareGunAndSticker(Catalogue& catalogue) {
     });
     gun.Add("barrel", 90, 200, [](cairo_t* cr, double w, double h) {
         Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 14, 8, w - 28, h - 16, 20); }, Hex(0x8b97a6));
+            cr, [&](cairo_t* c) { RoundRectPath(c, 16, 10, w - 32, h - 20, 20); }, Hex(0x8b97a6));
         Flat(
             cr, [&](cairo_t* c) { cairo_rectangle(c, 14, 40, w - 28, 14); }, Hex(0xff6b6b));
     });
     gun.Add("front", 120, 70, [](cairo_t* cr, double w, double h) {
         Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 8, 8, w - 16, h - 16, 16); }, Hex(0xffb347));
+            cr, [&](cairo_t* c) { RoundRectPath(c, 12, 12, w - 24, h - 24, 14); }, Hex(0xffb347));
     });
     gun.Add("front_fired", 120, 70, [](cairo_t* cr, double w, double h) {
         Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 8, 8, w - 16, h - 16, 16); }, Hex(0x9aa3ad));
+            cr, [&](cairo_t* c) { RoundRectPath(c, 12, 12, w - 24, h - 24, 14); }, Hex(0x9aa3ad));
     });
     for (int i = 0; i < 7; ++i) {
         gun.Add("cup" + std::to_string(i), 120, 120, [i](cairo_t* cr, double w, double h) {
@@ -552,7 +552,7 @@ void DeclarePump(Catalogue& catalogue) {
 void DeclareBouncer(Catalogue& catalogue) {
     AtlasSpec& a = catalogue.NewAtlas("obj_bouncer");
     for (int longBar = 0; longBar < 2; ++longBar) {
-        int w = longBar ? 332 : 224;
+        int w = longBar ? 350 : 240;
         for (int i = 0; i < 5; ++i) {
             a.Add((longBar ? "long" : "short") + std::to_string(i), w, 96, [i](cairo_t* cr, double w, double h) {
                 double t = Phase(i, 5);
@@ -561,14 +561,14 @@ void DeclareBouncer(Catalogue& catalogue) {
                 Sticker(
                     cr,
                     [&](cairo_t* c) {
-                        cairo_move_to(c, 16, y - 16);
-                        cairo_curve_to(c, w * 0.35, y - 16 + bend, w * 0.65, y - 16 + bend, w - 16, y - 16);
-                        cairo_line_to(c, w - 16, y + 16);
-                        cairo_curve_to(c, w * 0.65, y + 16 + bend, w * 0.35, y + 16 + bend, 16, y + 16);
+                        cairo_move_to(c, 28, y - 16);
+                        cairo_curve_to(c, w * 0.35, y - 16 + bend, w * 0.65, y - 16 + bend, w - 28, y - 16);
+                        cairo_line_to(c, w - 28, y + 16);
+                        cairo_curve_to(c, w * 0.65, y + 16 + bend, w * 0.35, y + 16 + bend, 28, y + 16);
                         cairo_close_path(c);
                     },
                     Hex(0x4fd19b), StickerStyle{.outline = 6});
-                for (double x : {16.0, w - 16.0}) {
+                for (double x : {28.0, w - 28.0}) {
                     Sticker(
                         cr, [&](cairo_t* c) { CirclePath(c, x, y, 18); }, Hex(0xffd23f));
                 }
@@ -634,7 +634,7 @@ void DeclareSpikes(Catalogue& catalogue) {
     AtlasSpec& e = catalogue.NewAtlas("obj_electrodes");
     auto electrodes = [](cairo_t* cr, double w, double h, int spark) {
         double y = h / 2;
-        for (double x : {30.0, w - 30.0}) {
+        for (double x : {40.0, w - 40.0}) {
             Sticker(
                 cr, [&](cairo_t* c) { RoundRectPath(c, x - 24, y - 34, 48, 68, 14); }, Hex(0x5f6b7a));
             Flat(
@@ -648,11 +648,11 @@ void DeclareSpikes(Catalogue& catalogue) {
             Line(
                 cr,
                 [&](cairo_t* c) {
-                    cairo_move_to(c, 52, y);
+                    cairo_move_to(c, 62, y);
                     for (int k = 1; k < 14; ++k) {
-                        cairo_line_to(c, 52 + (w - 104) * k / 14.0, y + rng.Uniform(-20, 20));
+                        cairo_line_to(c, 62 + (w - 124) * k / 14.0, y + rng.Uniform(-20, 20));
                     }
-                    cairo_line_to(c, w - 52, y);
+                    cairo_line_to(c, w - 62, y);
                 },
                 pass ? kWhite : Hex(0x58d8ff, 0.8), pass ? 4 : 12);
         }

@@ -1,9 +1,12 @@
 // contentgen: writes the game's content folder.
 //
 //   contentgen --out <content dir> [--source <content-src dir>] [--sheets <dir>] [--text-only] [--jobs N]
+//              [--edge-report]
 //
 // The text tier (atlas JSON, size manifest, index, Flash-XML, copied texts and fonts) needs no
-// drawing; the full tier adds the PNGs, drawn in parallel, and the contact sheets.
+// drawing; the full tier adds the PNGs, drawn in parallel, the contact sheets and the screen
+// previews. --edge-report lists quads whose art touches the border of their piece, which is
+// usually art cut off by a piece that is too small (tiles and bands touch it on purpose).
 #include "declarations.hpp"
 #include "output.hpp"
 
@@ -27,6 +30,7 @@ struct Options {
     fs::path source;
     fs::path sheets;
     bool textOnly = false;
+    bool edgeReport = false;
     unsigned jobs = 0;
 };
 
@@ -49,6 +53,8 @@ bool ParseArgs(int argc, char** argv, Options& options) {
         } else if (arg == "--sheets") {
             if (!value(options.sheets))
                 return false;
+        } else if (arg == "--edge-report") {
+            options.edgeReport = true;
         } else if (arg == "--text-only") {
             options.textOnly = true;
         } else if (arg == "--jobs" && i + 1 < argc) {
@@ -91,7 +97,7 @@ int main(int argc, char** argv) {
     Options options;
     if (!ParseArgs(argc, argv, options)) {
         std::fprintf(stderr, "usage: contentgen --out <content dir> [--source <content-src dir>] [--sheets <dir>] "
-                             "[--text-only] [--jobs N]\n");
+                             "[--text-only] [--jobs N] [--edge-report]\n");
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -156,6 +162,15 @@ int main(int argc, char** argv) {
             const AtlasSpec* a = &atlas;
             jobs.push_back({double(p->width) * p->height, [a, p, &options] {
                                 cairo_surface_t* surface = RenderAtlas(*a, *p);
+                                if (options.edgeReport) {
+                                    for (auto [quad, share] : EdgeCoverage(surface, *p)) {
+                                        char line[256];
+                                        std::snprintf(line, sizeof line, "edge: %s quad %d (%s) %.0f%%",
+                                                      a->name.c_str(), quad, a->frames[size_t(quad)].name.c_str(),
+                                                      share * 100);
+                                        Log(line);
+                                    }
+                                }
                                 WritePng(surface, AtlasPath(options.out, a->name, ".png"));
                                 if (!options.sheets.empty()) {
                                     WriteContactSheet(*a, *p, surface, options.sheets / (a->name + ".png"));

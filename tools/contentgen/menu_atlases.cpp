@@ -110,7 +110,7 @@ void DeclareExtraButtons(Catalogue& catalogue) {
         AtlasSpec& strip = catalogue.NewAtlas(std::string("menu_extra_buttons_") + lang);
         strip.Add("strip", 420, 120, [](cairo_t* cr, double w, double h) {
             Sticker(
-                cr, [&](cairo_t* c) { RoundRectPath(c, 8, 8, w - 16, h - 16, 40); }, Hex(0xfff4dc));
+                cr, [&](cairo_t* c) { RoundRectPath(c, 10, 10, w - 20, h - 20, 40); }, Hex(0xfff4dc));
             Sticker(
                 cr, [&](cairo_t* c) { HeartPath(c, w / 2 - 60, h / 2, 26); }, Hex(0xff7ab6));
             DrawStar(cr, w / 2 + 60, h / 2, 30, Hex(0xffd23f), 4);

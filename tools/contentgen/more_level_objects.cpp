@@ -138,14 +138,14 @@ void DeclareGhost(Catalogue& catalogue) {
         }
     });
     for (int i = 0; i < 5; ++i) {
-        a.Add("cloud" + std::to_string(i), 150, 110, [i](cairo_t* cr, double w, double h) {
+        a.Add("cloud" + std::to_string(i), 200, 150, [i](cairo_t* cr, double w, double h) {
             Rng rng(uint64_t(i) + 40);
             Color fill = Hex(0xf4f7ff, 0.92);
             Sticker(
                 cr,
                 [&](cairo_t* c) {
                     for (int k = 0; k < 4; ++k) {
-                        CirclePath(c, 35 + k * 27 + rng.Uniform(-4, 4), h / 2 + rng.Uniform(-10, 12),
+                        CirclePath(c, w / 2 - 40 + k * 27 + rng.Uniform(-4, 4), h / 2 + rng.Uniform(-10, 12),
                                    rng.Uniform(22, 32));
                     }
                 },
@@ -460,7 +460,7 @@ void DeclareRocket(Catalogue& catalogue) {
                 i % 2 ? Hex(0xffd23f) : Hex(0xff7a3c));
         });
     }
-    a.Add("body", 330, 130, [](cairo_t* cr, double, double h) {
+    a.Add("body", 330, 150, [](cairo_t* cr, double, double h) {
         // Nose to the right; the catch box runs along its length.
         double cy = h / 2;
         for (int side : {-1, 1}) {
@@ -647,7 +647,7 @@ void DeclareSnail(Catalogue& catalogue) {
     a.Add("spare0", 4, 4, nullptr);
     a.Add("spare1", 4, 4, nullptr);
     auto face = [](cairo_t* cr, double w, double h, double eyeOpen, double mouth) {
-        double cx = w / 2, cy = h / 2;
+        double cx = w / 2, cy = h / 2 + 15;
         for (int side : {-1, 1}) {
             Line(
                 cr,
@@ -672,13 +672,13 @@ void DeclareSnail(Catalogue& catalogue) {
         Line(
             cr, [&](cairo_t* c) { cairo_arc(c, cx, cy + 4, 16, 0.3 + mouth, kPi - 0.3 - mouth); }, kInk, 5);
     };
-    a.Add("waiting_face", 140, 160, [face](cairo_t* cr, double w, double h) { face(cr, w, h, 1, 0); });
+    a.Add("waiting_face", 140, 190, [face](cairo_t* cr, double w, double h) { face(cr, w, h, 1, 0); });
     for (int i = 0; i < 3; ++i) {
-        a.Add("clinging" + std::to_string(i), 140, 160,
+        a.Add("clinging" + std::to_string(i), 140, 190,
               [face, i](cairo_t* cr, double w, double h) { face(cr, w, h, 1 - i * 0.3, i * 0.2); });
     }
     for (int i = 0; i < 2; ++i) {
-        a.Add("clinging_face" + std::to_string(i), 140, 160,
+        a.Add("clinging_face" + std::to_string(i), 140, 190,
               [face, i](cairo_t* cr, double w, double h) { face(cr, w, h, i ? 0.2 : 0.6, 0.4); });
     }
     a.Add("body", 386, 480, [](cairo_t* cr, double w, double h) {
@@ -716,7 +716,7 @@ void DeclareRobohand(Catalogue& catalogue) {
     }
     a.Place("segment_cap", 170, 150, 60, 60, [](cairo_t* cr, double w, double h) {
         Sticker(
-            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 24); }, kDarkMetal);
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 20); }, kDarkMetal);
     });
     a.Place("arm_tile", 180, 0, 40, 64, [](cairo_t* cr, double w, double h) {
         Flat(
@@ -731,7 +731,7 @@ void DeclareRobohand(Catalogue& catalogue) {
     });
     a.Place("joint", 160, 140, 80, 80, [](cairo_t* cr, double w, double h) {
         Sticker(
-            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 32); }, kMetal);
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 28); }, kMetal);
         Flat(
             cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 10); }, kInk);
     });
@@ -739,7 +739,7 @@ void DeclareRobohand(Catalogue& catalogue) {
         for (int side : {-1, 1}) {
             cairo_save(cr);
             cairo_translate(cr, w / 2, 20);
-            cairo_rotate(cr, side * open * 0.5);
+            cairo_rotate(cr, side * open * 0.3);
             Sticker(
                 cr,
                 [&](cairo_t* c) {
@@ -753,11 +753,11 @@ void DeclareRobohand(Catalogue& catalogue) {
             cairo_restore(cr);
         }
     };
-    a.Place("open_hand", 140, 170, 120, 130, [claw](cairo_t* cr, double w, double h) { claw(cr, w, h, 1); });
-    a.Place("closed_hand", 140, 170, 120, 130, [claw](cairo_t* cr, double w, double h) { claw(cr, w, h, 0); });
-    a.Place("fingers", 160, 180, 80, 50, [](cairo_t* cr, double w, double h) {
+    a.Place("open_hand", 120, 170, 160, 130, [claw](cairo_t* cr, double w, double h) { claw(cr, w, h, 1); });
+    a.Place("closed_hand", 120, 170, 160, 130, [claw](cairo_t* cr, double w, double h) { claw(cr, w, h, 0); });
+    a.Place("fingers", 155, 180, 90, 56, [](cairo_t* cr, double w, double h) {
         Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 6, 6, w - 12, h - 12, 14); }, kDarkMetal);
+            cr, [&](cairo_t* c) { RoundRectPath(c, 11, 11, w - 22, h - 22, 12); }, kDarkMetal);
     });
     a.Marker("grip_point", 199, 239);
     a.Place("clap_flash", 100, 100, 200, 200, [](cairo_t* cr, double w, double h) {
@@ -895,9 +895,9 @@ void DeclareSupports(Catalogue& catalogue) {
         f.Add("machine_platform" + std::to_string(i), 360, 110, [i](cairo_t* cr, double w, double h) {
             Color c = Hsv(0.08 * i + 0.55, 0.5, 0.85);
             Sticker(
-                cr, [&](cairo_t* p) { RoundRectPath(p, 14, 20, w - 28, h - 34, 16); }, kDarkMetal);
+                cr, [&](cairo_t* p) { RoundRectPath(p, 14, 22, w - 28, h - 36, 16); }, kDarkMetal);
             Sticker(
-                cr, [&](cairo_t* p) { RoundRectPath(p, 8, 10, w - 16, 36, 14); }, c);
+                cr, [&](cairo_t* p) { RoundRectPath(p, 12, 12, w - 24, 36, 14); }, c);
             for (int k = 0; k < 5; ++k) {
                 Flat(
                     cr, [&](cairo_t* p) { CirclePath(p, 50 + k * 65, 74, 8); }, Hex(0xffd23f));

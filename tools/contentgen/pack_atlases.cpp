@@ -26,7 +26,7 @@ void BoxPicture(cairo_t* cr, double w, double h, int pack, bool alternate) {
     Sticker(
         cr, [&](cairo_t* c) { RoundRectPath(c, 20, 90, w - 40, h - 110, 40); }, face, StickerStyle{.outline = 10});
     Sticker(
-        cr, [&](cairo_t* c) { RoundRectPath(c, 8, 40, w - 16, 110, 36); }, Darker(face, 0.08),
+        cr, [&](cairo_t* c) { RoundRectPath(c, 12, 40, w - 24, 110, 36); }, Darker(face, 0.08),
         StickerStyle{.outline = 10});
     // The theme panel on the front.
     cairo_save(cr);
@@ -105,7 +105,7 @@ void DeclareBoxes(Catalogue& catalogue) {
     }
     ui.Place("perfect_badge", 0, 0, 170, 170, [](cairo_t* cr, double w, double h) {
         Sticker(
-            cr, [&](cairo_t* c) { SoftStarPath(c, w / 2, h / 2, 78, 62, 12); }, Hex(0xff4a5f));
+            cr, [&](cairo_t* c) { SoftStarPath(c, w / 2, h / 2, 72, 58, 12); }, Hex(0xff4a5f));
         DrawStar(cr, w / 2, h / 2, 44, Hex(0xffd23f), 5);
     });
     ui.Place("label_sticker", 0, 0, 300, 130, [](cairo_t* cr, double w, double h) {
@@ -220,8 +220,8 @@ void DeclareFizzworkPacks(Catalogue& catalogue) {
     auto frame = [](Color rim) {
         return [rim](cairo_t* cr, double w, double h) {
             Sticker(
-                cr, [&](cairo_t* c) { RoundRectPath(c, 12, 12, w - 24, h - 24, 50); }, rim,
-                StickerStyle{.outline = 12});
+                cr, [&](cairo_t* c) { RoundRectPath(c, 14, 14, w - 28, h - 28, 50); }, rim,
+                StickerStyle{.outline = 11});
             Flat(
                 cr, [&](cairo_t* c) { RoundRectPath(c, 60, 60, w - 120, h - 120, 30); }, Hex(0x2a2f45));
             for (int k = 0; k < 4; ++k) {
@@ -249,7 +249,7 @@ void DeclareFizzworkPacks(Catalogue& catalogue) {
             [](cairo_t* cr, double w, double h) { DrawStar(cr, w / 2, h / 2, 38, Hex(0xffd23f), 5); });
     a.Place("perfect", 560, 80, 170, 170, [](cairo_t* cr, double w, double h) {
         Sticker(
-            cr, [&](cairo_t* c) { SoftStarPath(c, w / 2, h / 2, 78, 62, 12); }, Hex(0x4fd19b));
+            cr, [&](cairo_t* c) { SoftStarPath(c, w / 2, h / 2, 72, 58, 12); }, Hex(0x4fd19b));
         DrawStar(cr, w / 2, h / 2, 44, Hex(0xffd23f), 5);
     });
     a.Marker("spare15", 399, 399);
@@ -284,8 +284,8 @@ void DeclareFizzworkPacks(Catalogue& catalogue) {
                     Sticker(
                         cr,
                         [&](cairo_t* c) {
-                            EllipsePath(c, ox - s * 46, 40, 42, 34);
-                            EllipsePath(c, ox - s * 36, 82, 30, 24);
+                            EllipsePath(c, ox - s * 50, 42, 38, 32);
+                            EllipsePath(c, ox - s * 40, 82, 28, 22);
                         },
                         Hex(0xff7ab6), StickerStyle{.outline = 4});
                     (void)h;
@@ -322,7 +322,7 @@ void DeclareFizzworkPacks(Catalogue& catalogue) {
     AtlasSpec& scroll = catalogue.NewAtlas("menu_loading_fzw_scroll");
     scroll.Add("banner", 1280, 240, [](cairo_t* cr, double w, double h) {
         Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 10, 20, w - 20, h - 40, 40); }, Hex(0xffb347),
+            cr, [&](cairo_t* c) { RoundRectPath(c, 12, 20, w - 24, h - 40, 40); }, Hex(0xffb347),
             StickerStyle{.outline = 10});
         for (int k = 0; k < 12; ++k) {
             Flat(
@@ -340,7 +340,7 @@ void DeclareFizzworkPacks(Catalogue& catalogue) {
             cr, [&](cairo_t* c) { RoundRectPath(c, 60, h - 360, w - 120, 340, 40); }, Hex(0xe84a5f),
             StickerStyle{.outline = 10});
         Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 100, 0, w - 200, 60, 20); }, Hex(0xe84a5f),
+            cr, [&](cairo_t* c) { RoundRectPath(c, 100, 12, w - 200, 60, 20); }, Hex(0xe84a5f),
             StickerStyle{.outline = 10});
     });
     machine.Place("frame_globe", 330, 300, 540, 540, [](cairo_t* cr, double w, double h) {
@@ -412,7 +412,7 @@ void DeclareFizzworkPacks(Catalogue& catalogue) {
                 StickerStyle{.outline = 7});
         }
         Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 0, 80, 80, 44, 22); }, Hex(0xffe0c2), StickerStyle{.outline = 7});
+            cr, [&](cairo_t* c) { RoundRectPath(c, 9, 80, 72, 44, 22); }, Hex(0xffe0c2), StickerStyle{.outline = 7});
     });
     hand.Marker("candy_spot", 150, 560, 100, 100);
     hand.Place("sleeve", 90, 0, 220, 120, [](cairo_t* cr, double w, double h) {

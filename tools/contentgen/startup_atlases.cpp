@@ -13,7 +13,7 @@ void LoaderBar(cairo_t* cr, double w, double h, bool full) {
     // A tall candy jar that fills from the bottom.
     auto glass = [&](cairo_t* c) { RoundRectPath(c, 14, 40, w - 28, h - 54, (w - 28) / 2); };
     Sticker(
-        cr, [&](cairo_t* c) { RoundRectPath(c, 24, 8, w - 48, 44, 14); }, Hex(0xff8c42));
+        cr, [&](cairo_t* c) { RoundRectPath(c, 24, 12, w - 48, 44, 14); }, Hex(0xff8c42));
     if (full) {
         cairo_save(cr);
         glass(cr);
@@ -57,7 +57,7 @@ void DeclareStartupAndLogos(Catalogue& catalogue) {
 
     AtlasSpec& splash = catalogue.NewAtlas("korvath_logo_anim");
     splash.Add("stage", 4, 4, nullptr);
-    splash.Add("emblem", 420, 420, [](cairo_t* cr, double w, double h) { DrawStudioEmblem(cr, w / 2, h / 2, 196); });
+    splash.Add("emblem", 420, 420, [](cairo_t* cr, double w, double h) { DrawStudioEmblem(cr, w / 2, h / 2, 188); });
     splash.Add("bubble_small", 80, 80, [](cairo_t* cr, double w, double h) {
         Sticker(
             cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 32); }, Hex(0xfff4dc), StickerStyle{.outline = 5});
