@@ -10,6 +10,8 @@
 #include "canvas/gl/open_gl_device.hpp"
 
 #include "canvas/painter.hpp"
+#include "canvas/text/font_face.hpp"
+#include "canvas/text/glyph_cache.hpp"
 #include "canvas_test_support.hpp"
 #include <epoxy/gl.h>
 
@@ -57,6 +59,16 @@ std::unique_ptr<Image> DiscMask(Device& device) {
         }
     }
     return device.MakeImage(16, 16, PixelFormat::Alpha8, px.data(), 16);
+}
+
+const FontFace& SceneFont() {
+    static const std::unique_ptr<FontFace> face = [] {
+        std::ifstream file("/usr/share/fonts/truetype/andika/Andika-Regular.ttf", std::ios::binary);
+        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        std::string error;
+        return FontFace::FromBytes(std::move(bytes), error);
+    }();
+    return *face;
 }
 
 struct Scene {
@@ -118,6 +130,16 @@ const Scene kScenes[] = {
          Quad(p, {0.5f, 0.5f, 60.5f, 10.5f}, 0xFFFFFFFFu);
          Quad(p, {4.5f, 20.5f, 30.5f, 40.5f}, 0xFF00FF00u);
          Quad(p, {30.5f, 20.5f, 50.5f, 40.5f}, 0x80FF0000u);
+     }},
+    {"text",
+     [](Painter& p, Device&) {
+         GlyphCache glyphs;
+         p.Clear(ColorArgb(255, 30, 60, 120));
+         glyphs.DrawRun(p, SceneFont(), U"Snap", {3, 26}, GlyphRunStyle{22, 2.0f, 0xFF000000u});
+         glyphs.DrawRun(p, SceneFont(), U"Snap", {3, 26}, GlyphRunStyle{22, 0, 0xFFFFFFFFu});
+         p.SetMatrix(Matrix::Scale(1.5f, 1.5f));
+         glyphs.DrawRun(p, SceneFont(), U"vine", {2, 38}, GlyphRunStyle{14, 0, 0xC0FFE040u});
+         p.Flush();
      }},
     {"masks",
      [](Painter& p, Device& d) {

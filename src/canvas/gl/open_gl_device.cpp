@@ -184,6 +184,7 @@ std::unique_ptr<OpenGlImage> OpenGlDevice::MakeTexture(int width, int height, Pi
         pixels = zeros.data();
         rowBytes = static_cast<std::size_t>(width) * bpp;
     }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1); // other code sharing the context may have changed it
     glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowBytes / bpp));
     glTexImage2D(GL_TEXTURE_2D, 0, InternalFormat(format), width, height, 0, DataFormat(format), GL_UNSIGNED_BYTE,
                  pixels);
@@ -345,6 +346,7 @@ bool OpenGlDevice::ReadFramebuffer(const FramebufferTarget& target, const IRect&
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
     const int y = target.bottomUp ? target.height - area.y1 : area.y0;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(rowBytes / bpp));
     glReadPixels(area.x0, y, area.Width(), area.Height(), mask ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, dst);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
@@ -385,6 +387,7 @@ bool OpenGlDevice::UploadPixels(OpenGlImage& image, const IRect& area, const std
         FlushPending();
     }
     glBindTexture(GL_TEXTURE_2D, image.Texture());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1); // other code sharing the context may have changed it
     glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(rowBytes / bpp));
     glTexSubImage2D(GL_TEXTURE_2D, 0, area.x0, area.y0, area.Width(), area.Height(), DataFormat(image.Format()),
                     GL_UNSIGNED_BYTE, src);
