@@ -1,6 +1,7 @@
 #include "core/framework/core/texture_packer_atlas_parser.hpp"
 
 #include "core/framework/core/invalid_data_error.hpp"
+#include "core/framework/core/numeric_conversions.hpp"
 #include "core/framework/diagnostics/log.hpp"
 #include "core/framework/helpers/ascii_text.hpp"
 
@@ -173,9 +174,8 @@ void TexturePackerAtlasParser::ApplyCenteredOffsets(ParsedTexturePackerAtlas& at
         const Vector frame = frameSizes[i];
         const float sourceWidth = atlas.SourceSizes[i].x > 0.0f ? atlas.SourceSizes[i].x : frame.x;
         const float sourceHeight = atlas.SourceSizes[i].y > 0.0f ? atlas.SourceSizes[i].y : frame.y;
-        // nearbyint rounds halves to even in the default rounding mode.
-        const Vector offset(std::nearbyint((sourceWidth - frame.x) / 2.0f),
-                            std::nearbyint((sourceHeight - frame.y) / 2.0f));
+        const Vector offset(static_cast<float>(RoundHalfEven((sourceWidth - frame.x) / 2.0f)),
+                            static_cast<float>(RoundHalfEven((sourceHeight - frame.y) / 2.0f)));
         atlas.Offsets[i] = offset;
         if (offset.x != 0.0f || offset.y != 0.0f) {
             atlas.HasOffsets = true;

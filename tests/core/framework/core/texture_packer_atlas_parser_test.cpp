@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+
 using namespace Vinesnap::Framework::Core;
 using Vinesnap::Testing::LogCapture;
 
@@ -156,4 +158,18 @@ TEST(TexturePackerAtlasParserTest, CentredOffsetsRoundHalvesToEven) {
     const auto none = TexturePackerAtlasParser::Parse(
         R"({"frames": [{"frame": {"w": 8, "h": 8}, "spriteSourceSize": {"x": 5, "y": 5}}]})", &options);
     EXPECT_FALSE(none.HasOffsets) << "centred offsets replace the trim offsets";
+}
+
+TEST(TexturePackerAtlasParserTest, CentredOffsetsDoNotDependOnTheRoundingMode) {
+    // Something else in the process (a driver, a codec) may leave another rounding mode set.
+    const TexturePackerParserOptions options{{}, true};
+    const char* json = R"({"frames": [{"frame": {"w": 8, "h": 8}, "sourceSize": {"w": 13, "h": 11}}]})";
+    const int saved = std::fegetround();
+    for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        ASSERT_EQ(std::fesetround(mode), 0);
+        const auto atlas = TexturePackerAtlasParser::Parse(json, &options);
+        std::fesetround(saved);
+        EXPECT_EQ(atlas.Offsets[0].x, 2.0f) << "2.5 rounds to 2 in mode " << mode;
+        EXPECT_EQ(atlas.Offsets[0].y, 2.0f) << "1.5 rounds to 2 in mode " << mode;
+    }
 }
