@@ -1,5 +1,7 @@
 #include "core/common/parsing_helpers.hpp"
 
+#include "core/framework/helpers/ascii_text.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -10,21 +12,10 @@ namespace Vinesnap::Helpers {
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
+using Framework::Helpers::TrimBlanks;
+
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 // The parts of "[sign]digits[.digits][(e|E)[sign]digits]" once its grammar has been checked.
@@ -37,7 +28,7 @@ struct DecimalText {
 };
 
 bool SplitDecimal(std::string_view text, DecimalText& out) {
-    text = Trim(text);
+    text = TrimBlanks(text);
     if (text.empty()) {
         return false;
     }
@@ -183,7 +174,7 @@ int ParsingHelpers::ParseCoordinateIntOrZero(const char* text) {
 }
 
 bool ParsingHelpers::TryParseInt(std::string_view text, int& value) {
-    text = Trim(text);
+    text = TrimBlanks(text);
     if (text.empty()) {
         return false;
     }

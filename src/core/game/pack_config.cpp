@@ -4,6 +4,7 @@
 #include "core/common/localization_manager.hpp"
 #include "core/common/resources.hpp"
 #include "core/framework/core/invalid_data_error.hpp"
+#include "core/framework/helpers/ascii_text.hpp"
 #include "core/framework/language_helper.hpp"
 #include "core/game/levels_list.hpp"
 
@@ -79,12 +80,8 @@ const std::vector<std::string>& Names(int pack, std::vector<std::string> PackDef
 }
 
 std::optional<std::string> FirstUsable(const std::vector<std::string>& names) {
-    for (const std::string& name : names) {
-        if (name.find_first_not_of(" \t\n\v\f\r") != std::string::npos) {
-            return name;
-        }
-    }
-    return std::nullopt;
+    const auto found = std::find_if_not(names.begin(), names.end(), Framework::Helpers::IsBlank);
+    return found != names.end() ? std::optional<std::string>(*found) : std::nullopt;
 }
 
 class PackConfigCatalogue final : public Framework::Core::IPackCatalogue {
@@ -172,7 +169,7 @@ const std::vector<std::string>& PackConfig::GetMusicList(int pack) {
 std::vector<std::string> PackConfig::GetMusicListOrDefault(int pack) {
     std::vector<std::string> names;
     for (const std::string& name : GetMusicList(pack)) {
-        if (FirstUsable({name})) {
+        if (!Framework::Helpers::IsBlank(name)) {
             names.push_back(name);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "core/common/parsing_helpers.hpp"
 #include "core/framework/core/invalid_data_error.hpp"
+#include "core/framework/helpers/ascii_text.hpp"
 #include "core/framework/platform/file_content_store.hpp"
 #include "core/game/pack_config_log.hpp"
 
@@ -19,24 +20,12 @@ using Framework::Core::Vector;
 using Helpers::ParsingHelpers;
 using Json = nlohmann::json;
 
-constexpr std::string_view Blanks = " \t\n\v\f\r";
+using Framework::Helpers::IsBlank;
+using Framework::Helpers::ToLowerAscii;
+using Framework::Helpers::TrimBlanks;
 
 std::string Trim(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(Blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t last = text.find_last_not_of(Blanks);
-    return std::string(text.substr(first, last - first + 1));
-}
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
+    return std::string(TrimBlanks(text));
 }
 
 // A name from a file as a message may show it: control characters become "?".
@@ -48,10 +37,6 @@ std::string Printable(std::string_view text) {
         }
     }
     return out;
-}
-
-bool IsBlank(std::string_view text) {
-    return text.find_first_not_of(Blanks) == std::string_view::npos;
 }
 
 std::vector<std::string> Split(std::string_view text, bool keepEmpty) {
@@ -124,7 +109,7 @@ public:
             return value->get<bool>();
         }
         if (value->is_string()) {
-            const std::string text = LowerAscii(Trim(value->get_ref<const std::string&>()));
+            const std::string text = ToLowerAscii(TrimBlanks(value->get_ref<const std::string&>()));
             if (text == "true" || text == "false") {
                 return text == "true";
             }
@@ -219,7 +204,7 @@ public:
         if (!text || text->empty()) {
             return std::nullopt;
         }
-        const std::string lower = LowerAscii(*text);
+        const std::string lower = ToLowerAscii(*text);
         if (lower == "original") {
             return SittingPlatformTheme::Original;
         }
@@ -240,7 +225,7 @@ public:
 private:
     float Number(const std::string& piece, std::string_view key) const {
         float value = 0.0f;
-        if (!ParsingHelpers::TryParseFloat(Trim(piece), value)) {
+        if (!ParsingHelpers::TryParseFloat(piece, value)) { // blanks around the number are allowed
             NumberFormatFailure(piece, key);
         }
         return value;
@@ -288,7 +273,7 @@ PackConfigReader::PackListEntry DefaultEntry() {
 }
 
 bool EndsWithJsonIgnoringCase(std::string_view name) {
-    return name.size() >= 5 && LowerAscii(std::string(name.substr(name.size() - 5))) == ".json";
+    return name.size() >= 5 && Framework::Helpers::EqualsIgnoringCase(name.substr(name.size() - 5), ".json");
 }
 
 } // namespace

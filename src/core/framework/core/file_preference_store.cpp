@@ -1,5 +1,7 @@
 #include "core/framework/core/file_preference_store.hpp"
 
+#include "core/framework/helpers/ascii_text.hpp"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -17,19 +19,6 @@ namespace fs = std::filesystem;
 
 [[noreturn]] void ThrowErrno(const std::string& what, const fs::path& path) {
     throw std::system_error(errno, std::generic_category(), what + " '" + path.string() + "'");
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Only a plain name may reach the folder: no separators, no parent steps, no NUL.
@@ -86,8 +75,8 @@ bool FilePreferenceStore::MatchesBoxSlotPattern(const std::string& fileName) {
         return false;
     }
     const std::string_view name(fileName);
-    return EqualsIgnoringAsciiCase(name.substr(0, prefix.size()), prefix) &&
-           EqualsIgnoringAsciiCase(name.substr(name.size() - suffix.size()), suffix);
+    return Helpers::EqualsIgnoringCase(name.substr(0, prefix.size()), prefix) &&
+           Helpers::EqualsIgnoringCase(name.substr(name.size() - suffix.size()), suffix);
 }
 
 fs::path FilePreferenceStore::WriteTemporaryFile(const std::string& fileName, const std::string& text) {

@@ -3,6 +3,7 @@
 #include "core/framework/core/preference_store.hpp"
 #include "core/framework/core/preferences_log.hpp"
 #include "core/framework/core/preferences_state.hpp"
+#include "core/framework/helpers/ascii_text.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "core/framework/platform/rich_presence.hpp"
 
@@ -317,14 +318,9 @@ std::string Preferences::GetBoxSaveFileName(int slot) {
 bool Preferences::TryParseBoxSlotFromFileName(std::string_view name, int& slot) {
     static constexpr std::string_view prefix = "vynsave_slot";
     static constexpr std::string_view suffix = ".json";
-    auto equalsIgnoringCase = [](std::string_view a, std::string_view b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-            auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-            return lower(x) == lower(y);
-        });
-    };
-    if (name.size() < prefix.size() + suffix.size() + 1 || !equalsIgnoringCase(name.substr(0, prefix.size()), prefix) ||
-        !equalsIgnoringCase(name.substr(name.size() - suffix.size()), suffix)) {
+    using Helpers::EqualsIgnoringCase;
+    if (name.size() < prefix.size() + suffix.size() + 1 || !EqualsIgnoringCase(name.substr(0, prefix.size()), prefix) ||
+        !EqualsIgnoringCase(name.substr(name.size() - suffix.size()), suffix)) {
         return false;
     }
     const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());

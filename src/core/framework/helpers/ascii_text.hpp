@@ -18,9 +18,25 @@ inline std::string ToLowerAscii(std::string_view text) {
     return lower;
 }
 
+// A space, a tab or a line break (\t, \n, \v, \f, \r).
+constexpr bool IsBlankChar(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
 // Empty, or nothing but spaces, tabs and line breaks.
 constexpr bool IsBlank(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
+    return std::all_of(text.begin(), text.end(), [](char c) { return IsBlankChar(c); });
+}
+
+// The text without the spaces, tabs and line breaks at either end.
+constexpr std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlankChar(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlankChar(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
 }
 
 constexpr bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
