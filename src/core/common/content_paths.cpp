@@ -43,28 +43,50 @@ std::string Join(std::initializer_list<std::string_view> parts) {
 const std::string ContentPaths::BackgroundsPath = "images/backgrounds";
 const std::string ContentPaths::AnimationsPath = "images/animations";
 
+namespace {
+
+// The path without "." and ".." steps and without a trailing separator ("/a/b/" is "/a/b").
+std::filesystem::path FolderPath(const std::filesystem::path& folder) {
+    std::filesystem::path normal = folder.lexically_normal();
+    if (!normal.has_filename() && normal.has_relative_path()) {
+        normal = normal.parent_path();
+    }
+    return normal;
+}
+
+} // namespace
+
 std::filesystem::path ContentPaths::GetContentRootAbsolute() {
-    std::error_code error;
-    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    std::filesystem::path folder = error ? std::filesystem::current_path(error) : executable.parent_path();
-    return GetContentRootAbsolute(folder);
+    return GetContentRootAbsolute(GetExecutableFolder());
 }
 
 std::filesystem::path ContentPaths::GetContentRootAbsolute(const std::filesystem::path& executableFolder) {
-    std::filesystem::path start = std::filesystem::absolute(executableFolder).lexically_normal();
-    if (!start.has_filename() && start.has_relative_path()) {
-        start = start.parent_path();
-    }
-    for (std::filesystem::path folder = start; folder.has_relative_path(); folder = folder.parent_path()) {
-        const std::filesystem::path contents = folder.parent_path();
-        const std::string bundleName = ToLowerAscii(contents.parent_path().filename().string());
-        if (ToLowerAscii(folder.filename().string()) == "macos" &&
-            ToLowerAscii(contents.filename().string()) == "contents" && bundleName.size() > 3 &&
-            bundleName.ends_with(".app")) {
-            return contents / "Resources" / "content";
-        }
+    const std::filesystem::path start = FolderPath(std::filesystem::absolute(executableFolder));
+    if (const auto contents = FindApplicationBundleContents(start)) {
+        return *contents / "Resources" / "content";
     }
     return start / "content";
+}
+
+std::filesystem::path ContentPaths::GetExecutableFolder() {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error && executable.has_parent_path()) {
+        return executable.parent_path();
+    }
+    return std::filesystem::current_path(error);
+}
+
+std::optional<std::filesystem::path> ContentPaths::FindApplicationBundleContents(const std::filesystem::path& folder) {
+    for (std::filesystem::path macOs = FolderPath(folder); macOs.has_relative_path(); macOs = macOs.parent_path()) {
+        const std::filesystem::path contents = macOs.parent_path();
+        if (ToLowerAscii(macOs.filename().string()) == "macos" &&
+            ToLowerAscii(contents.filename().string()) == "contents" &&
+            ToLowerAscii(contents.parent_path().filename().string()).ends_with(".app")) {
+            return contents;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string ContentPaths::GetImagePath(std::string_view name, std::string_view suffix) {

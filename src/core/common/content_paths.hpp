@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,13 @@ public:
     static std::filesystem::path GetContentRootAbsolute();
     // The same for an executable in the given folder.
     static std::filesystem::path GetContentRootAbsolute(const std::filesystem::path& executableFolder);
+
+    // The folder of the running executable; the working folder when it cannot be found.
+    static std::filesystem::path GetExecutableFolder();
+    // The "Contents" folder of the macOS application bundle that holds `folder`: the nearest
+    // ancestor (or `folder` itself) named "MacOS" whose parent is named "Contents" and whose
+    // grandparent's name ends with ".app", all ignoring case. None outside a bundle.
+    static std::optional<std::filesystem::path> FindApplicationBundleContents(const std::filesystem::path& folder);
 
     static std::string GetImagePath(std::string_view name, std::string_view suffix); // content/images/<name><suffix>
     static std::string GetStringsPath(std::string_view code);                        // locales/<code>.json

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 using Vinesnap::Helpers::ContentPaths;
@@ -36,6 +37,25 @@ TEST(ContentPathsTest, ContentRootIsBesideTheExecutableUnlessInsideAnApplication
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ContentPaths::GetContentRootAbsolute(c.executableFolder), c.root) << c.executableFolder;
+    }
+}
+
+TEST(ContentPathsTest, AFolderCountsAsAnApplicationBundleOnlyUnderAppContentsMacOS) {
+    struct Case {
+        std::filesystem::path folder;
+        std::optional<std::filesystem::path> contents;
+    };
+    const Case cases[] = {
+        {"/Applications/Game.app/Contents/MacOS", "/Applications/Game.app/Contents"},
+        {"/x/GAME.APP/contents/macos/bin", "/x/GAME.APP/contents"},
+        {"/x/Game.app/Contents/MacOS/", "/x/Game.app/Contents"},
+        {"/x/Game/Contents/MacOS", std::nullopt},
+        {"/x/Game.app/MacOS", std::nullopt},
+        {"/opt/vinesnap/bin", std::nullopt},
+        {"relative/Game.app/Contents/MacOS", "relative/Game.app/Contents"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ContentPaths::FindApplicationBundleContents(c.folder), c.contents) << c.folder;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "core/common/content_paths.hpp"
 #include "core/framework/core/file_preference_store.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/preferences_state.hpp"
@@ -15,43 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Diagnostics::LogLevel;
-
-std::string LowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
-fs::path ExecutableFolder() {
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && exe.has_parent_path()) {
-        return exe.parent_path();
-    }
-    return fs::current_path(ec);
-}
-
-} // namespace
-
-bool Detail::InsideApplicationBundle(const fs::path& folder) {
-    for (fs::path p = folder; p.has_relative_path(); p = p.parent_path()) {
-        const fs::path contents = p.parent_path();
-        const fs::path bundle = contents.parent_path();
-        if (LowerAscii(p.filename().string()) == "macos" && LowerAscii(contents.filename().string()) == "contents" &&
-            LowerAscii(bundle.filename().string()).ends_with(".app")) {
-            return true;
-        }
-        if (p == p.parent_path()) {
-            break;
-        }
-    }
-    return false;
-}
-
-namespace {
+using Vinesnap::Helpers::ContentPaths;
 
 std::string RandomHex32() {
     std::random_device device;
@@ -146,8 +111,8 @@ fs::path LocalApplicationDataFolder() {
 }
 
 std::string ChooseSaveDirectory() {
-    const fs::path executableFolder = ExecutableFolder();
-    if (!executableFolder.empty() && !Detail::InsideApplicationBundle(executableFolder)) {
+    const fs::path executableFolder = ContentPaths::GetExecutableFolder();
+    if (!executableFolder.empty() && !ContentPaths::FindApplicationBundleContents(executableFolder)) {
         const fs::path beside = executableFolder / Preferences::SaveFolderName;
         if (FolderIsUsable(beside)) {
             Detail::MigrateOldSaveFiles(executableFolder, beside);

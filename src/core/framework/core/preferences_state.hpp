@@ -52,10 +52,6 @@ struct StartupNotes {
 
 StartupNotes& Notes();
 
-// An ancestor folder "MacOS" whose parent is "Contents" and whose grandparent's name ends with
-// ".app", all ignoring case.
-bool InsideApplicationBundle(const std::filesystem::path& folder);
-
 // Moves the global file and the slot files of an older version from the executable's folder into
 // the save folder, leaving any that already exist there; notes each move or failure.
 void MigrateOldSaveFiles(const std::filesystem::path& executableFolder, const std::filesystem::path& saveFolder);

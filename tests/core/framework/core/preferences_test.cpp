@@ -457,16 +457,7 @@ TEST_F(PreferencesTest, StartupNotesAreDrainedOnceInOrderFromAnyThread) {
 
 namespace {
 
-using Vinesnap::Framework::Core::Detail::InsideApplicationBundle;
 using Vinesnap::Framework::Core::Detail::MigrateOldSaveFiles;
-
-TEST(PreferencesSaveFolderTest, AFolderCountsAsAnApplicationBundleOnlyUnderAppContentsMacOS) {
-    EXPECT_TRUE(InsideApplicationBundle("/Applications/Game.app/Contents/MacOS"));
-    EXPECT_TRUE(InsideApplicationBundle("/x/GAME.APP/contents/macos/bin"));
-    EXPECT_FALSE(InsideApplicationBundle("/x/Game/Contents/MacOS"));
-    EXPECT_FALSE(InsideApplicationBundle("/x/Game.app/MacOS"));
-    EXPECT_FALSE(InsideApplicationBundle("/opt/vinesnap/bin"));
-}
 
 TEST(PreferencesSaveFolderTest, OldSaveFilesBesideTheExecutableMoveIntoTheSaveFolderUnlessAlreadyThere) {
     Preferences::ResetState();
