@@ -118,7 +118,7 @@ const std::vector<std::string>& PackConfig::EmptyNames() {
 }
 
 Framework::Core::RGBAColor PackConfig::DefaultBoxHoleBgColor() {
-    return PackDefinition().BoxHoleBgColor;
+    return PackDefinition::DefaultBoxHoleBgColor;
 }
 
 std::int32_t PackConfig::GetLevelCount(int pack) {

@@ -188,7 +188,7 @@ public:
 
     RGBAColor Colour(const Json& object, std::string_view key) const {
         const Json* value = FindNonNull(object, key);
-        return value == nullptr ? DefaultColour() : ColourOf(*value, key);
+        return value == nullptr ? PackDefinition::DefaultBoxHoleBgColor : ColourOf(*value, key);
     }
 
     std::optional<RGBAColor> OptionalColour(const Json& object, std::string_view key) const {
@@ -215,8 +215,6 @@ public:
             .Write(PackConfigLog::UnknownSittingPlatformTheme, file_, *text);
         return std::nullopt;
     }
-
-    static RGBAColor DefaultColour() { return PackDefinition().BoxHoleBgColor; }
 
     [[noreturn]] void Fail(std::string_view before, std::string_view key, std::string_view after) const {
         throw InvalidDataError(std::string(file_) + std::string(before) + std::string(key) + std::string(after));
@@ -245,10 +243,10 @@ private:
         } else if (value.is_string()) {
             parts = Split(value.get_ref<const std::string&>(), true);
         } else {
-            return DefaultColour();
+            return PackDefinition::DefaultBoxHoleBgColor;
         }
         if (parts.size() < 3) {
-            return DefaultColour();
+            return PackDefinition::DefaultBoxHoleBgColor;
         }
         auto channel = [&](std::size_t i) {
             int n = 0;

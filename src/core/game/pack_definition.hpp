@@ -21,6 +21,10 @@ enum class SittingPlatformTheme : std::int32_t {
 // The resource-name lists (BoxBackgrounds, BoxCovers, MusicPack, MusicList) always end with one
 // empty entry that terminates the list; readers skip empty and blank entries.
 struct PackDefinition {
+    // The colour behind the box window when the pack file gives none: (45, 45, 53, 255) / 255.
+    static constexpr Framework::Core::RGBAColor DefaultBoxHoleBgColor{45.0f / 255.0f, 45.0f / 255.0f, 53.0f / 255.0f,
+                                                                      1.0f};
+
     // Stars, counted over the pack's save slot, that open the pack.
     std::int32_t UnlockStars = 0;
     // 0 marks a box without levels (the coming-soon box).
@@ -40,7 +44,7 @@ struct PackDefinition {
     // None: the level follows the menu style.
     std::optional<SittingPlatformTheme> PackSittingPlatformTheme;
     std::vector<std::string> BoxCovers;
-    Framework::Core::RGBAColor BoxHoleBgColor{45.0f / 255.0f, 45.0f / 255.0f, 53.0f / 255.0f, 1.0f};
+    Framework::Core::RGBAColor BoxHoleBgColor = DefaultBoxHoleBgColor;
     std::vector<std::string> MusicPack;
     std::vector<std::string> MusicList;
     bool EarthBg = false;
