@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/framework/core/quads.hpp"
+#include "core/framework/core/rectangle.hpp"
 #include "core/framework/core/rgba_color.hpp"
 #include "core/framework/core/vector.hpp"
 #include "core/framework/physics/constrained_point.hpp"
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -94,6 +96,12 @@ public:
     static void BuildQuadIndices(int quads, std::span<std::uint16_t> indices);
     // Random seed of the chain link tints, drawn on first use.
     int ChainColorSeed();
+
+    // The first segment (from the head) that the cut line crosses or touches, or -1. A line that
+    // crosses or touches the hook's exclusion square cuts nothing of the rope. Whether the rope may
+    // be cut at all (intact, not a chain) is the caller's test.
+    int SwipeHitSegment(const Framework::Core::Vector& lineStart, const Framework::Core::Vector& lineEnd,
+                        const std::optional<Framework::Core::Rectangle>& exclusion) const;
 
     bool IsCut() const { return cutLink != -1; }
     int PointCount() const { return static_cast<int>(parts.size()); }
