@@ -1,5 +1,7 @@
 #include "canvas/canvas_font.hpp"
 
+#include "canvas/canvas_text_renderer.hpp"
+
 #include <algorithm>
 
 namespace Vinesnap::Rendering::Canvas {
@@ -77,6 +79,10 @@ const EffectPaint* CanvasFont::GetEffectPaint(CanvasColor strokeColor, CanvasCol
 std::uint8_t CanvasFont::LayerPaint(float opacity) const {
     const float alpha = std::clamp(255.0f * opacity, 0.0f, 255.0f);
     return static_cast<std::uint8_t>(alpha == alpha ? alpha : 0.0f);
+}
+
+void CanvasFont::DrawTextBlock(const Framework::Visual::TextDrawCall& call) {
+    CanvasTextRenderer::Draw(call, *this);
 }
 
 void CanvasFont::Dispose(bool disposing) {

@@ -32,6 +32,8 @@ public:
 
     float FontHeight() const override;
     bool CanDraw(char32_t ch) const override;
+    // Through the canvas text renderer.
+    void DrawTextBlock(const Framework::Visual::TextDrawCall& call) override;
     float GetCharWidth(char32_t ch) const override;
 
     // None when the configuration has no stroke and no shadow; otherwise the effect paint (made
@@ -41,7 +43,7 @@ public:
     // clamped to 0..255 and truncated.
     std::uint8_t LayerPaint(float opacity) const;
 
-    bool IsAlive() const { return alive_; }
+    bool IsAlive() const override { return alive_; }
     const Framework::Visual::FontConfiguration& Configuration() const { return configuration_; }
     const FontFace& Face() const { return face_; }
     // The em size the face is drawn at.

@@ -5,6 +5,7 @@
 
 #include "canvas/canvas_render_backend.hpp"
 #include "core/framework/platform/platform_services.hpp"
+#include "core/framework/visual/text_alignment.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
 
@@ -86,9 +87,9 @@ void CanvasTextRenderer::Draw(const Framework::Visual::TextDrawCall& call, Canva
         }
         float x = call.x;
         const float width = scale * line.width;
-        if (call.alignment == 2) {
+        if (call.alignment == Framework::Visual::TextAlignCenter) {
             x += (call.blockWidth - width) / 2.0f;
-        } else if (call.alignment == 3) {
+        } else if (call.alignment == Framework::Visual::TextAlignRight) {
             x += call.blockWidth - width;
         }
         if (call.clip) {

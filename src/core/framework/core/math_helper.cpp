@@ -1,5 +1,7 @@
 #include "core/framework/core/math_helper.hpp"
 
+#include "core/framework/helpers/utf8_text.hpp"
+
 #include <openssl/evp.h>
 
 #include <random>
@@ -45,33 +47,8 @@ void AppendUtf16BigEndian(std::string& bytes, char16_t unit) {
 std::u16string DecodeUtf8(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::uint32_t code = 0;
-        std::size_t length = 0;
-        std::uint32_t minimum = 0;
-        if (lead < 0x80) {
-            code = lead, length = 1;
-        } else if ((lead & 0xE0) == 0xC0) {
-            code = lead & 0x1F, length = 2, minimum = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            code = lead & 0x0F, length = 3, minimum = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            code = lead & 0x07, length = 4, minimum = 0x10000;
-        }
-        bool valid = length != 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            code = (code << 6) | (next & 0x3F);
-        }
-        valid = valid && code >= minimum && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
-        if (!valid) {
-            out.push_back(u'\uFFFD');
-            ++i;
-            continue;
-        }
+    for (char32_t ch : Helpers::DecodeUtf8(text)) {
+        auto code = static_cast<std::uint32_t>(ch);
         if (code >= 0x10000) {
             code -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
@@ -79,7 +56,6 @@ std::u16string DecodeUtf8(std::string_view text) {
         } else {
             out.push_back(static_cast<char16_t>(code));
         }
-        i += length;
     }
     return out;
 }

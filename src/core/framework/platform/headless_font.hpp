@@ -2,6 +2,12 @@
 
 #include "core/framework/visual/font_generic.hpp"
 
+#include <memory>
+
+namespace Vinesnap::Framework::Visual {
+class Image;
+}
+
 namespace Vinesnap::Framework::Platform {
 
 // The font of runs without graphics: no glyphs, a height of 10, every character 6 wide, no char
@@ -10,10 +16,27 @@ class HeadlessFont : public Visual::FontGeneric {
 public:
     static constexpr float CharWidth = 6;
     static constexpr float Height = 10;
+    static constexpr const char* GlyphTexture = "hud_ui";
 
+    HeadlessFont();
+    ~HeadlessFont() override;
+    using FrameworkTypes::Dispose;
+
+    FontKind Kind() const override { return FontKind::Headless; }
     float GetCharWidth(char32_t) const override { return CharWidth; }
     float FontHeight() const override { return Height; }
     bool CanDraw(char32_t) const override { return true; }
+
+    // The image of "hud_ui" on quad 0, made the first time a text lays out with the font and kept;
+    // none (logged once) while that texture cannot be had.
+    Visual::Image* GlyphImage();
+
+protected:
+    void Dispose(bool disposing) override;
+
+private:
+    std::unique_ptr<Visual::Image> image_;
+    bool reportedMissingTexture_ = false;
 };
 
 } // namespace Vinesnap::Framework::Platform

@@ -13,4 +13,16 @@ float FontGeneric::StringWidth(std::u32string_view text) const {
     return width + charOffset * static_cast<float>(text.size() - 1);
 }
 
+float FontGeneric::CharOffsetAfter(bool lastCharacter) const {
+    switch (Kind()) {
+    case FontKind::Headless:
+        return 0;
+    case FontKind::Bitmap:
+        return lastCharacter ? 0 : charOffset;
+    case FontKind::Platform:
+        break;
+    }
+    return charOffset;
+}
+
 } // namespace Vinesnap::Framework::Visual

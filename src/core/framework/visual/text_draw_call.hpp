@@ -21,7 +21,7 @@ struct TextDrawCall {
     float x = 0.0f;
     float y = 0.0f;
     float blockWidth = 0.0f;
-    int alignment = 0;         // 2 centre, 3 right, otherwise left
+    int alignment = 0;         // TextAlignment: centred, right, anything else left
     float maxHeight = -1.0f;   // -1: no limit
     float scrollOffset = 0.0f; // marquee scroll
     float clipX = 0.0f;
