@@ -417,7 +417,7 @@ void DrawThemeBackdrop(cairo_t* cr, double w, double h, const PackTheme& theme, 
         }
         cairo_line_to(cr, w, h);
         cairo_close_path(cr);
-        SetColor(cr, WithAlpha(far, 0.7));
+        SetColor(cr, far);
         cairo_fill(cr);
         double base = h * 0.86;
         cairo_new_path(cr);
@@ -430,7 +430,7 @@ void DrawThemeBackdrop(cairo_t* cr, double w, double h, const PackTheme& theme, 
         }
         cairo_line_to(cr, w, h);
         cairo_close_path(cr);
-        SetColor(cr, WithAlpha(theme.ground, 0.85));
+        SetColor(cr, theme.ground);
         cairo_fill(cr);
     }
     // Soft vignette at top and bottom only (left and right must tile).

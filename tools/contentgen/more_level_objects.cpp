@@ -171,18 +171,20 @@ void DeclareSteamTube(Catalogue& catalogue) {
         Sticker(
             cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 16); }, kMetal);
     });
+    // Puffs stay centred in their frames: the tube moves each puff's holder up the column.
     for (int col = 0; col < 3; ++col) {
         for (int i = 0; i < 11; ++i) {
             a.Add("steam" + std::to_string(col) + "_" + std::to_string(i), 180, 180,
                   [col, i](cairo_t* cr, double w, double h) {
-                      double t = (i + 1) / 11.0;
+                      double t = i / 10.0;
                       Rng rng(uint64_t(col) * 11 + 3);
+                      double alpha = t < 0.2 ? 0.5 + t * 2 : 0.9 * (1 - t) + 0.1;
                       for (int k = 0; k < 4; ++k) {
-                          double x = w / 2 + rng.Uniform(-25, 25) * t;
-                          double y = h * 0.8 - t * h * 0.5 - k * 12;
+                          double x = w / 2 + rng.Uniform(-22, 22) * (0.4 + t);
+                          double y = h / 2 + rng.Uniform(-18, 18) * (0.4 + t);
+                          double r = (20 + 30 * t) * rng.Uniform(0.75, 1.1);
                           Flat(
-                              cr, [&](cairo_t* c) { CirclePath(c, x, y, 16 + 40 * t * (0.6 + 0.1 * k)); },
-                              Color{1, 1, 1, 0.7 * (1 - t) + 0.05});
+                              cr, [&](cairo_t* c) { CirclePath(c, x, y, r); }, Color{1, 1, 1, alpha * 0.8});
                       }
                   });
         }
@@ -351,70 +353,76 @@ void DeclareFireflies(Catalogue& catalogue) {
 }
 
 void DeclareConveyor(Catalogue& catalogue) {
+    // The belt is built in a holder whose height runs along the belt: the body and the side rails
+    // stretch along it, the rollers cap both ends, the corners are mirrored into place, and the
+    // surface tiles stack along the height and scroll towards +y for a forward belt.
     AtlasSpec& a = catalogue.NewAtlas("obj_conveyor");
     const Color belt = Hex(0x4a4f63);
-    a.Add("end_cap", 80, 100, [belt](cairo_t* cr, double w, double h) {
+    a.Add("end_roller", 110, 44, [](cairo_t* cr, double w, double h) {
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 6, 6, w - 12, h - 12, (h - 12) / 2); }, kMetal,
+            StickerStyle{.outline = 5});
+        for (int k = 1; k < 4; ++k) {
+            Line(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, w * k / 4, 12);
+                    cairo_line_to(c, w * k / 4, h - 12);
+                },
+                Darker(kMetal, 0.25), 3);
+        }
+    });
+    a.Add("corner", 36, 36, [](cairo_t* cr, double w, double h) {
+        (void)h;
         Sticker(
             cr,
             [&](cairo_t* c) {
-                cairo_arc(c, 10, h / 2, 44, -kPi / 2, kPi / 2);
+                cairo_move_to(c, 0, 0);
+                cairo_arc(c, 0, 0, w - 6, 0, kPi / 2);
                 cairo_close_path(c);
             },
-            belt);
-        (void)w;
+            kDarkMetal, StickerStyle{.outline = 4, .highlight = false});
     });
-    a.Add("corner", 60, 60, [belt](cairo_t* cr, double w, double h) {
-        Sticker(
-            cr,
-            [&](cairo_t* c) {
-                cairo_move_to(c, 6, h - 6);
-                cairo_arc(c, 6, h - 6, w - 12, -kPi / 2, 0);
-                cairo_close_path(c);
-            },
-            belt);
-    });
-    a.Add("belt_body", 128, 100, [belt](cairo_t* cr, double w, double h) {
+    a.Add("belt_body", 128, 128, [belt](cairo_t* cr, double w, double h) {
         Flat(
-            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 6, w, h - 12); }, belt);
-        Flat(
-            cr,
-            [&](cairo_t* c) {
-                cairo_rectangle(c, 0, 0, w, 8);
-                cairo_rectangle(c, 0, h - 8, w, 8);
-            },
-            kInk);
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, belt);
     });
-    a.Add("side_rail", 128, 24, [](cairo_t* cr, double w, double h) {
+    a.Add("side_rail", 24, 128, [](cairo_t* cr, double w, double h) {
         Flat(
             cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, kDarkMetal);
         Flat(
-            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 4, w, 6); }, kMetal);
+            cr, [&](cairo_t* c) { cairo_rectangle(c, w - 8, 0, 4, h); }, kMetal);
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, 4, h); }, kInk);
         for (int k = 0; k < 4; ++k) {
             Flat(
-                cr, [&](cairo_t* c) { CirclePath(c, 16 + k * 32, h / 2 + 3, 4); }, kInk);
+                cr, [&](cairo_t* c) { CirclePath(c, w / 2, 16 + k * 32, 4); }, kInk);
         }
     });
-    a.Add("surface_tile", 64, 40, [](cairo_t* cr, double w, double h) {
+    a.Add("surface_tile", 100, 60, [](cairo_t* cr, double w, double h) {
         Flat(
             cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, Hex(0x6a7088));
         Flat(
-            cr,
-            [&](cairo_t* c) {
-                PolygonPath(c, {{8, 4}, {30, 4}, {52, h / 2}, {30, h - 4}, {8, h - 4}, {30, h / 2}});
-            },
-            Hex(0x8a90aa));
-    });
-    a.Add("arrow", 90, 70, [](cairo_t* cr, double w, double h) { DrawArrow(cr, w / 2, h / 2, 30, 0, Hex(0xffd23f)); });
-    a.Add("roller", 90, 90, [](cairo_t* cr, double w, double h) {
-        Sticker(
-            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 36); }, kMetal);
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, h - 6, w, 6); }, Hex(0x585d74));
         Line(
             cr,
             [&](cairo_t* c) {
-                cairo_move_to(c, w / 2 - 24, h / 2);
-                cairo_line_to(c, w / 2 + 24, h / 2);
+                cairo_move_to(c, 14, 18);
+                cairo_line_to(c, w / 2, 36);
+                cairo_line_to(c, w - 14, 18);
             },
-            kInk, 6);
+            Hex(0x8a90aa), 8);
+    });
+    a.Add("arrow", 60, 60,
+          [](cairo_t* cr, double w, double h) { DrawArrow(cr, w / 2, h / 2, 24, kPi / 2, Hex(0xffd23f)); });
+    a.Add("end_shadow", 100, 30, [](cairo_t* cr, double w, double h) {
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+        cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.45);
+        cairo_set_source(cr, g);
+        cairo_rectangle(cr, 0, 0, w, h);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
     });
 }
 
@@ -428,18 +436,21 @@ void DeclareRocket(Catalogue& catalogue) {
             cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 170); }, Hex(0xffffff, 0.6), 10);
         cairo_restore(cr);
     });
+    // The flame is centred on the rocket and restored to its frame, so each frame is centred on the
+    // body's centre too: 150 px wider than the body on each side, with the fire leaving the tail.
     for (int i = 0; i < 4; ++i) {
-        a.Add("flame" + std::to_string(i), 150, 90, [i](cairo_t* cr, double w, double h) {
-            double len = 110 + 25 * std::sin(i * 1.7);
+        a.Add("flame" + std::to_string(i), 330 + 300, 150, [i](cairo_t* cr, double, double h) {
+            double len = 120 + 22 * std::sin(i * 1.7 + 0.4);
+            const double tail = 150 + 14;
             auto flame = [&](double scale, Color col) {
                 Flat(
                     cr,
                     [&](cairo_t* c) {
-                        cairo_move_to(c, w, h / 2 - 30 * scale);
-                        cairo_curve_to(c, w - len * 0.5 * scale, h / 2 - 34 * scale, w - len * scale, h / 2 - 8,
-                                       w - len * scale, h / 2);
-                        cairo_curve_to(c, w - len * scale, h / 2 + 8, w - len * 0.5 * scale, h / 2 + 34 * scale, w,
-                                       h / 2 + 30 * scale);
+                        cairo_move_to(c, tail, h / 2 - 30 * scale);
+                        cairo_curve_to(c, tail - len * 0.5 * scale, h / 2 - 34 * scale, tail - len * scale, h / 2 - 8,
+                                       tail - len * scale, h / 2);
+                        cairo_curve_to(c, tail - len * scale, h / 2 + 8, tail - len * 0.5 * scale, h / 2 + 34 * scale,
+                                       tail, h / 2 + 30 * scale);
                         cairo_close_path(c);
                     },
                     col);
