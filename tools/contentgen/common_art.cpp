@@ -45,10 +45,10 @@ void CandyBodyPath(cairo_t* cr, const CandyLook& look, double cx, double cy, dou
         SoftStarPath(cr, cx, cy + r * 0.05, r * 1.12, r * 0.62, 5);
         break;
     case CandyShape::Heart:
-        HeartPath(cr, cx, cy + r * 0.05, r * 1.02);
+        HeartPath(cr, cx, cy + r * 0.12, r * 1.25);
         break;
     case CandyShape::Drop:
-        DropPath(cr, cx, cy + r * 0.3, r * 0.85);
+        DropPath(cr, cx, cy + r * 0.33, r * 0.98);
         break;
     case CandyShape::Gem: {
         std::vector<std::pair<double, double>> pts;

@@ -435,9 +435,18 @@ void DeclareSkinWindow(Catalogue& catalogue) {
     }
     a.Add("spare58", 4, 4, nullptr);
     a.Add("spare59", 4, 4, nullptr);
+    // Rope icons in the two stripe colours of each rope skin the game draws.
+    static const double kRopeColours[9][6] = {
+        {0.475, 0.305, 0.185, 0.676, 0.44, 0.276},  {0.624, 0.294, 0.114, 1.0, 0.627, 0.463},
+        {0.404, 0.612, 0.635, 0.773, 0.898, 0.902}, {0.757, 0.533, 0.0, 0.98, 0.843, 0.2},
+        {0.98, 0.243, 0.243, 0.282, 0.525, 0.153},  {0.176, 0.318, 0.659, 1.0, 1.0, 1.0},
+        {0.631, 0.957, 1.0, 0.996, 0.631, 0.953},   {1.0, 0.329, 0.318, 1.0, 0.992, 0.941},
+        {1.0, 0.831, 0.404, 0.251, 0.239, 0.278},
+    };
     for (int rope = 0; rope < 9; ++rope) {
         a.Add("rope" + std::to_string(rope), 180, 180, [rope](cairo_t* cr, double w, double h) {
-            Color c = rope == 0 ? Hex(0xb07a4a) : Hsv(rope * 0.11, 0.6, 0.95);
+            const double* k = kRopeColours[rope];
+            Color c1{k[0], k[1], k[2], 1}, c2{k[3], k[4], k[5], 1};
             auto coil = [&](cairo_t* p) {
                 for (int s = 0; s <= 80; ++s) {
                     double t = s / 80.0, a = t * 5 * kPi, r = 18 + t * 46;
@@ -449,7 +458,12 @@ void DeclareSkinWindow(Catalogue& catalogue) {
                 }
             };
             Line(cr, coil, kInk, 16);
-            Line(cr, coil, c, 9);
+            Line(cr, coil, c1, 9);
+            cairo_save(cr);
+            double dash[] = {12, 12};
+            cairo_set_dash(cr, dash, 2, 0);
+            Line(cr, coil, c2, 9);
+            cairo_restore(cr);
         });
     }
 
