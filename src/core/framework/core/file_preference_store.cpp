@@ -1,5 +1,6 @@
 #include "core/framework/core/file_preference_store.hpp"
 
+#include "core/framework/core/preferences.hpp"
 #include "core/framework/helpers/ascii_text.hpp"
 
 #include <cerrno>
@@ -69,8 +70,8 @@ std::string FilePreferenceStore::TemporaryFileName(const std::string& fileName) 
 }
 
 bool FilePreferenceStore::MatchesBoxSlotPattern(const std::string& fileName) {
-    static constexpr std::string_view prefix = "vynsave_slot";
-    static constexpr std::string_view suffix = ".json";
+    constexpr std::string_view prefix = Preferences::SlotFilePrefix;
+    constexpr std::string_view suffix = Preferences::SlotFileSuffix;
     if (fileName.size() < prefix.size() + suffix.size()) {
         return false;
     }

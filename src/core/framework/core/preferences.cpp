@@ -312,12 +312,12 @@ std::string Preferences::GetBoxSaveFileName(int slot) {
     if (slot >= 0 && digits.size() < 2) {
         digits.insert(0, 1, '0');
     }
-    return "vynsave_slot" + digits + ".json";
+    return std::string(SlotFilePrefix) + digits + std::string(SlotFileSuffix);
 }
 
 bool Preferences::TryParseBoxSlotFromFileName(std::string_view name, int& slot) {
-    static constexpr std::string_view prefix = "vynsave_slot";
-    static constexpr std::string_view suffix = ".json";
+    constexpr std::string_view prefix = SlotFilePrefix;
+    constexpr std::string_view suffix = SlotFileSuffix;
     using Helpers::EqualsIgnoringCase;
     if (name.size() < prefix.size() + suffix.size() + 1 || !EqualsIgnoringCase(name.substr(0, prefix.size()), prefix) ||
         !EqualsIgnoringCase(name.substr(name.size() - suffix.size()), suffix)) {

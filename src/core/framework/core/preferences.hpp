@@ -41,6 +41,9 @@ public:
     bool IsFirstStart() const { return firstStart_; }
 
     static constexpr std::string_view GlobalFileName = "vyn_preferences.json";
+    // A slot file's name is SlotFilePrefix + its slot number + SlotFileSuffix.
+    static constexpr std::string_view SlotFilePrefix = "vynsave_slot";
+    static constexpr std::string_view SlotFileSuffix = ".json";
     static constexpr std::string_view SaveFolderName = "Vinesnap_SaveData";
     // Slot numbers above this are never used: neither a file name nor a caller can make the slot
     // list longer than this plus one.
