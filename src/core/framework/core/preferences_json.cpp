@@ -1,8 +1,10 @@
+#include "core/framework/core/preference_keys.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/preferences_state.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -12,28 +14,25 @@ namespace {
 
 using Json = nlohmann::json;
 
+namespace Keys = PreferenceKeys;
+
 // Keys whose stored 0 or 1 is read back as a bool.
 constexpr std::array<std::string_view, 11> BooleanKeys = {
-    "PREFS_EXIST",
-    "PREFS_CANDY_WAS_CHANGED",
-    "PREFS_GAME_CENTER_ENABLED",
-    "PREFS_WINDOW_FULLSCREEN",
-    "PREFS_WINDOW_MAXIMIZED",
-    "PREFS_RPC_ENABLED",
-    "PREFS_UPDATE_CHECK",
-    "PREFS_CLICK_TO_CUT",
-    "SOUND_ON",
-    "MUSIC_ON",
-    "PREFS_FZW_VOICE_ON",
+    Keys::PREFS_EXIST,
+    Keys::PREFS_CANDY_WAS_CHANGED,
+    Keys::PREFS_GAME_CENTER_ENABLED,
+    Keys::PREFS_WINDOW_FULLSCREEN,
+    Keys::PREFS_WINDOW_MAXIMIZED,
+    Keys::PREFS_RPC_ENABLED,
+    Keys::PREFS_UPDATE_CHECK,
+    Keys::PREFS_CLICK_TO_CUT,
+    Keys::SOUND_ON,
+    Keys::MUSIC_ON,
+    Keys::PREFS_FZW_VOICE_ON,
 };
 
 bool IsBooleanKey(std::string_view key) {
-    for (std::string_view k : BooleanKeys) {
-        if (k == key) {
-            return true;
-        }
-    }
-    return false;
+    return std::find(BooleanKeys.begin(), BooleanKeys.end(), key) != BooleanKeys.end();
 }
 
 PreferenceValue FromInteger(std::int64_t n) {
@@ -46,7 +45,7 @@ PreferenceValue FromInteger(std::int64_t n) {
 } // namespace
 
 bool Preferences::IsGameDataKey(std::string_view key) {
-    return key.starts_with("STARS_") || key.starts_with("SCORE_") || key.starts_with("UNLOCKED_");
+    return key.starts_with(Keys::STARS_) || key.starts_with(Keys::SCORE_) || key.starts_with(Keys::UNLOCKED_);
 }
 
 bool Preferences::TryReadJsonValue(std::string_view key, const nlohmann::json& element, PreferenceValue& value,
@@ -65,7 +64,7 @@ bool Preferences::TryReadJsonValue(std::string_view key, const nlohmann::json& e
         const std::uint64_t u = isUnsigned ? element.get<std::uint64_t>() : 0;
         const std::int64_t i = isUnsigned ? 0 : element.get<std::int64_t>();
         const bool positive = isUnsigned ? u > 0 : i > 0;
-        if (key.starts_with("UNLOCKED_")) {
+        if (key.starts_with(Keys::UNLOCKED_)) {
             value = positive;
             converted = true;
             return true;
