@@ -17,6 +17,7 @@ namespace {
 using Framework::Core::InvalidDataError;
 using Framework::Core::RGBAColor;
 using Framework::Core::Vector;
+using Framework::Diagnostics::EscapeControlCharacters;
 using Helpers::ParsingHelpers;
 using Json = nlohmann::json;
 
@@ -26,17 +27,6 @@ using Framework::Helpers::TrimBlanks;
 
 std::string Trim(std::string_view text) {
     return std::string(TrimBlanks(text));
-}
-
-// A name from a file as a message may show it: control characters become "?".
-std::string Printable(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            c = '?';
-        }
-    }
-    return out;
 }
 
 std::vector<std::string> Split(std::string_view text, bool keepEmpty) {
@@ -340,8 +330,8 @@ PackCatalogueContents PackConfigReader::Read() const {
             }
             // The name comes from a data file: it must stay a path inside the content folder.
             if (const auto reason = Framework::Platform::FileContentStore::RejectionReason(fileName)) {
-                throw InvalidDataError("packlist.json entry '" + Printable(name) +
-                                       "' has invalid boxDataName: " + Printable(*reason));
+                throw InvalidDataError("packlist.json entry '" + EscapeControlCharacters(name) +
+                                       "' has invalid boxDataName: " + *reason);
             }
             entries.push_back({fileName, slot, showBoxNumber});
             if (!contents.IntroVideo) {
