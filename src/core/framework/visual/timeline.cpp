@@ -58,10 +58,22 @@ void Timeline::PlayTimeline() {
         for (const std::unique_ptr<Track>& track : tracks) {
             if (track) {
                 length = std::max(length, track->UpdateRange());
+                ++track->interruptions;
             }
         }
     }
     state = StatePlaying;
+    if (starting_) {
+        // An action fired by this very start played the timeline again (a keyframe at time 0
+        // that plays its own timeline): the timeline is reset, and the running start goes on
+        // instead of starting again without end.
+        return;
+    }
+    starting_ = true;
+    struct EndStart {
+        bool& flag;
+        ~EndStart() { flag = false; }
+    } endStart{starting_};
     UpdateTimeline(0);
 }
 
@@ -69,6 +81,7 @@ void Timeline::DeactivateTracks() {
     for (const std::unique_ptr<Track>& track : tracks) {
         if (track) {
             track->active = false;
+            ++track->interruptions;
         }
     }
 }

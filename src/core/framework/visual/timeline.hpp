@@ -49,7 +49,8 @@ public:
     void SetKeyFrameAt(const KeyFrame& keyFrame, int index);
     Track* GetTrack(int trackType) const;
 
-    // A paused timeline resumes where it was; otherwise it starts from 0.
+    // A paused timeline resumes where it was; otherwise it starts from 0. Its first update runs at
+    // once, so keyframes at time 0 apply immediately.
     void PlayTimeline();
     void UpdateTimeline(float dt);
     void DeactivateTracks();
@@ -58,6 +59,8 @@ public:
 
 private:
     void Finish();
+
+    bool starting_ = false; // inside PlayTimeline's first update
 };
 
 } // namespace Vinesnap::Framework::Visual

@@ -238,7 +238,11 @@ void Track::InitKeyFrameStepFromTowithTime(const KeyFrame& from, const KeyFrame&
 
 void Track::InitActionKeyFrameandTime(const KeyFrame& keyFrame, float time) {
     keyFrameTimeLeft = time;
+    const unsigned before = interruptions;
     SetElementFromKeyFrame(keyFrame);
+    if (interruptions != before) {
+        return;
+    }
     if (overrun > 0) {
         const float carried = overrun;
         UpdateActionTrack(carried);
@@ -372,7 +376,11 @@ void Track::UpdateActionTrack(float dt) {
 
 void Track::ReachKeyFrame() {
     const int i = nextKeyFrame;
+    const unsigned before = interruptions;
     NotifyKeyFrame(i);
+    if (interruptions != before) {
+        return;
+    }
     overrun = -keyFrameTimeLeft;
     const auto at = static_cast<std::size_t>(i);
     if (i == keyFramesCount - 1 || i == 0) {

@@ -39,6 +39,10 @@ public:
     // Keyframe values are offsets from the element's value at each step start.
     bool relative = false;
     KeyFrame stepPerSecond, stepAcceleration, elementPrevState, startValue, endValue;
+    // Counts the times the timeline stopped or restarted the track. A step that fires actions or
+    // tells the delegate checks it afterwards: when the callee stopped or restarted the timeline,
+    // the step carries no further time (it would run on state the restart replaced).
+    unsigned interruptions = 0;
 
     void InitWithTimelineTypeandMaxKeyFrames(Timeline* owner, int trackType, int max);
     // False (and logged) when the index lies outside 0..maxKeyFrames - 1.

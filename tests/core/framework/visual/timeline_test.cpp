@@ -348,6 +348,45 @@ TEST_F(TimelineTest, AnActionMayReplaceTheRunningTimelineWhileItPlays) {
     EXPECT_NE(element.GetTimeline(2), playing);
 }
 
+TEST_F(TimelineTest, AStartingKeyframeThatPlaysItsOwnTimelineDoesNotRecurseWithoutEnd) {
+    Timeline& t = Make(Timeline::LoopNone, 3);
+    t.AddKeyFrame(KeyFrame::MakeSingleAction(&element, "ACTION_PLAY_TIMELINE", 0, 0, 0));
+    t.AddKeyFrame(KeyFrame::MakeSingleAction(&element, "COUNT", 0, 0, 1));
+    element.PlayTimeline(0);
+    EXPECT_EQ(t.state, Timeline::StatePlaying);
+    EXPECT_FLOAT_EQ(t.time, 0);
+    for (int i = 0; i < 3; ++i) {
+        element.Update(0.016f); // restarts itself every update, but returns
+    }
+    EXPECT_EQ(element.count, 0);
+
+    // Two timelines that start each other at time 0.
+    auto other = std::make_unique<Timeline>(1);
+    other->AddKeyFrame(KeyFrame::MakeSingleAction(&element, "ACTION_PLAY_TIMELINE", 0, 2, 0));
+    element.AddTimelinewithID(std::move(other), 1);
+    auto back = std::make_unique<Timeline>(1);
+    back->AddKeyFrame(KeyFrame::MakeSingleAction(&element, "ACTION_PLAY_TIMELINE", 0, 1, 0));
+    element.AddTimelinewithID(std::move(back), 2);
+    element.PlayTimeline(1);
+    element.Update(0.016f);
+}
+
+TEST_F(TimelineTest, AnActionThatStopsOrRestartsItsTimelineEndsTheCarriedSteps) {
+    for (const char* action : {"ACTION_STOP_TIMELINE", "ACTION_PLAY_TIMELINE"}) {
+        Counter e;
+        auto owned = std::make_unique<Timeline>(4);
+        Timeline& t = *owned;
+        e.AddTimelinewithID(std::move(owned), 0);
+        t.AddKeyFrame(KeyFrame::MakeSingleAction(&e, "COUNT", 0, 0, 0.1f));
+        t.AddKeyFrame(KeyFrame::MakeSingleAction(&e, action, 0, 0, 0));
+        t.AddKeyFrame(KeyFrame::MakeSingleAction(&e, "COUNT", 0, 0, 0));
+        t.AddKeyFrame(KeyFrame::MakeSingleAction(&e, "COUNT", 0, 0, 5));
+        e.PlayTimeline(0);
+        e.Update(2.0f);                  // one long update carries through the keyframes at 0.1
+        EXPECT_EQ(e.count, 1) << action; // the keyframes after the action did not fire
+    }
+}
+
 TEST_F(TimelineTest, FlashFactorOfAnEmptyStepIsOne) {
     Track track;
     track.stepElapsed = 0;
