@@ -1,20 +1,16 @@
 #include "core/framework/core/rgba_color.hpp"
 
-#include <cmath>
+#include "core/framework/core/numeric_conversions.hpp"
+
+#include <algorithm>
 
 namespace Vinesnap::Framework::Core {
 
 namespace {
 
+// trunc(255 x channel) with the saturating rule (NaN gives 0), clamped to a byte.
 std::uint32_t ChannelByte(float channel) {
-    const float scaled = 255.0f * channel;
-    if (std::isnan(scaled) || scaled <= 0.0f) {
-        return 0;
-    }
-    if (scaled >= 255.0f) {
-        return 255;
-    }
-    return static_cast<std::uint32_t>(scaled); // truncation toward zero
+    return static_cast<std::uint32_t>(std::clamp(SaturatingToInt(255.0f * channel), 0, 255));
 }
 
 } // namespace
@@ -23,7 +19,9 @@ std::uint32_t RGBAColor::ToColor() const {
     return ChannelByte(r) | (ChannelByte(g) << 8) | (ChannelByte(b) << 16) | (ChannelByte(a) << 24);
 }
 
-std::uint32_t RGBAColor::ToWhiteAlphaColor() const { return 0x00FFFFFFu | (ChannelByte(a) << 24); }
+std::uint32_t RGBAColor::ToWhiteAlphaColor() const {
+    return 0x00FFFFFFu | (ChannelByte(a) << 24);
+}
 
 RGBAColor RGBAColor::FromRendererColor(std::uint32_t packed) {
     return RGBAColor(static_cast<float>(packed & 0xFFu) / 255.0f, static_cast<float>((packed >> 8) & 0xFFu) / 255.0f,
