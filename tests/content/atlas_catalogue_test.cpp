@@ -5,6 +5,7 @@
 #include "core/common/resources.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdio>
@@ -187,6 +188,26 @@ TEST(AtlasCatalogue, EveryCatalogueImageIsEitherRequiredOrKnownToComeFromElsewhe
     }
 }
 
+TEST(AtlasCatalogue, TheGeneratorIndexMatchesEveryAtlasFile) {
+    // The index is what the generator believes it wrote; each entry must agree with the files.
+    const nlohmann::json index =
+        nlohmann::json::parse(ReadFile(GeneratedRoot() / "content-index.json"), nullptr, false);
+    ASSERT_TRUE(index.is_object() && index.contains("atlases")) << "missing or broken content-index.json";
+    for (const Required& r : RequiredAtlases()) {
+        ASSERT_TRUE(index["atlases"].contains(r.name)) << r.name << " is not in the index";
+    }
+    for (const auto& [name, entry] : index["atlases"].items()) {
+        const auto atlas = ReadAtlas(name);
+        ASSERT_TRUE(atlas.has_value()) << name;
+        EXPECT_EQ(entry["quads"].get<size_t>(), atlas->Rects.size()) << name;
+        const auto png = ReadPngHeader(GeneratedRoot() / "images" / (name + ".png"));
+        ASSERT_TRUE(png.has_value()) << name;
+        EXPECT_EQ(entry["w"].get<int>(), png->width) << name;
+        EXPECT_EQ(entry["h"].get<int>(), png->height) << name;
+        EXPECT_EQ(entry["trimmed"].get<bool>(), atlas->MaxSourceWidth > 0) << name;
+    }
+}
+
 class RequiredAtlas : public testing::TestWithParam<Required> {};
 
 TEST_P(RequiredAtlas, ParsesWithTheGameReaderAndHasEveryQuadTheCodeUses) {
@@ -207,6 +228,13 @@ TEST_P(RequiredAtlas, ParsesWithTheGameReaderAndHasEveryQuadTheCodeUses) {
         EXPECT_GT(rect.height, 0) << "quad " << i;
         EXPECT_LE(rect.x + rect.width, float(png->width)) << "quad " << i << " leaves the PNG";
         EXPECT_LE(rect.y + rect.height, float(png->height)) << "quad " << i << " leaves the PNG";
+        // Pieces may not share pixels, or one quad would show a strip of its neighbour.
+        for (size_t j = 0; j < i; ++j) {
+            const auto& other = atlas->Rects[j];
+            const bool apart = rect.x >= other.x + other.width || other.x >= rect.x + rect.width ||
+                               rect.y >= other.y + other.height || other.y >= rect.y + rect.height;
+            EXPECT_TRUE(apart) << "quads " << j << " and " << i << " overlap";
+        }
     }
 }
 

@@ -357,7 +357,7 @@ void DeclareBackdrops(Catalogue& catalogue) {
                 cairo_close_path(c);
             },
             Hex(0x9aa3ad));
-        StickerText(cr, "RIP", w / 2, 120, 50, Hex(0x5f6b7a), 3);
+        StickerText(cr, "BOO", w / 2, 120, 50, Hex(0x5f6b7a), 3);
     });
     deco.Add("logo_web", 360, 360, [web](cairo_t* cr, double w, double h) { web(cr, w, h); });
     deco.Add("logo_pumpkins", 360, 220, [pumpkin](cairo_t* cr, double w, double h) {
@@ -372,6 +372,18 @@ void DeclareBackdrops(Catalogue& catalogue) {
                 cairo_line_to(c, w / 2, h - 80);
             },
             Hex(0xffffff, 0.9), 3);
+        for (int side : {-1, 1}) {
+            for (int k = 0; k < 3; ++k) {
+                Line(
+                    cr,
+                    [&](cairo_t* c) {
+                        cairo_move_to(c, w / 2, h - 60);
+                        cairo_line_to(c, w / 2 + side * 46, h - 84 + k * 22);
+                        cairo_line_to(c, w / 2 + side * 58, h - 66 + k * 22);
+                    },
+                    Hex(0x3a2a5a), 6);
+            }
+        }
         Sticker(
             cr, [&](cairo_t* c) { CirclePath(c, w / 2, h - 60, 36); }, Hex(0x3a2a5a));
         Flat(

@@ -657,41 +657,47 @@ void DeclareSnail(Catalogue& catalogue) {
     AtlasSpec& a = catalogue.NewAtlas("obj_snail");
     a.Add("spare0", 4, 4, nullptr);
     a.Add("spare1", 4, 4, nullptr);
+    // The faces are drawn behind the body on the body's own canvas: the head peeks out on the
+    // right of the shell, its eye stalks above it.
     auto face = [](cairo_t* cr, double w, double h, double eyeOpen, double mouth) {
-        double cx = w / 2, cy = h / 2 + 15;
+        double cx = w / 2, cy = h - 60;
+        const Color skin = Hex(0x9be07a);
         for (int side : {-1, 1}) {
-            Line(
-                cr,
-                [&](cairo_t* c) {
-                    cairo_move_to(c, cx + side * 16, cy - 20);
-                    cairo_line_to(c, cx + side * 26, cy - 58);
-                },
-                kInk, 8);
-            Line(
-                cr,
-                [&](cairo_t* c) {
-                    cairo_move_to(c, cx + side * 16, cy - 20);
-                    cairo_line_to(c, cx + side * 26, cy - 58);
-                },
-                Hex(0x9be07a), 4);
+            auto stalk = [&](cairo_t* c) {
+                cairo_move_to(c, cx + side * 14, cy - 20);
+                cairo_line_to(c, cx + side * 26, cy - 92);
+            };
+            Line(cr, stalk, kInk, 12);
+            Line(cr, stalk, skin, 6);
+        }
+        Sticker(
+            cr, [&](cairo_t* c) { EllipsePath(c, cx, cy, 46, 40); }, skin, StickerStyle{.outline = 6});
+        for (int side : {-1, 1}) {
             Sticker(
-                cr, [&](cairo_t* c) { CirclePath(c, cx + side * 26, cy - 64, 15); }, kWhite,
+                cr, [&](cairo_t* c) { CirclePath(c, cx + side * 26, cy - 98, 16); }, kWhite,
                 StickerStyle{.outline = 4});
             Flat(
-                cr, [&](cairo_t* c) { EllipsePath(c, cx + side * 26, cy - 63, 6, 7 * eyeOpen + 0.5); }, kInk);
+                cr, [&](cairo_t* c) { EllipsePath(c, cx + side * 26 + 3, cy - 97, 6, 7 * eyeOpen + 0.5); }, kInk);
         }
         Line(
-            cr, [&](cairo_t* c) { cairo_arc(c, cx, cy + 4, 16, 0.3 + mouth, kPi - 0.3 - mouth); }, kInk, 5);
+            cr, [&](cairo_t* c) { cairo_arc(c, cx + 8, cy + 2, 16, 0.3 + mouth, kPi - 0.3 - mouth); }, kInk, 5);
+        Flat(
+            cr, [&](cairo_t* c) { EllipsePath(c, cx + 30, cy + 4, 9, 6); }, Hex(0xff9ab8, 0.8));
     };
-    a.Add("waiting_face", 140, 190, [face](cairo_t* cr, double w, double h) { face(cr, w, h, 1, 0); });
+    const int fx = 236, fy = 110, fw = 140, fh = 190;
+    a.PlaceOn("waiting_face", 386, 480, fx, fy, fw, fh,
+              [face](cairo_t* cr, double w, double h) { face(cr, w, h, 1, 0); });
     for (int i = 0; i < 3; ++i) {
-        a.Add("clinging" + std::to_string(i), 140, 190,
-              [face, i](cairo_t* cr, double w, double h) { face(cr, w, h, 1 - i * 0.3, i * 0.2); });
+        a.PlaceOn("clinging" + std::to_string(i), 386, 480, fx, fy, fw, fh,
+                  [face, i](cairo_t* cr, double w, double h) { face(cr, w, h, 1 - i * 0.3, i * 0.2); });
     }
-    for (int i = 0; i < 2; ++i) {
-        a.Add("clinging_face" + std::to_string(i), 140, 190,
-              [face, i](cairo_t* cr, double w, double h) { face(cr, w, h, i ? 0.2 : 0.6, 0.4); });
-    }
+    a.PlaceOn("clinging_face0", 386, 480, fx, fy, fw, fh,
+              [face](cairo_t* cr, double w, double h) { face(cr, w, h, 0.25, 0.4); });
+    a.PlaceOn("clinging_face1", 386, 480, fx - 30, fy + 30, 60, 60, [](cairo_t* cr, double w, double h) {
+        // A little sweat drop of effort beside the head.
+        Sticker(
+            cr, [&](cairo_t* c) { DropPath(c, w / 2, h / 2 + 6, 12); }, Hex(0x8fdcff), StickerStyle{.outline = 3});
+    });
     a.Add("body", 386, 480, [](cairo_t* cr, double w, double h) {
         // Shell centred on the collision box centre (193, 240).
         double cx = 193, cy = 240;
