@@ -4,7 +4,7 @@
 #include "core/framework/platform/render_backend.hpp"
 #include "core/framework/visual/image.hpp"
 #include "core/framework/visual/image_multi_drawer.hpp"
-#include "core/game/particle_spin.hpp"
+#include "core/game/spinning_burst.hpp"
 
 namespace Vinesnap::GameMain {
 
@@ -15,31 +15,50 @@ using Framework::Platform::BlendingFactor;
 using Framework::Visual::Image;
 using Framework::Visual::Particle;
 
+namespace {
+
+BurstSettings MakeDebrisSettings() {
+    BurstSettings s;
+    s.gravity = Vector(0.0f, 300.0f);
+    s.angle = -90.0f;
+    s.angleVar = 50.0f;
+    s.speed = 50.0f;
+    s.speedVar = 10.0f;
+    s.life = 4.0f;
+    s.duration = 4.0f;
+    s.startColor = RGBAColor(1.0f, 1.0f, 1.0f, 1.0f);
+    s.endColor = RGBAColor(0.0f, 0.0f, 0.0f, 0.0f);
+    s.spinVar = 100.0f;
+    return s;
+}
+
+BurstSettings MakeFlashSettings() {
+    BurstSettings s;
+    s.gravity = Vector(0.0f, 90.0f);
+    s.angle = -90.0f;
+    s.angleVar = 150.0f;
+    s.speed = 255.0f;
+    s.speedVar = 10.0f;
+    s.posVar = Vector(15.0f, 15.0f);
+    s.life = 0.6f;
+    s.duration = 0.6f;
+    s.startColor = RGBAColor(0.6f, 0.6f, 0.6f, 0.6f);
+    s.startColorVar = RGBAColor(0.4f, 0.4f, 0.4f, 0.4f);
+    s.endColor = RGBAColor(1.0f, 1.0f, 1.0f, 1.0f);
+    s.spin = 200.0f;
+    s.spinVar = 396.0f;
+    s.additive = true;
+    return s;
+}
+
+const BurstSettings DebrisSettings = MakeDebrisSettings();
+const BurstSettings FlashSettings = MakeFlashSettings();
+
+} // namespace
+
 ChainCutDebris* ChainCutDebris::InitWithTotalParticlesandImageGrid(int count, Image* image) {
     RotateableMultiParticles::InitWithTotalParticlesandImageGrid(count, image);
-    gravity = Vector(0.0f, 300.0f);
-    angle = -90.0f;
-    angleVar = 50.0f;
-    speed = 50.0f;
-    speedVar = 10.0f;
-    radialAccel = 0.0f;
-    radialAccelVar = 1.0f;
-    tangentialAccel = 0.0f;
-    tangentialAccelVar = 1.0f;
-    posVar = Vector(0.0f, 0.0f);
-    life = 4.0f;
-    lifeVar = 0.0f;
-    size = 1.0f;
-    sizeVar = 0.0f;
-    duration = 4.0f;
-    emissionRate = 0.0f;
-    startColor = RGBAColor(1.0f, 1.0f, 1.0f, 1.0f);
-    startColorVar = RGBAColor(0.0f, 0.0f, 0.0f, 0.0f);
-    endColor = RGBAColor(0.0f, 0.0f, 0.0f, 0.0f);
-    endColorVar = RGBAColor(0.0f, 0.0f, 0.0f, 0.0f);
-    rotationSpeed = 0.0f;
-    rotationSpeedVar = 100.0f;
-    blendAdditive = false;
+    ApplyBurstSettings(*this, DebrisSettings);
     return this;
 }
 
@@ -64,29 +83,7 @@ void ChainCutDebris::Draw() {
 
 ChainFlashLight* ChainFlashLight::InitWithTotalParticlesandImageGrid(int count, Image* image) {
     RotateableMultiParticles::InitWithTotalParticlesandImageGrid(count, image);
-    gravity = Vector(0.0f, 90.0f);
-    angle = -90.0f;
-    angleVar = 150.0f;
-    speed = 255.0f;
-    speedVar = 10.0f;
-    radialAccel = 0.0f;
-    radialAccelVar = 1.0f;
-    tangentialAccel = 0.0f;
-    tangentialAccelVar = 1.0f;
-    posVar = Vector(15.0f, 15.0f);
-    life = 0.6f;
-    lifeVar = 0.0f;
-    size = 1.0f;
-    sizeVar = 0.0f;
-    duration = 0.6f;
-    emissionRate = 0.0f;
-    startColor = RGBAColor(0.6f, 0.6f, 0.6f, 0.6f);
-    startColorVar = RGBAColor(0.4f, 0.4f, 0.4f, 0.4f);
-    endColor = RGBAColor(1.0f, 1.0f, 1.0f, 1.0f);
-    endColorVar = RGBAColor(0.0f, 0.0f, 0.0f, 0.0f);
-    rotationSpeed = 200.0f;
-    rotationSpeedVar = 396.0f;
-    blendAdditive = true;
+    ApplyBurstSettings(*this, FlashSettings);
     clock = 0.0f;
     fading = false;
     return this;

@@ -1,4 +1,4 @@
-#include "core/game/particle_spin.hpp"
+#include "core/game/spinning_burst.hpp"
 
 #include "core/framework/core/math_helper.hpp"
 #include "core/framework/core/renderer.hpp"
@@ -13,6 +13,32 @@ using Framework::Core::Renderer;
 using Framework::Visual::MultiParticles;
 using Framework::Visual::Particle;
 using Framework::Visual::RotateableMultiParticles;
+
+void ApplyBurstSettings(RotateableMultiParticles& system, const BurstSettings& settings) {
+    system.gravity = settings.gravity;
+    system.angle = settings.angle;
+    system.angleVar = settings.angleVar;
+    system.speed = settings.speed;
+    system.speedVar = settings.speedVar;
+    system.radialAccel = 0.0f;
+    system.radialAccelVar = 1.0f;
+    system.tangentialAccel = 0.0f;
+    system.tangentialAccelVar = 1.0f;
+    system.posVar = settings.posVar;
+    system.life = settings.life;
+    system.lifeVar = 0.0f;
+    system.size = settings.size;
+    system.sizeVar = 0.0f;
+    system.duration = settings.duration;
+    system.emissionRate = settings.emissionRate;
+    system.startColor = settings.startColor;
+    system.startColorVar = settings.startColorVar;
+    system.endColor = settings.endColor;
+    system.endColorVar = Framework::Core::RGBAColor(0.0f, 0.0f, 0.0f, 0.0f);
+    system.rotationSpeed = settings.spin;
+    system.rotationSpeedVar = settings.spinVar;
+    system.blendAdditive = settings.additive;
+}
 
 void InitSpinningParticle(RotateableMultiParticles& system, Particle& particle, int quad) {
     system.SetParticleQuad(quad);
