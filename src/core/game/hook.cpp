@@ -176,6 +176,8 @@ void Grab::CreateAxisVisuals() {
             cup->x = x;
             cup->y = y;
             cup->visible = false;
+            // Animated by the hook once fired, not by the element tree.
+            cup->updateable = false;
             cup->DoRestoreCutTransparency();
             cup->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(0, 0.1f, Timeline::LoopNone, 7, 4, 10);
             AddCupFade(*cup, CupFallTimeline);

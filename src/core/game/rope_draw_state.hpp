@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/framework/core/quads.hpp"
+#include "core/framework/core/seeded_random.hpp"
 #include "core/framework/core/vector.hpp"
 #include "core/framework/core/vertex_types.hpp"
 
@@ -32,6 +33,11 @@ struct RopeDrawState {
     int lightIndex = 0;
     // Where the second piece continues the light spacing.
     int lightCarry = 0;
+
+    // Random looks (chain tints, light colours) come from their own generator: drawing happens a
+    // different number of times than the world steps, so it must not take numbers from the
+    // generator the level's play draws from.
+    Framework::Core::SeededRandom looks{0x6C6F6F6B73ULL};
 
     std::vector<Framework::Core::Vector> controlPoints;
     // Samples of a piece that does not fit the rope's own buffer.

@@ -135,7 +135,7 @@ void Bungee::BuildQuadIndices(int quads, std::span<std::uint16_t> indices) {
 
 int Bungee::ChainColorSeed() {
     if (!chainColorSeedSet) {
-        chainColorSeed = static_cast<int>(MathHelper::Arc4random());
+        chainColorSeed = static_cast<int>(static_cast<std::uint32_t>(RopeDrawState::Shared().looks.NextULong() >> 32));
         chainColorSeedSet = true;
     }
     return chainColorSeed;
@@ -414,7 +414,7 @@ void Bungee::DrawChristmasLights(float alpha) {
         }
         if (lightCount == -1) {
             lightColors[static_cast<std::size_t>(number)] =
-                static_cast<int>(MathHelper::Arc4random() % static_cast<std::uint32_t>(texture->quadsCount));
+                static_cast<int>((state.looks.NextULong() >> 32) % static_cast<std::uint64_t>(texture->quadsCount));
         }
         const int quad = lightColors[static_cast<std::size_t>(number)] % texture->quadsCount;
         const auto& rect = texture->quadRects[static_cast<std::size_t>(quad)];

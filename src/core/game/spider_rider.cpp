@@ -52,6 +52,8 @@ void SpiderRider::Update(Grab& hook, float dt) {
     if (state != SpiderState::Crawling || image_ == nullptr) {
         return;
     }
+    // The picture belongs to the spider, not to the hook's element tree: it animates here.
+    image_->Update(dt);
     const bool walking = PastActivation();
     if (walking) {
         distance += CrawlSpeed() * dt;

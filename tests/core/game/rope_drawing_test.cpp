@@ -1,4 +1,5 @@
 #include "core/framework/active_physics_constants.hpp"
+#include "core/framework/core/math_helper.hpp"
 #include "core/framework/core/preference_keys.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/rgba_color.hpp"
@@ -302,6 +303,23 @@ TEST_F(ChainDrawingTest, ChristmasLightsHangAtEverySixthSampleAndKeepTheirCount)
     for (const RecordedDraw& draw : backend.draws) {
         EXPECT_NE(draw.texture, textures.Get("christmas_lights"));
     }
+}
+
+TEST_F(ChainDrawingTest, DrawingTakesNoNumbersFromThePlaysRandomGenerator) {
+    textures.Add("obj_fzw_chain", 2);
+    textures.Add("christmas_lights", 3);
+    services.xmas = true;
+    Vinesnap::Framework::Core::MathHelper::SeedSharedRandom(42);
+    const auto expected = Vinesnap::Framework::Core::MathHelper::Arc4random();
+    Vinesnap::Framework::Core::MathHelper::SeedSharedRandom(42);
+    auto chain = RopeOfPoints(6);
+    chain->chain = true;
+    chain->Draw();
+    auto lit = RopeOfPoints(10);
+    lit->Draw();
+    EXPECT_TRUE(chain->chainColorSeedSet);
+    EXPECT_EQ(lit->lightCount, 5);
+    EXPECT_EQ(Vinesnap::Framework::Core::MathHelper::Arc4random(), expected);
 }
 
 TEST(RopeDrawingHelpersTest, QuadIndicesMakeTwoTrianglesPerQuad) {

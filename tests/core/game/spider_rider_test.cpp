@@ -28,7 +28,6 @@ protected:
         int steps = 0;
         while (!spider->finished && steps < 2000) {
             hook->Rope()->Draw();
-            spider->Image()->Update(0.016f);
             spider->Update(*hook, 0.016f);
             ++steps;
         }
@@ -75,7 +74,6 @@ TEST_F(SpiderRiderTest, CrawlsDownTheDrawnRopeAndFinishesPastItsEnd) {
 TEST_F(SpiderRiderTest, WaitsOnARopeNeverDrawn) {
     GiveRope(*hook, 300.0f);
     for (int step = 0; step < 500; ++step) {
-        spider->Image()->Update(0.016f);
         spider->Update(*hook, 0.016f);
     }
     EXPECT_FALSE(spider->finished);
