@@ -92,17 +92,10 @@ void DrawPattern(cairo_t* cr, const CandyLook& look, double cx, double cy, doubl
     case CandyPattern::Swirl:
         cairo_set_line_width(cr, r * 0.2);
         for (int arm = 0; arm < 3; ++arm) {
-            for (int s = 0; s <= 40; ++s) {
-                double t = s / 40.0;
-                double a = arm * 2 * kPi / 3 + t * 2.4;
-                double rr = t * r * 1.1;
-                double x = cx + rr * std::cos(a), y = cy + rr * std::sin(a);
-                if (s == 0) {
-                    cairo_move_to(cr, x, y);
-                } else {
-                    cairo_line_to(cr, x, y);
-                }
-            }
+            CurvePath(cr, 40, [&](double t) {
+                double a = arm * 2 * kPi / 3 + t * 2.4, rr = t * r * 1.1;
+                return std::pair{cx + rr * std::cos(a), cy + rr * std::sin(a)};
+            });
             cairo_stroke(cr);
         }
         break;
@@ -569,14 +562,10 @@ void DrawMotifIcon(cairo_t* cr, double cx, double cy, double r, Motif motif, Col
         Line(
             cr,
             [&](cairo_t* p) {
-                for (int s2 = 0; s2 <= 40; ++s2) {
-                    double t = s2 / 40.0, a = t * 4 * kPi, rr = t * r * 0.45;
-                    double x = cx + rr * std::cos(a), y = cy - r * 0.2 + rr * std::sin(a);
-                    if (s2 == 0)
-                        cairo_move_to(p, x, y);
-                    else
-                        cairo_line_to(p, x, y);
-                }
+                CurvePath(p, 40, [&](double t) {
+                    double a = t * 4 * kPi, rr = t * r * 0.45;
+                    return std::pair{cx + rr * std::cos(a), cy - r * 0.2 + rr * std::sin(a)};
+                });
             },
             kWhite, r * 0.1);
         break;
@@ -620,26 +609,16 @@ void DrawMotifIcon(cairo_t* cr, double cx, double cy, double r, Motif motif, Col
             cr, [&](cairo_t* p) { HeartPath(p, cx, cy, r * 0.7); }, c, st);
         break;
     case Motif::Snow:
-        for (int k = 0; k < 3; ++k) {
-            double a = k * kPi / 3;
-            Line(
-                cr,
-                [&](cairo_t* p) {
+        InkedLine(
+            cr,
+            [&](cairo_t* p) {
+                for (int k = 0; k < 3; ++k) {
+                    double a = k * kPi / 3;
                     cairo_move_to(p, cx - r * 0.75 * std::cos(a), cy - r * 0.75 * std::sin(a));
                     cairo_line_to(p, cx + r * 0.75 * std::cos(a), cy + r * 0.75 * std::sin(a));
-                },
-                kInk, r * 0.26);
-        }
-        for (int k = 0; k < 3; ++k) {
-            double a = k * kPi / 3;
-            Line(
-                cr,
-                [&](cairo_t* p) {
-                    cairo_move_to(p, cx - r * 0.75 * std::cos(a), cy - r * 0.75 * std::sin(a));
-                    cairo_line_to(p, cx + r * 0.75 * std::cos(a), cy + r * 0.75 * std::sin(a));
-                },
-                c, r * 0.13);
-        }
+                }
+            },
+            c, r * 0.13, r * 0.065);
         break;
     case Motif::Sand:
         Sticker(

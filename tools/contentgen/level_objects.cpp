@@ -253,14 +253,14 @@ void DeclareHooks(Catalogue& catalogue) {
         cairo_restore(cr);
     });
     a.Add("rail_middle", 60, 40, [rail](cairo_t* cr, double w, double h) { rail(cr, w, h, 0); });
-    a.Add("rail_cap_dragged", 80, 80, [](cairo_t* cr, double w, double h) {
-        Sticker(
-            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 28); }, Hex(0xffd23f));
-    });
-    a.Add("rail_cap_idle", 80, 80, [](cairo_t* cr, double w, double h) {
-        Sticker(
-            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 28); }, kMetal);
-    });
+    auto knob = [](Color c, double r) {
+        return [c, r](cairo_t* cr, double w, double h) {
+            Sticker(
+                cr, [&](cairo_t* p) { CirclePath(p, w / 2, h / 2, r); }, c);
+        };
+    };
+    a.Add("rail_cap_dragged", 80, 80, knob(Hex(0xffd23f), 28));
+    a.Add("rail_cap_idle", 80, 80, knob(kMetal, 28));
     a.Add("wheel", 260, 260, [](cairo_t* cr, double w, double h) {
         double cx = w / 2, cy = h / 2;
         Sticker(
@@ -284,14 +284,8 @@ void DeclareHooks(Catalogue& catalogue) {
         Sticker(
             cr, [&](cairo_t* c) { RoundRectPath(c, 12, 12, w - 24, h - 24, 14); }, Hex(0xe05a47));
     });
-    a.Add("handle_operated", 80, 80, [](cairo_t* cr, double w, double h) {
-        Sticker(
-            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 30); }, Hex(0xffd23f));
-    });
-    a.Add("handle_idle", 80, 80, [](cairo_t* cr, double w, double h) {
-        Sticker(
-            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 30); }, Hex(0xe05a47));
-    });
+    a.Add("handle_operated", 80, 80, knob(Hex(0xffd23f), 30));
+    a.Add("handle_idle", 80, 80, knob(Hex(0xe05a47), 30));
 
     for (const char* name : {"obj_hook_chain", "obj_hook_auto_chain"}) {
         AtlasSpec& chain = catalogue.NewAtlas(name);

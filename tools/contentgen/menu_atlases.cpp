@@ -65,14 +65,12 @@ void DeclareOptions(Catalogue& catalogue) {
     // The click-to-cut toggle mirrors the fixed indicator of the drag tile: a check on a disc.
     a.Add("toggle_mark", 90, 90,
           [](cairo_t* cr, double w, double h) { DrawCheck(cr, w / 2, h / 2, 36, Hex(0x8fd35a)); });
-    a.Add("toggle_background", 120, 120, [](cairo_t* cr, double w, double h) {
+    auto disc = [](cairo_t* cr, double w, double h) {
         Sticker(
             cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 50); }, Hex(0xfff4dc));
-    });
-    a.Add("indicator_background", 120, 120, [](cairo_t* cr, double w, double h) {
-        Sticker(
-            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 50); }, Hex(0xfff4dc));
-    });
+    };
+    a.Add("toggle_background", 120, 120, disc);
+    a.Add("indicator_background", 120, 120, disc);
 }
 
 void BackButton(cairo_t* cr, double w, double h, bool pressed) {
@@ -460,14 +458,10 @@ void DeclareSkinWindow(Catalogue& catalogue) {
             const double* k = kRopeColours[rope];
             Color c1{k[0], k[1], k[2], 1}, c2{k[3], k[4], k[5], 1};
             auto coil = [&](cairo_t* p) {
-                for (int s = 0; s <= 80; ++s) {
-                    double t = s / 80.0, a = t * 5 * kPi, r = 18 + t * 46;
-                    double x = w / 2 + r * std::cos(a), y = h / 2 + r * std::sin(a) * 0.8;
-                    if (s == 0)
-                        cairo_move_to(p, x, y);
-                    else
-                        cairo_line_to(p, x, y);
-                }
+                CurvePath(p, 80, [&](double t) {
+                    double a = t * 5 * kPi, r = 18 + t * 46;
+                    return std::pair{w / 2 + r * std::cos(a), h / 2 + r * std::sin(a) * 0.8};
+                });
             };
             Line(cr, coil, kInk, 16);
             Line(cr, coil, c1, 9);

@@ -416,13 +416,9 @@ void DeclareConveyor(Catalogue& catalogue) {
     a.Add("arrow", 60, 60,
           [](cairo_t* cr, double w, double h) { DrawArrow(cr, w / 2, h / 2, 24, kPi / 2, Hex(0xffd23f)); });
     a.Add("end_shadow", 100, 30, [](cairo_t* cr, double w, double h) {
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-        cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
-        cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.45);
-        cairo_set_source(cr, g);
-        cairo_rectangle(cr, 0, 0, w, h);
-        cairo_fill(cr);
-        cairo_pattern_destroy(g);
+        FillGradient(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, 0, 0, 0, h, Color{0, 0, 0, 0},
+            Color{0, 0, 0, 0.45});
     });
 }
 
@@ -586,13 +582,8 @@ void DeclareWater(Catalogue& catalogue) {
             cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, deep);
     });
     a.Add("surface_band", 256, 128, [deep, shallow](cairo_t* cr, double w, double h) {
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-        cairo_pattern_add_color_stop_rgba(g, 0, shallow.r, shallow.g, shallow.b, shallow.a);
-        cairo_pattern_add_color_stop_rgba(g, 1, deep.r, deep.g, deep.b, deep.a);
-        cairo_set_source(cr, g);
-        cairo_rectangle(cr, 0, 0, w, h);
-        cairo_fill(cr);
-        cairo_pattern_destroy(g);
+        FillGradient(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, 0, 0, 0, h, shallow, deep);
     });
     for (int front = 0; front < 2; ++front) {
         a.Add(front ? "front_wave" : "back_wave", 256, 64, [front](cairo_t* cr, double w, double h) {
@@ -612,14 +603,9 @@ void DeclareWater(Catalogue& catalogue) {
             Line(
                 cr,
                 [&](cairo_t* c) {
-                    for (int i = 0; i <= 64; ++i) {
-                        double x = w * i / 64.0;
-                        double y = h * 0.45 + std::sin(x / w * 2 * kPi + front * 1.5) * h * 0.25;
-                        if (i == 0)
-                            cairo_move_to(c, x, y);
-                        else
-                            cairo_line_to(c, x, y);
-                    }
+                    CurvePath(c, 64, [&](double t) {
+                        return std::pair{w * t, h * 0.45 + std::sin(t * 2 * kPi + front * 1.5) * h * 0.25};
+                    });
                 },
                 Hex(0xffffff, front ? 0.8 : 0.4), 5);
         });
@@ -635,13 +621,12 @@ void DeclareWater(Catalogue& catalogue) {
     a.Add("spot_light", 256, 256,
           [](cairo_t* cr, double w, double h) { Glow(cr, w / 2, h / 2, 126, Hex(0xcff4ff, 0.4)); });
     a.Add("light_shaft", 128, 512, [](cairo_t* cr, double w, double h) {
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-        cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.35);
-        cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0);
-        cairo_set_source(cr, g);
-        PolygonPath(cr, {{w * 0.3, 0}, {w * 0.7, 0}, {w, h}, {0, h}});
-        cairo_fill(cr);
-        cairo_pattern_destroy(g);
+        FillGradient(
+            cr,
+            [&](cairo_t* c) {
+                PolygonPath(c, {{w * 0.3, 0}, {w * 0.7, 0}, {w, h}, {0, h}});
+            },
+            0, 0, 0, h, Color{1, 1, 1, 0.35}, Color{1, 1, 1, 0});
     });
     for (int i = 0; i < 3; ++i) {
         a.Add("splash" + std::to_string(i), 50, 60, [i](cairo_t* cr, double w, double h) {
@@ -708,14 +693,10 @@ void DeclareSnail(Catalogue& catalogue) {
         Line(
             cr,
             [&](cairo_t* c) {
-                for (int s = 0; s <= 60; ++s) {
-                    double t = s / 60.0, ang = t * 4 * kPi, r = 78 * (1 - t);
-                    double x = cx + r * std::cos(ang), y = cy + r * std::sin(ang);
-                    if (s == 0)
-                        cairo_move_to(c, x, y);
-                    else
-                        cairo_line_to(c, x, y);
-                }
+                CurvePath(c, 60, [&](double t) {
+                    double ang = t * 4 * kPi, r = 78 * (1 - t);
+                    return std::pair{cx + r * std::cos(ang), cy + r * std::sin(ang)};
+                });
             },
             Hex(0xa8602e), 8);
         (void)w;

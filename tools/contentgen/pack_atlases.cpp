@@ -87,13 +87,9 @@ void DeclareBoxes(Catalogue& catalogue) {
              [](cairo_t* cr, double w, double h) { DrawStar(cr, w / 2, h / 2, 34, Hex(0xffd23f), 5); });
     for (int inner = 0; inner < 2; ++inner) {
         ui.Place(inner ? "inner_edge" : "outer_edge", 0, 0, 60, kBoxCanvas, [inner](cairo_t* cr, double w, double h) {
-            cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, 0);
-            cairo_pattern_add_color_stop_rgba(g, 0, 0.23, 0.14, 0.21, inner ? 0.25 : 0.5);
-            cairo_pattern_add_color_stop_rgba(g, 1, 0.23, 0.14, 0.21, 0);
-            cairo_set_source(cr, g);
-            cairo_rectangle(cr, 0, 0, w, h);
-            cairo_fill(cr);
-            cairo_pattern_destroy(g);
+            FillGradient(
+                cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, 0, 0, w, 0,
+                Color{0.23, 0.14, 0.21, inner ? 0.25 : 0.5}, Color{0.23, 0.14, 0.21, 0});
         });
     }
     // Arrow buttons keep offset (0, 0): their offset and size make the touch rectangle.
@@ -209,13 +205,9 @@ void DeclareFizzworkPacks(Catalogue& catalogue) {
     constexpr int W = 800, H = 900;
     AtlasSpec& a = catalogue.NewAtlas("menu_pack_selection_fzw", W, H);
     a.Place("floor_overlay", 0, 640, W, 260, [](cairo_t* cr, double w, double h) {
-        cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
-        cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
-        cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, 0.3);
-        cairo_set_source(cr, g);
-        cairo_rectangle(cr, 0, 0, w, h);
-        cairo_fill(cr);
-        cairo_pattern_destroy(g);
+        FillGradient(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, 0, 0, 0, h, Color{0, 0, 0, 0},
+            Color{0, 0, 0, 0.3});
     });
     auto frame = [](Color rim) {
         return [rim](cairo_t* cr, double w, double h) {

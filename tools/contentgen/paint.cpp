@@ -135,6 +135,18 @@ void PolygonPath(cairo_t* cr, const std::vector<std::pair<double, double>>& poin
     cairo_close_path(cr);
 }
 
+void CurvePath(cairo_t* cr, int steps, const std::function<std::pair<double, double>(double t)>& at) {
+    cairo_new_sub_path(cr);
+    for (int i = 0; i <= steps; ++i) {
+        auto [x, y] = at(double(i) / steps);
+        if (i == 0) {
+            cairo_move_to(cr, x, y);
+        } else {
+            cairo_line_to(cr, x, y);
+        }
+    }
+}
+
 void HeartPath(cairo_t* cr, double cx, double cy, double s) {
     cairo_new_sub_path(cr);
     cairo_move_to(cr, cx, cy + s * 0.9);
@@ -214,6 +226,19 @@ void Flat(cairo_t* cr, const PathFn& path, Color fill) {
     cairo_restore(cr);
 }
 
+void FillGradient(cairo_t* cr, const PathFn& path, double x0, double y0, double x1, double y1, Color from, Color to) {
+    cairo_save(cr);
+    cairo_new_path(cr);
+    path(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
+    cairo_pattern_add_color_stop_rgba(g, 0, from.r, from.g, from.b, from.a);
+    cairo_pattern_add_color_stop_rgba(g, 1, to.r, to.g, to.b, to.a);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    cairo_restore(cr);
+}
+
 void Line(cairo_t* cr, const PathFn& path, Color color, double width) {
     cairo_save(cr);
     cairo_new_path(cr);
@@ -224,6 +249,11 @@ void Line(cairo_t* cr, const PathFn& path, Color color, double width) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
     cairo_restore(cr);
+}
+
+void InkedLine(cairo_t* cr, const PathFn& path, Color color, double width, double outline) {
+    Line(cr, path, kInk, width + 2 * outline);
+    Line(cr, path, color, width);
 }
 
 void Glow(cairo_t* cr, double cx, double cy, double radius, Color color) {

@@ -43,6 +43,8 @@ void CirclePath(cairo_t* cr, double cx, double cy, double r);
 void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
 void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn = 0);
 void PolygonPath(cairo_t* cr, const std::vector<std::pair<double, double>>& points);
+// An open curve through at(t) for t from 0 to 1 in the given number of straight steps.
+void CurvePath(cairo_t* cr, int steps, const std::function<std::pair<double, double>(double t)>& at);
 void HeartPath(cairo_t* cr, double cx, double cy, double size);
 void DropPath(cairo_t* cr, double cx, double cy, double r);
 // Rounded star used for stars and bursts.
@@ -60,8 +62,12 @@ struct StickerStyle {
 void Sticker(cairo_t* cr, const PathFn& path, Color fill, const StickerStyle& style = {});
 // Fill only, no outline (inner details).
 void Flat(cairo_t* cr, const PathFn& path, Color fill);
+// Fills a shape with a linear gradient from `from` at (x0, y0) to `to` at (x1, y1).
+void FillGradient(cairo_t* cr, const PathFn& path, double x0, double y0, double x1, double y1, Color from, Color to);
 // Outline only.
 void Line(cairo_t* cr, const PathFn& path, Color color, double width);
+// A coloured stroke with a dark outline of its own (ropes, stems, rings).
+void InkedLine(cairo_t* cr, const PathFn& path, Color color, double width, double outline);
 // A radial glow from a colour in the centre to transparent at the radius.
 void Glow(cairo_t* cr, double cx, double cy, double radius, Color color);
 // Text in the bundled rounded Latin face, centred on (cx, cy), as a sticker with an outline.
