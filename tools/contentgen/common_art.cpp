@@ -400,13 +400,26 @@ void DrawThemeBackdrop(cairo_t* cr, double w, double h, const PackTheme& theme, 
         // Far hills, then the rolling ground band, both built from whole waves across the width
         // so the picture tiles.
         Color far = Mix(theme.ground, theme.skyBottom, 0.55);
+        auto farHill = [&](double x) {
+            return h * 0.76 + std::sin(x / w * 2 * 2 * kPi + 1.0) * h * 0.04 +
+                   std::sin(x / w * 5 * 2 * kPi) * h * 0.012;
+        };
+        // A few big, soft pictures of the theme stand behind the far hills, never across an edge.
+        for (int k = 0; k < 4; ++k) {
+            double x = w * (k + 0.5) / 4 + std::sin(seed * 1.7 + k * 2.3) * w * 0.05;
+            double r = h * (0.07 + 0.015 * (k % 2));
+            cairo_save(cr);
+            cairo_push_group(cr);
+            DrawMotifIcon(cr, x, farHill(x) - r * 0.45, r, theme.motif, Lighter(far, 0.3));
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, 0.6);
+            cairo_restore(cr);
+        }
         cairo_new_path(cr);
         cairo_move_to(cr, 0, h);
         for (int i = 0; i <= 200; ++i) {
             double x = w * i / 200.0;
-            cairo_line_to(cr, x,
-                          h * 0.76 + std::sin(x / w * 2 * 2 * kPi + 1.0) * h * 0.04 +
-                              std::sin(x / w * 5 * 2 * kPi) * h * 0.012);
+            cairo_line_to(cr, x, farHill(x));
         }
         cairo_line_to(cr, w, h);
         cairo_close_path(cr);
