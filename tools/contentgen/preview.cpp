@@ -121,6 +121,48 @@ void WritePreviews(const Catalogue& catalogue, const fs::path& dir) {
         c.Write(dir / "preview_level.png");
     }
     {
+        // More objects of a level, each roughly as the scene places it.
+        Composer c(catalogue);
+        c.Picture("images/backgrounds/bgr_16_p1");
+        c.Centre("obj_lantern", 0, 300, 300);
+        c.Centre("obj_lantern", 1, 300, 300);
+        c.Centre("obj_lantern", 3, 300, 314);
+        c.Centre("obj_rocket", 1, 900, 260, 0.7);
+        c.Centre("obj_rocket", 10, 900, 260, 0.7);
+        c.Centre("obj_pipe", 0, 1400, 460 + 115);
+        c.Centre("obj_pipe", 1, 1400, 460 + 81);
+        c.Centre("obj_pipe", 2 + 4, 1400, 380);
+        c.Centre("obj_pipe", 2 + 8, 1400, 250);
+        c.Centre("obj_mouse", 0, 1900, 420);
+        c.Centre("obj_mouse", 4, 1900, 330);
+        c.Centre("obj_mouse", 5, 1900, 300);
+        c.Centre("obj_lighter", 0, 2300, 260);
+        c.Centre("obj_lighter", 1, 2300, 260);
+        c.Centre("obj_lighter", 10, 2290, 270);
+        c.Centre("obj_lighter", 2, 2300, 260);
+        c.Centre("obj_vinil", 0, 500, 800);
+        c.Centre("obj_vinil", 1, 500, 800);
+        c.Centre("obj_vinil", 3, 500, 800);
+        c.Centre("obj_vinil", 5, 500 + 190, 800);
+        c.Centre("obj_snail", 8, 1000, 800, 0.5);
+        c.Centre("obj_bee", 1, 1300, 800);
+        c.Centre("obj_bee", 3, 1300, 800);
+        c.Centre("obj_spider", 9, 1600, 760);
+        c.Centre("obj_electrodes", 2, 2050, 760);
+        c.Centre("obj_gun", 0, 300, 1150);
+        c.Centre("obj_gun", 1, 300, 1080);
+        c.Centre("obj_bomb", 0, 700, 1150);
+        c.Centre("obj_axe", 1, 1000, 1120);
+        c.Centre("obj_axe", 0, 1000, 1180);
+        c.Centre("obj_bamboo_tube", 0, 1400, 1150);
+        c.Centre("obj_sticker", 1, 1750, 1150);
+        c.Centre("obj_sticker", 2, 1750, 1150);
+        c.Centre("obj_robohand", 3, 2100, 1100);
+        c.Centre("obj_robohand", 5, 2100, 1180);
+        c.Centre("water_tile", 3, 2400, 1200);
+        c.Write(dir / "preview_level2.png");
+    }
+    {
         Composer c(catalogue);
         c.Centre("menu_bgr", 0, 1280, 1440 - 1152 * 1.25 / 2, 1.25);
         c.Centre("menu_bgr", 1, 1280, 1440 - 180, 1.25);
