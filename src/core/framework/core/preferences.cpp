@@ -156,23 +156,16 @@ FileOutcome ReadFile(IPreferenceStore& store, const std::string& fileName, Prefe
     if (!text) {
         return FileOutcome::Missing;
     }
-    PreferenceTable readGlobal;
-    PreferenceTable readSlot;
+    // The whole text is parsed before any member is stored, so a file that fails contributes nothing.
     std::optional<bool> converted;
     try {
-        converted = Detail::DeserializeObject(*text, readGlobal, readSlot);
+        converted = Detail::DeserializeObject(*text, global, slot);
     } catch (...) {
         error = std::current_exception();
         return FileOutcome::Corrupt;
     }
     if (!converted) {
         return FileOutcome::Corrupt;
-    }
-    for (auto& [key, value] : readGlobal) {
-        global.insert_or_assign(key, std::move(value));
-    }
-    for (auto& [key, value] : readSlot) {
-        slot.insert_or_assign(key, std::move(value));
     }
     return *converted ? FileOutcome::Converted : FileOutcome::Read;
 }

@@ -63,7 +63,7 @@ void DropOwnedStore();
 void AnnounceMenuPresence();
 
 // Reads one file's text into the two tables; nothing when its root is not an object, else whether
-// a value was converted. Throws on malformed JSON.
+// a value was converted. Throws on malformed JSON, before any member is stored.
 std::optional<bool> DeserializeObject(std::string_view text, PreferenceTable& globalTable, PreferenceTable& slotTable);
 
 } // namespace Vinesnap::Framework::Core::Detail
