@@ -3,6 +3,7 @@
 #include "canvas/codec/png_codec.hpp"
 #include "content/generated_content.hpp"
 #include "core/common/resources.hpp"
+#include "core/framework/platform/headless_asset_platform.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -115,6 +116,34 @@ TEST(SizeManifest, EveryAtlasAndBackgroundPngHasAnEntry) {
         ++checked;
     }
     EXPECT_GT(checked, 150);
+}
+
+TEST(SizeManifest, TheHeadlessPlatformFindsEveryImageAtItsPngSize) {
+    // Headless runs know images only through this manifest, looked up by the game's own paths.
+    Framework::Platform::HeadlessAssetPlatform platform(GeneratedRoot());
+    std::vector<std::string> paths;
+    for (const std::string& name : Backgrounds()) {
+        paths.push_back("images/backgrounds/" + name);
+    }
+    for (const auto& entry : fs::directory_iterator(GeneratedRoot() / "images")) {
+        if (entry.path().extension() == ".json" && entry.path().stem() != "image_dimensions") {
+            paths.push_back("images/" + entry.path().stem().string());
+        }
+    }
+    for (const auto& entry : fs::directory_iterator(GeneratedRoot() / "images" / "candies")) {
+        if (entry.path().extension() == ".json") {
+            paths.push_back("images/candies/" + entry.path().stem().string());
+        }
+    }
+    ASSERT_GT(paths.size(), 190u);
+    for (const std::string& path : paths) {
+        const auto size = platform.ImageDimensions(path);
+        ASSERT_TRUE(size.found) << path;
+        const auto png = ReadPngHeader(GeneratedRoot() / (path + ".png"));
+        ASSERT_TRUE(png.has_value()) << path;
+        EXPECT_EQ(size.width, png->width) << path;
+        EXPECT_EQ(size.height, png->height) << path;
+    }
 }
 
 TEST(Cursors, BothPointerPicturesExistAsRgbaPngs) {
