@@ -4,6 +4,8 @@
 #include "atlas.hpp"
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 namespace Vinesnap::ContentGen {
 
@@ -21,7 +23,7 @@ void DeclareCursors(Catalogue& catalogue);
 // The fixed Flash-XML effect files; quads are checked against the catalogue.
 void WriteFlashXml(const Catalogue& catalogue, const std::filesystem::path& animationsDir);
 
-// Whole-screen review pictures composed from the declared frames.
-void WritePreviews(const Catalogue& catalogue, const std::filesystem::path& dir);
+// Whole-screen review pictures composed from the declared frames, one job per picture.
+std::vector<std::function<void()>> PreviewJobs(const Catalogue& catalogue, const std::filesystem::path& dir);
 
 } // namespace Vinesnap::ContentGen

@@ -7,6 +7,7 @@
 // drawing; the full tier adds the PNGs, drawn in parallel, the contact sheets and the screen
 // previews. --edge-report lists quads whose art touches the border of their piece, which is
 // usually art cut off by a piece that is too small (tiles and bands touch it on purpose).
+// With CONTENTGEN_TIMES set in the environment every drawing job logs how long it took.
 #include "declarations.hpp"
 #include "output.hpp"
 
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -75,7 +77,12 @@ void RunInParallel(std::vector<std::function<void()>>& tasks, unsigned jobs, std
     auto worker = [&] {
         for (size_t i = next++; i < tasks.size(); i = next++) {
             try {
+                const auto begin = std::chrono::steady_clock::now();
                 tasks[i]();
+                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+                if (std::getenv("CONTENTGEN_TIMES") != nullptr) {
+                    Log("job " + std::to_string(i) + " took " + std::to_string(seconds) + " s");
+                }
             } catch (const std::exception& e) {
                 LogError(e.what());
                 failed = true;
@@ -191,7 +198,9 @@ int main(int argc, char** argv) {
                             }});
         }
         if (!options.sheets.empty()) {
-            jobs.push_back({1e7, [&catalogue, &options] { WritePreviews(catalogue, options.sheets); }});
+            for (auto& preview : PreviewJobs(catalogue, options.sheets)) {
+                jobs.push_back({2560.0 * 1440 * 2, std::move(preview)});
+            }
         }
         std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.cost > b.cost; });
         std::vector<std::function<void()>> tasks;

@@ -89,8 +89,9 @@ void Rope(cairo_t* cr, double x0, double y0, double x1, double y1) {
 
 } // namespace
 
-void WritePreviews(const Catalogue& catalogue, const fs::path& dir) {
-    {
+std::vector<std::function<void()>> PreviewJobs(const Catalogue& catalogue, const fs::path& dir) {
+    std::vector<std::function<void()>> jobs;
+    jobs.push_back([&catalogue, dir] {
         Composer c(catalogue);
         c.Picture("images/backgrounds/bgr_02_p1");
         c.Centre("char_supports", 1, 1280, 1260);
@@ -119,8 +120,8 @@ void WritePreviews(const Catalogue& catalogue, const fs::path& dir) {
             c.Centre("hud_ui", k == 2 ? 1 : 11, 2260 + k * 110, 90);
         }
         c.Write(dir / "preview_level.png");
-    }
-    {
+    });
+    jobs.push_back([&catalogue, dir] {
         // More objects of a level, each roughly as the scene places it.
         Composer c(catalogue);
         c.Picture("images/backgrounds/bgr_16_p1");
@@ -161,8 +162,8 @@ void WritePreviews(const Catalogue& catalogue, const fs::path& dir) {
         c.Centre("obj_robohand", 5, 2100, 1180);
         c.Centre("water_tile", 3, 2400, 1200);
         c.Write(dir / "preview_level2.png");
-    }
-    {
+    });
+    jobs.push_back([&catalogue, dir] {
         Composer c(catalogue);
         c.Centre("menu_bgr", 0, 1280, 1440 - 1152 * 1.25 / 2, 1.25);
         c.Centre("menu_bgr", 1, 1280, 1440 - 180, 1.25);
@@ -174,8 +175,8 @@ void WritePreviews(const Catalogue& catalogue, const fs::path& dir) {
         StickerText(c.Cr(), "OPTIONS", 1280, 1125, 90, kWhite, 6);
         c.AtOffset("menu_extra_buttons", 0, 40, 1440 - 240);
         c.Write(dir / "preview_menu.png");
-    }
-    {
+    });
+    jobs.push_back([&catalogue, dir] {
         // The second theme's loading screen at 60 %, in the order the loading screen draws it.
         Composer c(catalogue);
         c.Picture("images/backgrounds/menu_loading_bgr_fzw");
@@ -198,8 +199,8 @@ void WritePreviews(const Catalogue& catalogue, const fs::path& dir) {
         c.AtOffset("menu_loading_fzw_candy", 6, mx, my);
         c.AtOffset("menu_loading_fzw_candy", 11, mx, my);
         c.Write(dir / "preview_loading_fzw.png");
-    }
-    {
+    });
+    jobs.push_back([&catalogue, dir] {
         Composer c(catalogue);
         c.Picture("images/backgrounds/bgr_07_p1");
         cairo_set_source_rgba(c.Cr(), 0, 0, 0, 0.35);
@@ -214,7 +215,8 @@ void WritePreviews(const Catalogue& catalogue, const fs::path& dir) {
         c.Centre("menu_buttons", 2, 2090, 1280);
         StickerText(c.Cr(), "LEVEL CLEARED!", 1280, 480, 100, kWhite, 7);
         c.Write(dir / "preview_results.png");
-    }
+    });
+    return jobs;
 }
 
 } // namespace Vinesnap::ContentGen
