@@ -1,11 +1,12 @@
 // The fixed Flash-XML effect files: they follow the file format, name catalogue images and
 // existing quads, and have a root timeline for every id the game plays.
 //
-// The checks read the files with pugixml against the format's rules; once the game's own
-// importer exists they should read through it instead.
+// Each file is read with the game's own importer; the raw track strings are read as well, so that a
+// keyframe the importer would drop silently shows up here.
 
 #include "content/generated_content.hpp"
 #include "core/common/resources.hpp"
+#include "core/framework/visual/flash_xml_importer.hpp"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -18,6 +19,8 @@
 namespace Vinesnap::ContentTests {
 namespace {
 
+using Framework::Visual::FlashXmlAnimationDefinition;
+using Framework::Visual::FlashXmlImporter;
 using GameMain::Resources;
 
 struct EffectFile {
@@ -41,7 +44,7 @@ int QuadCount(const std::string& texture) {
     return atlas ? int(atlas->Rects.size()) : 0;
 }
 
-// One token: value "(" transition ")@" time, split the way the importer splits it.
+// One token: value "(" transition ")@" time, split by the importer.
 struct Token {
     std::vector<std::string> fields;
     std::string transition;
@@ -49,25 +52,39 @@ struct Token {
 };
 
 bool SplitToken(const std::string& token, Token& out) {
-    const size_t open = token.rfind('(');
-    const size_t close = token.rfind(")@");
-    if (open == std::string::npos || close == std::string::npos || open > close) {
+    std::string_view value;
+    int transition = 0;
+    float time = 0;
+    try {
+        FlashXmlImporter::ParseToken(token, value, transition, time);
+    } catch (const std::exception&) {
         return false;
     }
-    std::string value = token.substr(0, open);
-    out.transition = token.substr(open + 1, close - open - 1);
-    out.time = std::stod(token.substr(close + 2));
+    const size_t open = token.rfind('(');
+    out.transition = token.substr(open + 1, token.rfind(")@") - open - 1);
+    out.time = time;
     out.fields.clear();
     size_t start = 0;
     for (;;) {
         size_t comma = value.find(',', start);
-        out.fields.push_back(value.substr(start, comma - start));
+        out.fields.emplace_back(value.substr(start, comma - start));
         if (comma == std::string::npos) {
             break;
         }
         start = comma + 1;
     }
     return true;
+}
+
+// The game's definition of an effect file; none (and a test failure) when the importer rejects it.
+const FlashXmlAnimationDefinition* Import(const std::string& file) {
+    const auto path = GeneratedRoot() / "images" / "animations" / file;
+    try {
+        return &FlashXmlImporter::ParseFile(path.string());
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << file << ": " << error.what();
+        return nullptr;
+    }
 }
 
 std::vector<std::string> Tokens(const std::string& track) {
@@ -92,26 +109,29 @@ class FlashXmlFile : public testing::TestWithParam<EffectFile> {};
 
 TEST_P(FlashXmlFile, FollowsTheFormatAndNamesExistingQuads) {
     const EffectFile& expected = GetParam();
+    const FlashXmlAnimationDefinition* definition = Import(expected.file);
+    ASSERT_NE(definition, nullptr);
+    EXPECT_EQ(definition->TextureResourceName, expected.stage);
+    EXPECT_GT(definition->Width, 0);
+    EXPECT_GT(definition->Height, 0);
+    EXPECT_GE(QuadCount(expected.stage), 1) << "the stage root draws quad 0";
+
     pugi::xml_document doc;
     const auto path = GeneratedRoot() / "images" / "animations" / expected.file;
     ASSERT_TRUE(doc.load_file(path.c_str())) << path;
     pugi::xml_node root = doc.document_element();
-    ASSERT_STREQ(root.name(), "FlashAnimation");
-    EXPECT_EQ(std::string(root.attribute("src").value()), expected.stage);
-    EXPECT_GT(root.attribute("width").as_float(), 0);
-    EXPECT_GT(root.attribute("height").as_float(), 0);
-    EXPECT_GE(QuadCount(expected.stage), 1) << "the stage root draws quad 0";
 
     const std::set<std::string> vectorTracks = {"Pos", "Scale", "Skew"};
     const std::regex integer(R"(\s*[-+]?\d+\s*)");
-    int parts = 0;
+    std::size_t parts = 0;
     for (pugi::xml_node image : root.children("Image")) {
-        ++parts;
-        const std::string src = image.attribute("src").value();
-        const std::string name = image.attribute("name").value();
+        ASSERT_LT(parts, definition->Parts.size());
+        const auto& part = definition->Parts[parts++];
+        const std::string& src = part.TextureResourceName;
+        const std::string& name = part.Name;
         ASSERT_TRUE(Resources::IsImage(src)) << name << " uses " << src;
         const int quads = QuadCount(src);
-        EXPECT_LT(image.attribute("quadToDraw").as_int(), quads) << name;
+        EXPECT_LT(part.QuadToDraw, quads) << name;
         for (pugi::xml_node timeline : image.children("Timeline")) {
             for (pugi::xml_node track : timeline.children()) {
                 const std::string tag = track.name();
@@ -135,21 +155,14 @@ TEST_P(FlashXmlFile, FollowsTheFormatAndNamesExistingQuads) {
             }
         }
     }
-    EXPECT_GT(parts, 0);
+    EXPECT_GT(parts, 0u);
+    EXPECT_EQ(parts, definition->Parts.size());
 
-    std::set<int> rootIds;
-    for (pugi::xml_node timeline : root.children("Timeline")) {
-        double duration = 0;
-        for (const std::string& text : Tokens(timeline.child("Action").text().get())) {
-            Token token;
-            ASSERT_TRUE(SplitToken(text, token)) << text;
-            duration += token.time;
-        }
-        EXPECT_GT(duration, 0) << "root timeline " << timeline.attribute("ID").value() << " never ends";
-        rootIds.insert(timeline.attribute("ID").as_int());
+    for (const auto& [id, duration] : definition->RootTimelineDurations) {
+        EXPECT_GT(duration, 0) << "root timeline " << id << " never ends";
     }
     for (int id : expected.ids) {
-        EXPECT_EQ(rootIds.count(id), 1u) << expected.file << " has no root timeline " << id;
+        EXPECT_TRUE(definition->RootTimelineDurations.Contains(id)) << expected.file << " has no root timeline " << id;
     }
 }
 
@@ -160,17 +173,12 @@ INSTANTIATE_TEST_SUITE_P(Generated, FlashXmlFile, testing::ValuesIn(EffectFiles(
                          });
 
 TEST(FlashXmlSplash, LastsAboutThreeSeconds) {
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_file((GeneratedRoot() / "images" / "animations" / "korv_splash.xml").c_str()));
-    double duration = 0;
-    for (const std::string& text :
-         Tokens(doc.document_element().find_child_by_attribute("Timeline", "ID", "0").child("Action").text().get())) {
-        Token token;
-        ASSERT_TRUE(SplitToken(text, token));
-        duration += token.time;
-    }
-    EXPECT_GT(duration, 2.0);
-    EXPECT_LT(duration, 5.0);
+    const FlashXmlAnimationDefinition* definition = Import("korv_splash.xml");
+    ASSERT_NE(definition, nullptr);
+    const float* duration = definition->RootTimelineDurations.Find(0);
+    ASSERT_NE(duration, nullptr);
+    EXPECT_GT(*duration, 2.0);
+    EXPECT_LT(*duration, 5.0);
 }
 
 } // namespace
