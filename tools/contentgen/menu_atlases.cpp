@@ -473,46 +473,102 @@ void DeclareSkinWindow(Catalogue& catalogue) {
         });
     }
 
+    // One icon per finger-trace kind, in the kinds' order: classic, bubble, lightning, star,
+    // winter, red, Easter, birthday, back to school, alphabet, Easter 2016.
     AtlasSpec& traces = catalogue.NewAtlas("fingertrace_skin");
-    const Color colours[11] = {Hex(0xffd23f), Hex(0x8fd3ff), Hex(0xcfefff), Hex(0xfff27a), Hex(0xff4a5f), Hex(0xffb3d9),
-                               Hex(0xffc94a), Hex(0x9b6bff), Hex(0xa8e06a), Hex(0x4fc1e8), Hex(0xff8c42)};
+    const Color colours[11] = {Hex(0xffffff), Hex(0x8fd3ff), Hex(0xfff27a), Hex(0xffd23f), Hex(0xcfefff), Hex(0xff4a5f),
+                               Hex(0xffb3d9), Hex(0x9b6bff), Hex(0xffc233), Hex(0x4fc1e8), Hex(0xa8e06a)};
     for (int kind = 0; kind < 11; ++kind) {
-        traces.Add("trace" + std::to_string(kind), 200, 200,
-                   [kind, c = colours[kind]](cairo_t* cr, double w, double h) {
-                       Sticker(
-                           cr, [&](cairo_t* p) { RoundRectPath(p, 10, 10, w - 20, h - 20, 40); }, Hex(0x3b3f6a));
-                       auto swoosh = [&](cairo_t* p) {
-                           cairo_move_to(p, 40, h - 50);
-                           cairo_curve_to(p, 70, 60, 130, 60, 160, 60);
-                       };
-                       Line(cr, swoosh, WithAlpha(c, 0.6), 22);
-                       Line(cr, swoosh, kWhite, 6);
-                       switch (kind % 5) {
-                       case 0:
-                           DrawStar(cr, 150, 62, 26, c, 4);
-                           break;
-                       case 1:
-                           Line(
-                               cr, [&](cairo_t* p) { CirclePath(p, 150, 62, 22); }, c, 6);
-                           break;
-                       case 2:
-                           Flat(
-                               cr, [&](cairo_t* p) { SoftStarPath(p, 150, 62, 26, 8, 6); }, c);
-                           break;
-                       case 3:
-                           Flat(
-                               cr,
-                               [&](cairo_t* p) {
-                                   PolygonPath(p, {{150, 30}, {132, 66}, {148, 66}, {138, 96}, {168, 54}, {152, 54}});
-                               },
-                               c);
-                           break;
-                       default:
-                           Sticker(
-                               cr, [&](cairo_t* p) { HeartPath(p, 150, 62, 24); }, c, StickerStyle{.outline = 4});
-                           break;
-                       }
-                   });
+        traces.Add(
+            "trace" + std::to_string(kind), 200, 200, [kind, c = colours[kind]](cairo_t* cr, double w, double h) {
+                Sticker(
+                    cr, [&](cairo_t* p) { RoundRectPath(p, 12, 12, w - 24, h - 24, 40); }, Hex(0x3b3f6a));
+                auto swoosh = [&](cairo_t* p) {
+                    cairo_move_to(p, 40, h - 50);
+                    cairo_curve_to(p, 70, 60, 130, 60, 160, 60);
+                };
+                Line(cr, swoosh, WithAlpha(c, 0.55), 22);
+                Line(cr, swoosh, kWhite, 6);
+                const double x = 148, y = 64;
+                switch (kind) {
+                case 0:
+                    Flat(
+                        cr, [&](cairo_t* p) { CirclePath(p, x + 6, y - 2, 12); }, kWhite);
+                    break;
+                case 1:
+                    Line(
+                        cr, [&](cairo_t* p) { CirclePath(p, x, y, 22); }, c, 6);
+                    Flat(
+                        cr, [&](cairo_t* p) { CirclePath(p, x + 8, y - 8, 5); }, kWhite);
+                    break;
+                case 2:
+                    Sticker(
+                        cr,
+                        [&](cairo_t* p) {
+                            PolygonPath(p, {{x + 4, y - 34},
+                                            {x - 16, y + 4},
+                                            {x, y + 4},
+                                            {x - 8, y + 34},
+                                            {x + 20, y - 8},
+                                            {x + 4, y - 8}});
+                        },
+                        c, StickerStyle{.outline = 4});
+                    break;
+                case 3:
+                    DrawStar(cr, x, y, 28, c, 4);
+                    break;
+                case 4:
+                    DrawMotifIcon(cr, x, y, 30, Motif::Snow, c);
+                    break;
+                case 5:
+                    Glow(cr, x, y, 30, c);
+                    Flat(
+                        cr, [&](cairo_t* p) { CirclePath(p, x, y, 10); }, Hex(0xffd23f));
+                    break;
+                case 6:
+                case 10:
+                    Sticker(
+                        cr, [&](cairo_t* p) { EllipsePath(p, x, y, 20, 27); }, c, StickerStyle{.outline = 4});
+                    Line(
+                        cr,
+                        [&](cairo_t* p) {
+                            cairo_move_to(p, x - 18, y);
+                            cairo_line_to(p, x - 6, y - 6);
+                            cairo_line_to(p, x + 6, y + 6);
+                            cairo_line_to(p, x + 18, y);
+                        },
+                        kind == 6 ? Hex(0x7ee0c3) : Hex(0xff8c42), 5);
+                    break;
+                case 7:
+                    for (int k = 0; k < 3; ++k) {
+                        Sticker(
+                            cr, [&](cairo_t* p) { SoftStarPath(p, x - 14 + k * 16, y - 10 + (k % 2) * 22, 13, 6, 5); },
+                            Hsv(k * 0.3, 0.6, 1), StickerStyle{.outline = 3});
+                    }
+                    break;
+                case 8:
+                    cairo_save(cr);
+                    cairo_translate(cr, x, y);
+                    cairo_rotate(cr, -0.7);
+                    Sticker(
+                        cr,
+                        [&](cairo_t* p) {
+                            PolygonPath(p, {{-34, 0}, {-20, -10}, {30, -10}, {30, 10}, {-20, 10}});
+                        },
+                        c, StickerStyle{.outline = 4});
+                    Flat(
+                        cr,
+                        [&](cairo_t* p) {
+                            PolygonPath(p, {{-34, 0}, {-26, -5}, {-26, 5}});
+                        },
+                        kInk);
+                    cairo_restore(cr);
+                    break;
+                default:
+                    StickerText(cr, "A", x, y, 56, c, 4);
+                    break;
+                }
+            });
     }
 }
 

@@ -122,6 +122,21 @@ std::vector<std::function<void()>> PreviewJobs(const Catalogue& catalogue, const
         c.Write(dir / "preview_level.png");
     });
     jobs.push_back([&catalogue, dir] {
+        // The studio splash at rest: its stage (1200 x 800, parts at 1/1.56) fitted to the screen
+        // over white, as the start-up screen shows it.
+        Composer c(catalogue);
+        cairo_set_source_rgb(c.Cr(), 1, 1, 1);
+        cairo_paint(c.Cr());
+        const double fit = std::min(2560.0 / 1200, 1440.0 / 800), part = fit / 1.56;
+        const double ox = (2560 - 1200 * fit) / 2, oy = (1440 - 800 * fit) / 2;
+        c.Centre("korvath_logo_anim", 1, ox + 600 * fit, oy + 300 * fit, part);
+        c.Centre("korvath_logo_anim", 3, ox + 640 * fit, oy + 140 * fit, part);
+        c.Centre("korvath_logo_anim", 4, ox + 600 * fit, oy + 560 * fit, part);
+        c.Centre("korvath_logo_anim", 6, ox + 600 * fit, oy + 670 * fit, part);
+        c.Centre("korvath_logo_anim", 5, ox + 735 * fit, oy + 200 * fit, part);
+        c.Write(dir / "preview_splash.png");
+    });
+    jobs.push_back([&catalogue, dir] {
         // More objects of a level, each roughly as the scene places it.
         Composer c(catalogue);
         c.Picture("images/backgrounds/bgr_16_p1");
