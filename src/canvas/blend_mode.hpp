@@ -11,6 +11,4 @@ enum class BlendMode : std::uint8_t {
     Plus,    // d = min(1, s + d), per channel
 };
 
-const char* BlendModeName(BlendMode mode);
-
 } // namespace Vinesnap::Rendering::Canvas

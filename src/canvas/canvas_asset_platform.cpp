@@ -11,6 +11,7 @@
 #include "canvas/canvas_font_cache.hpp"
 #include "canvas/canvas_resource_registry.hpp"
 #include "canvas/canvas_text_renderer.hpp"
+#include "canvas/cpu/raster_image.hpp"
 #include "canvas/device.hpp"
 #include "core/common/resources.hpp"
 #include "core/framework/core/invalid_data_error.hpp"

@@ -8,7 +8,6 @@
 
 #include "canvas/canvas_image_decode_queue.hpp"
 #include "canvas/canvas_texture.hpp"
-#include "canvas/cpu/raster_device.hpp"
 #include "core/framework/platform/asset_platform.hpp"
 
 namespace Vinesnap::Framework::Platform {
@@ -59,12 +58,10 @@ public:
 
 private:
     void ThrowIfDisposed() const;
-    Device& UploadDevice() { return gpu_ != nullptr ? *gpu_ : static_cast<Device&>(rasterDevice_); }
 
     const Framework::Platform::IContentStore& contentStore_;
     Device* gpu_;
     CanvasResourceRegistry* registry_;
-    RasterDevice rasterDevice_;
     std::map<std::string, std::unique_ptr<CanvasTexture>, std::less<>> textures_;
     std::unique_ptr<CanvasImageDecodeQueue> decodeQueue_;
     bool disposed_ = false;

@@ -73,7 +73,6 @@ public:
     void Dispose();
 
     // What the next draw would use (for tests and diagnostics).
-    BlendMode RequestedBlendMode() const { return requestedBlend_; }
     BlendMode EffectiveBlendMode() const;
     bool EffectiveAlphaVariant() const;
     int EffectiveSourceFactor() const;

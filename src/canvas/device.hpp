@@ -9,12 +9,6 @@
 
 namespace Vinesnap::Rendering::Canvas {
 
-// Counters a device keeps for benchmarks and tests.
-struct DeviceStats {
-    std::uint64_t drawCalls = 0; // batches handed to the rasteriser or the GPU
-    std::uint64_t triangles = 0; // triangles drawn
-};
-
 // A drawing back-end: it makes the images and surfaces its painters use. Images and surfaces of
 // one device are never mixed with another's.
 class Device {
@@ -36,12 +30,8 @@ public:
 
     virtual int MaxImageSize() const = 0;
 
-    const DeviceStats& Stats() const { return stats_; }
-    void ResetStats() { stats_ = {}; }
-
 protected:
     Device() = default;
-    DeviceStats stats_;
 };
 
 } // namespace Vinesnap::Rendering::Canvas

@@ -110,15 +110,6 @@ void Painter::DrawVertices(const Point* positions, const Point* texCoords, const
     OnDrawTriangles(scratch_.data(), count, state);
 }
 
-void Painter::DrawDeviceTriangles(const DeviceVertex* vertices, int count, const Paint& paint) {
-    count -= count % 3;
-    if (count <= 0 || vertices == nullptr || DeviceClip().IsEmpty()) {
-        return;
-    }
-    OnDrawTriangles(vertices, count,
-                    DrawState{paint.image, paint.image && paint.alphaVariant, paint.blend, DeviceClip()});
-}
-
 void Painter::DrawLine(Point from, Point to, CanvasColor color, BlendMode blend) {
     if (DeviceClip().IsEmpty()) {
         return;

@@ -86,10 +86,6 @@ public:
     // vertex.
     void DrawVertices(const Point* positions, const Point* texCoords, const CanvasColor* colors, int count,
                       const Paint& paint);
-    // Device vertices as they are, clipped to the current clip; for callers that transform
-    // themselves.
-    void DrawDeviceTriangles(const DeviceVertex* vertices, int count, const Paint& paint);
-
     // A line 1 local unit wide with anti-aliased sides and square-cut ends.
     void DrawLine(Point from, Point to, CanvasColor color, BlendMode blend);
 

@@ -13,8 +13,7 @@ bool SizeAllowed(int width, int height) {
 
 } // namespace
 
-RasterPainter::RasterPainter(RasterDevice& device, const RasterTarget& target)
-    : Painter(device), device_(device), base_(target) {
+RasterPainter::RasterPainter(RasterDevice& device, const RasterTarget& target) : Painter(device), base_(target) {
     ResetState(target.width, target.height);
 }
 
@@ -29,7 +28,6 @@ void RasterPainter::OnDrawTriangles(const DeviceVertex* vertices, int count, con
     if (state.image != nullptr && image == nullptr) {
         return; // an image of another device cannot be sampled here
     }
-    device_.Count(count / 3);
     RasterizeTriangles(Current(), vertices, count, state, image);
 }
 
@@ -57,7 +55,6 @@ void RasterPainter::OnEndLayer(float opacity, const IRect& bounds) {
     Layer layer = std::move(layers_.back());
     layers_.pop_back();
     const auto alpha = static_cast<std::uint8_t>(std::lround(opacity * 255.0f));
-    device_.Count(2);
     CompositeLayer(Current(), layer.target, bounds, alpha);
     spareLayers_.push_back(std::move(layer.pixels));
 }

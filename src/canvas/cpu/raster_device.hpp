@@ -38,7 +38,6 @@ private:
         RasterTarget target;
     };
 
-    RasterDevice& device_;
     RasterTarget base_;
     std::vector<Layer> layers_;
     std::vector<std::vector<std::uint8_t>> spareLayers_; // kept so that fading text allocates once
@@ -56,8 +55,6 @@ public:
     const Image* Content() override;
     std::unique_ptr<Image> Snapshot() override;
     bool ReadPixels(std::uint8_t* dst, std::size_t rowBytes) override;
-
-    const RasterTarget& Target() const { return target_; }
 
 private:
     std::vector<std::uint8_t> owned_;
@@ -82,11 +79,6 @@ public:
 
     // A surface over rows the caller owns and keeps alive longer than the surface.
     std::unique_ptr<RasterSurface> WrapPixels(std::uint8_t* pixels, int width, int height, std::size_t rowBytes);
-
-    void Count(int triangles) {
-        ++stats_.drawCalls;
-        stats_.triangles += static_cast<std::uint64_t>(triangles);
-    }
 };
 
 } // namespace Vinesnap::Rendering::Canvas

@@ -22,7 +22,6 @@ public:
     RasterImage(int width, int height, PixelFormat format, std::uint8_t* pixels, std::size_t rowBytes);
 
     const std::uint8_t* Pixels() const { return pixels_; }
-    std::uint8_t* MutablePixels() { return pixels_; }
     std::size_t RowBytes() const { return rowBytes_; }
 
     bool ReadPixels(const IRect& area, std::uint8_t* dst, std::size_t rowBytes) const override;

@@ -321,8 +321,6 @@ void OpenGlDevice::FlushPending() {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), pending_.data());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pending_.size()));
-    ++stats_.drawCalls;
-    stats_.triangles += pending_.size() / 3;
     pending_.clear();
 }
 

@@ -32,7 +32,6 @@ public:
     void Reset();
 
     const Image* GetImage() const { return image_.get(); }
-    int Side() const { return side_; }
 
 private:
     static std::uint64_t Key(unsigned glyph, int strokeRadius64) {

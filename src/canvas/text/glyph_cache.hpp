@@ -47,7 +47,6 @@ public:
     void Clear();
 
     const Stats& GetStats() const { return stats_; }
-    void ResetStats() { stats_ = {}; }
     int AtlasCount() const { return static_cast<int>(atlases_.size()); }
 
 private:
