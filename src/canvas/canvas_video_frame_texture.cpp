@@ -49,10 +49,10 @@ const Image* CanvasVideoFrameTexture::ImageFor(Device& device) {
     if (!device.IsGpu()) {
         return bitmap_.get();
     }
-    if (uploadDevice_ != &device || !upload_) {
+    if (uploadDevice_ != device.Serial() || !upload_) {
         upload_ = device.MakeImage(width_, height_, PixelFormat::Rgba8Premul, pixels_.data(),
                                    static_cast<std::size_t>(width_) * 4);
-        uploadDevice_ = &device;
+        uploadDevice_ = device.Serial();
         uploadStale_ = false;
     } else if (uploadStale_) {
         upload_->WritePixels(IRect{0, 0, width_, height_}, pixels_.data(), static_cast<std::size_t>(width_) * 4);
@@ -67,7 +67,7 @@ void CanvasVideoFrameTexture::Dispose() {
     }
     bitmap_.reset();
     upload_.reset();
-    uploadDevice_ = nullptr;
+    uploadDevice_ = 0;
     std::vector<std::uint8_t>().swap(pixels_);
 }
 

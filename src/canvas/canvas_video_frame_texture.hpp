@@ -44,7 +44,7 @@ private:
     int height_;
     std::vector<std::uint8_t> pixels_;
     std::unique_ptr<RasterImage> bitmap_;
-    Device* uploadDevice_ = nullptr;
+    std::uint64_t uploadDevice_ = 0; // serial of the device that made upload_
     std::unique_ptr<Image> upload_;
     bool uploadStale_ = true;
 };

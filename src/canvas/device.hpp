@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,8 +31,16 @@ public:
 
     virtual int MaxImageSize() const = 0;
 
+    // Tells devices apart for the whole run. What keeps images of a device beyond a device loss
+    // keys on this, not on the address: the replacement device is often made at the same one.
+    std::uint64_t Serial() const { return serial_; }
+
 protected:
-    Device() = default;
+    Device() : serial_(nextSerial_.fetch_add(1, std::memory_order_relaxed)) {}
+
+private:
+    static inline std::atomic<std::uint64_t> nextSerial_{1};
+    std::uint64_t serial_;
 };
 
 } // namespace Vinesnap::Rendering::Canvas

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "canvas/canvas_errors.hpp"
@@ -94,6 +95,56 @@ TEST(CanvasVideoFrameTextureTest, ImpossibleSizesFailWithTheSurfaceMessage) {
         EXPECT_STREQ(e.what(), "Could not create a 0x10 video frame surface.");
     }
     EXPECT_THROW(CanvasVideoFrameTexture(0x20000000, 1), std::overflow_error);
+}
+
+// A GPU device whose images live in memory, counting the images it is asked for.
+class MemoryGpuDevice final : public Device {
+public:
+    const char* Name() const override { return "memory"; }
+    bool IsGpu() const override { return true; }
+    int MaxImageSize() const override { return raster_.MaxImageSize(); }
+    std::unique_ptr<Image> MakeImage(int width, int height, PixelFormat format, const std::uint8_t* pixels,
+                                     std::size_t rowBytes) override {
+        ++imagesMade;
+        return raster_.MakeImage(width, height, format, pixels, rowBytes);
+    }
+    std::unique_ptr<Surface> MakeSurface(int, int) override { return nullptr; }
+
+    int imagesMade = 0;
+
+private:
+    RasterDevice raster_;
+};
+
+std::uint8_t FirstRed(const Image& image) {
+    std::uint8_t pixel[4] = {};
+    EXPECT_TRUE(image.ReadPixels({0, 0, 1, 1}, pixel, 4));
+    return pixel[0];
+}
+
+TEST(CanvasVideoFrameTextureTest, GpuCopyIsMadeOnceAndRefreshedWithEachFrame) {
+    CanvasVideoFrameTexture frame(2, 1);
+    MemoryGpuDevice device;
+    frame.Update(std::vector<std::uint8_t>(8, 40));
+    ASSERT_NE(frame.ImageFor(device), nullptr);
+    frame.Update(std::vector<std::uint8_t>(8, 90));
+    const Image* image = frame.ImageFor(device);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(FirstRed(*image), 90);
+    EXPECT_EQ(device.imagesMade, 1);
+}
+
+// After a device loss the new device is often made where the old one stood; the old copy must not
+// be taken for one of the new device.
+TEST(CanvasVideoFrameTextureTest, DeviceMadeInPlaceOfALostOneGetsItsOwnCopy) {
+    CanvasVideoFrameTexture frame(2, 1);
+    std::optional<MemoryGpuDevice> device;
+    device.emplace();
+    ASSERT_NE(frame.ImageFor(*device), nullptr);
+    device.reset();
+    device.emplace();
+    ASSERT_NE(frame.ImageFor(*device), nullptr);
+    EXPECT_EQ(device->imagesMade, 1);
 }
 
 TEST(CanvasVideoFrameTextureTest, UpdateAfterDisposeFailsAndDisposeTwiceIsHarmless) {

@@ -35,7 +35,7 @@ float GlyphCache::QuantisePixelSize(float pixelSize) {
 
 GlyphAtlas& GlyphCache::AtlasFor(Device& device, const FontFace& face, float pixelSize) {
     for (auto it = atlases_.begin(); it != atlases_.end(); ++it) {
-        if (it->device == &device && it->face == face.Id() && it->pixelSize == pixelSize) {
+        if (it->device == device.Serial() && it->face == face.Id() && it->pixelSize == pixelSize) {
             atlases_.splice(atlases_.begin(), atlases_, it);
             return *atlases_.front().atlas;
         }
@@ -44,7 +44,7 @@ GlyphAtlas& GlyphCache::AtlasFor(Device& device, const FontFace& face, float pix
         atlases_.pop_back();
     }
     atlases_.push_front(
-        Slot{&device, face.Id(), pixelSize, std::make_unique<GlyphAtlas>(device, AtlasSide(pixelSize))});
+        Slot{device.Serial(), face.Id(), pixelSize, std::make_unique<GlyphAtlas>(device, AtlasSide(pixelSize))});
     return *atlases_.front().atlas;
 }
 

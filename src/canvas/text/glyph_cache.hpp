@@ -51,7 +51,7 @@ public:
 
 private:
     struct Slot {
-        const Device* device;
+        std::uint64_t device; // its serial
         std::uint64_t face;
         float pixelSize;
         std::unique_ptr<GlyphAtlas> atlas;
