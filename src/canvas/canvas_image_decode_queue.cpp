@@ -1,7 +1,8 @@
 #include "canvas/canvas_image_decode_queue.hpp"
 
 #include <sstream>
-#include <stdexcept>
+
+#include "core/framework/core/invalid_data_error.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
 
@@ -145,11 +146,11 @@ DecodedImage CanvasImageDecodeQueue::DecodeRaster(std::span<const std::uint8_t> 
     std::string error;
     int width = 0, height = 0;
     if (!PngCodec::ReadSize(bytes, width, height, error)) {
-        throw std::runtime_error("Could not decode the image.");
+        throw Framework::Core::InvalidDataError("Could not decode the image.");
     }
     DecodedImage image;
     if (!PngCodec::Decode(bytes, image, error)) {
-        throw std::runtime_error("Could not decode the image's pixels.");
+        throw Framework::Core::InvalidDataError("Could not decode the image's pixels.");
     }
     return image;
 }

@@ -49,8 +49,9 @@ public:
 
     std::int64_t PreparedBytes();
 
-    // PNG bytes to premultiplied pixels; fails with "Could not decode the image." when the data
-    // is not a readable image, "Could not decode the image's pixels." when its pixels are damaged.
+    // PNG bytes to premultiplied pixels; fails with InvalidDataError "Could not decode the image."
+    // when the data is not a readable image, "Could not decode the image's pixels." when its
+    // pixels are damaged.
     static DecodedImage DecodeRaster(std::span<const std::uint8_t> bytes);
 
 private:

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "canvas/canvas_image_decode_queue.hpp"
+#include "canvas_test_support.hpp"
+#include "core/framework/core/invalid_data_error.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
 namespace {
@@ -164,13 +166,22 @@ TEST_F(CanvasImageDecodeQueueTest, DisposeDiscardsEverythingPending) {
     EXPECT_EQ(queue.Take("a"), nullptr);
 }
 
-TEST(CanvasImageDecodeRasterTest, DamagedBytesFailWithTheImageMessage) {
-    const std::vector<std::uint8_t> junk = {1, 2, 3, 4};
-    try {
-        CanvasImageDecodeQueue::DecodeRaster(junk);
-        FAIL();
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Could not decode the image.");
+TEST(CanvasImageDecodeRasterTest, UnreadableBytesAndDamagedPixelsFailAsInvalidData) {
+    std::vector<std::uint8_t> png;
+    std::string error;
+    ASSERT_TRUE(PngCodec::Encode(4, 4, std::vector<std::uint8_t>(64, 255).data(), 16, png, error)) << error;
+    const std::vector<std::uint8_t> damaged = Testing::WithDamagedPixelData(png);
+    const struct {
+        std::vector<std::uint8_t> bytes;
+        const char* message;
+    } cases[] = {{{1, 2, 3, 4}, "Could not decode the image."}, {damaged, "Could not decode the image's pixels."}};
+    for (const auto& c : cases) {
+        try {
+            CanvasImageDecodeQueue::DecodeRaster(c.bytes);
+            ADD_FAILURE() << "decoded: " << c.message;
+        } catch (const Framework::Core::InvalidDataError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
     }
 }
 

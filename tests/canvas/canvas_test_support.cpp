@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -9,6 +10,20 @@
 #include "canvas/gl/open_gl_device.hpp"
 
 namespace Vinesnap::Rendering::Canvas::Testing {
+
+std::vector<std::uint8_t> WithDamagedPixelData(std::vector<std::uint8_t> png) {
+    const std::string tag = "IDAT";
+    const auto chunk = std::search(png.begin(), png.end(), tag.begin(), tag.end());
+    EXPECT_NE(chunk, png.end()) << "no IDAT chunk";
+    if (chunk != png.end()) {
+        const std::size_t length = (std::size_t{chunk[-4]} << 24) | (std::size_t{chunk[-3]} << 16) |
+                                   (std::size_t{chunk[-2]} << 8) | std::size_t{chunk[-1]};
+        const auto data = chunk + 4;
+        std::for_each(data, data + static_cast<std::ptrdiff_t>(std::min<std::size_t>(length, png.end() - data)),
+                      [](std::uint8_t& b) { b ^= 0x5A; });
+    }
+    return png;
+}
 
 std::vector<std::uint8_t> ReadAll(Surface& surface) {
     surface.GetPainter().Flush();

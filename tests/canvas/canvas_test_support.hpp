@@ -31,6 +31,10 @@ private:
     std::unique_ptr<Surface> surface_;
 };
 
+// The PNG with its compressed pixel data (the first IDAT chunk's) garbled; the chunks before it
+// stay intact, so the header still reads.
+std::vector<std::uint8_t> WithDamagedPixelData(std::vector<std::uint8_t> png);
+
 // The whole surface, premultiplied RGBA, top row first.
 std::vector<std::uint8_t> ReadAll(Surface& surface);
 
