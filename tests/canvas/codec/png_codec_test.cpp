@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "canvas/canvas_test_support.hpp"
 #include "canvas/codec/png_codec.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
@@ -73,7 +74,9 @@ struct BadInput {
     std::vector<std::uint8_t> bytes;
 };
 
-void PrintTo(const BadInput& input, std::ostream* os) { *os << input.name; }
+void PrintTo(const BadInput& input, std::ostream* os) {
+    *os << input.name;
+}
 
 class PngCodecBadInputTest : public ::testing::TestWithParam<BadInput> {};
 
@@ -90,15 +93,11 @@ TEST_P(PngCodecBadInputTest, FailsWithAReasonAndLeavesTheOutputAlone) {
 std::vector<BadInput> BadInputs() {
     const std::vector<std::uint8_t> valid = EncodeOrFail(4, 4, std::vector<std::uint8_t>(64, 255));
     std::vector<std::uint8_t> truncated(valid.begin(), valid.begin() + static_cast<long>(valid.size() / 2));
-    std::vector<std::uint8_t> damaged = valid;
-    for (std::size_t i = 41; i < damaged.size() - 12; ++i) {
-        damaged[i] ^= 0x5A;
-    }
     return {
         {"empty", {}},
         {"not_a_png", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}},
         {"truncated", truncated},
-        {"damaged_data", damaged},
+        {"damaged_data", Testing::WithDamagedPixelData(valid)},
         {"huge_claimed_size", WithClaimedSize(valid, 100000, 100000)},
         {"wide_but_short", WithClaimedSize(valid, PngCodec::kMaxDimension + 1, 1)},
         {"too_many_pixels", WithClaimedSize(valid, 16384, 8193)},
