@@ -35,8 +35,12 @@ CanvasRenderBackend::~CanvasRenderBackend() {
     Dispose();
 }
 
-CanvasColor CanvasRenderBackend::ToCanvas(std::uint32_t engineColor) {
-    return SwapRedBlue(engineColor);
+CanvasColor CanvasRenderBackend::ExplicitColor(std::uint32_t engineColor) const {
+    return SwapRedBlue(VertexColorEncoding::ForExplicitVertex(engineColor, sourceFactor_, destinationFactor_));
+}
+
+void CanvasRenderBackend::AppendUntextured(const VertexPositionColor& vertex) {
+    batch_.Add(Transform(vertex.x, vertex.y, vertex.z), {}, ExplicitColor(vertex.color));
 }
 
 Painter& CanvasRenderBackend::Target() {
@@ -127,9 +131,7 @@ void CanvasRenderBackend::DrawTriangleStrip(std::span<const VertexPositionColor>
     }
     for (std::size_t i = 0; i + 2 < vertices.size(); ++i) {
         for (std::size_t k = i; k < i + 3; ++k) {
-            const VertexPositionColor& v = vertices[k];
-            batch_.Add(Transform(v.x, v.y, v.z), {},
-                       ToCanvas(VertexColorEncoding::ForExplicitVertex(v.color, sourceFactor_, destinationFactor_)));
+            AppendUntextured(vertices[k]);
         }
     }
 }
@@ -155,7 +157,7 @@ void CanvasRenderBackend::DrawTriangleStrip(std::span<const VertexPositionNormal
     for (std::size_t i = 0; i + 2 < count; ++i) {
         for (std::size_t k = i; k < i + 3; ++k) {
             AppendTinted(scratch_[k],
-                         ToCanvas(VertexColorEncoding::ForRendererTint(scratch_[k].color, EffectiveSourceFactor())));
+                         SwapRedBlue(VertexColorEncoding::ForRendererTint(scratch_[k].color, EffectiveSourceFactor())));
         }
     }
 }
@@ -165,7 +167,7 @@ void CanvasRenderBackend::DrawTriangleList(std::span<const VertexPositionNormalT
     if (Alpha(currentColor_) == 0 || !Compatible()) {
         return;
     }
-    const CanvasColor tint = ToCanvas(VertexColorEncoding::ForRendererTint(currentColor_, EffectiveSourceFactor()));
+    const CanvasColor tint = SwapRedBlue(VertexColorEncoding::ForRendererTint(currentColor_, EffectiveSourceFactor()));
     for (std::uint16_t index : indices) {
         if (index >= vertices.size()) {
             continue; // callers never pass one; skipped rather than read out of bounds
@@ -184,8 +186,7 @@ void CanvasRenderBackend::DrawTriangleList(std::span<const VertexPositionColorTe
             continue;
         }
         const VertexPositionColorTexture& v = vertices[index];
-        batch_.Add(Transform(v.x, v.y, v.z), TexelCoordinate(v.u, v.v),
-                   ToCanvas(VertexColorEncoding::ForExplicitVertex(v.color, sourceFactor_, destinationFactor_)));
+        batch_.Add(Transform(v.x, v.y, v.z), TexelCoordinate(v.u, v.v), ExplicitColor(v.color));
     }
 }
 
@@ -199,12 +200,9 @@ void CanvasRenderBackend::DrawTriangleList(std::span<const VertexPositionColor> 
         return;
     }
     for (std::uint16_t index : indices) {
-        if (index >= vertices.size()) {
-            continue;
+        if (index < vertices.size()) {
+            AppendUntextured(vertices[index]);
         }
-        const VertexPositionColor& v = vertices[index];
-        batch_.Add(Transform(v.x, v.y, v.z), {},
-                   ToCanvas(VertexColorEncoding::ForExplicitVertex(v.color, sourceFactor_, destinationFactor_)));
     }
 }
 
@@ -215,9 +213,7 @@ void CanvasRenderBackend::DrawLineStrip(std::span<const VertexPositionColor> ver
     for (std::size_t i = 0; i + 1 < vertices.size(); ++i) {
         const VertexPositionColor& a = vertices[i];
         const VertexPositionColor& b = vertices[i + 1];
-        target.DrawLine(Transform(a.x, a.y, a.z), Transform(b.x, b.y, b.z),
-                        ToCanvas(VertexColorEncoding::ForExplicitVertex(a.color, sourceFactor_, destinationFactor_)),
-                        mode);
+        target.DrawLine(Transform(a.x, a.y, a.z), Transform(b.x, b.y, b.z), ExplicitColor(a.color), mode);
     }
 }
 

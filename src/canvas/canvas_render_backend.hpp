@@ -90,7 +90,10 @@ private:
     bool Compatible();
     Point Transform(float x, float y, float z) const;
     Point TexelCoordinate(float u, float v) const { return {u * batchTextureWidth_, v * batchTextureHeight_}; }
-    static CanvasColor ToCanvas(std::uint32_t engineColor);
+    // An explicit vertex colour in canvas order: taken as premultiplied, and so un-premultiplied,
+    // under exactly (One, OneMinusSrcAlpha).
+    CanvasColor ExplicitColor(std::uint32_t engineColor) const;
+    void AppendUntextured(const Framework::Core::VertexPositionColor& vertex);
     void ReleaseTarget();
     void AppendTinted(const Framework::Core::VertexPositionColorTexture& baked, CanvasColor tint);
 
