@@ -59,6 +59,12 @@ bool CanvasRenderBackend::EffectiveAlphaVariant() const {
     return EffectiveSourceFactor() == BlendingFactor::SrcAlpha;
 }
 
+Point CanvasRenderBackend::TexelCoordinate(float u, float v) const {
+    const Image* image = batch_.GetImage();
+    return image != nullptr ? Point{u * static_cast<float>(image->Width()), v * static_cast<float>(image->Height())}
+                            : Point{u, v};
+}
+
 Point CanvasRenderBackend::Transform(float x, float y, float z) const {
     const auto& m = matrices_.ModelView().m;
     return {x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0], x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1]};
@@ -113,10 +119,7 @@ bool CanvasRenderBackend::Compatible() {
     if (!(batchTexture_ == boundTexture_ && batch_.Blend() == mode && batch_.AlphaVariant() == alpha)) {
         Flush();
         batchTexture_ = boundTexture_;
-        const Image* image = batchTexture_ != nullptr ? batchTexture_->GetImage() : nullptr;
-        batchTextureWidth_ = image != nullptr ? static_cast<float>(image->Width()) : 1.0f;
-        batchTextureHeight_ = image != nullptr ? static_cast<float>(image->Height()) : 1.0f;
-        batch_.Adopt(image, mode, alpha);
+        batch_.Adopt(batchTexture_ != nullptr ? batchTexture_->GetImage() : nullptr, mode, alpha);
     }
     return !boundStale_;
 }
@@ -239,19 +242,14 @@ void CanvasRenderBackend::EndScissor() {
     scissor_ = false;
 }
 
-void CanvasRenderBackend::ReleaseTarget() {
-    target_.reset();
-    targetWidth_ = targetHeight_ = 0;
-}
-
 void CanvasRenderBackend::SetViewport(int /*x*/, int /*y*/, int width, int height) {
     if (width <= 0 || height <= 0) {
         return;
     }
     Flush();
-    if (width != targetWidth_ || height != targetHeight_) {
+    if (width != TargetWidth() || height != TargetHeight()) {
         scissor_ = false; // the clip went with the old target
-        ReleaseTarget();
+        target_.reset();
         Device* gpu = surface_->Context();
         std::unique_ptr<Surface> made =
             gpu != nullptr ? gpu->MakeSurface(width, height) : rasterDevice_.MakeSurface(width, height);
@@ -259,8 +257,6 @@ void CanvasRenderBackend::SetViewport(int /*x*/, int /*y*/, int width, int heigh
             throw std::runtime_error("Could not create the canvas render target.");
         }
         target_ = std::move(made);
-        targetWidth_ = width;
-        targetHeight_ = height;
     }
     const float scale = Framework::Visual::ScreenPresentation::Current().scale;
     Target().SetMatrix(Matrix::Scale(scale, scale));
@@ -273,7 +269,7 @@ std::unique_ptr<Framework::Platform::ITextureHandle> CanvasRenderBackend::Detach
     Flush();
     scissor_ = false;
     std::unique_ptr<Image> image = target_->Snapshot();
-    ReleaseTarget();
+    target_.reset();
     if (!image) {
         return nullptr;
     }
@@ -284,7 +280,7 @@ std::unique_ptr<Framework::Platform::ITextureHandle> CanvasRenderBackend::Detach
 void CanvasRenderBackend::ResetRenderTarget() {
     Flush();
     scissor_ = false;
-    ReleaseTarget();
+    target_.reset();
 }
 
 void CanvasRenderBackend::CopyFromRenderTargetToScreen() {
@@ -318,9 +314,8 @@ void CanvasRenderBackend::DiscardDeviceResources() {
     batchTexture_ = nullptr;
     boundTexture_ = nullptr;
     boundStale_ = false;
-    batchTextureWidth_ = batchTextureHeight_ = 1.0f;
     batch_.Adopt(nullptr, batch_.Blend(), batch_.AlphaVariant());
-    ReleaseTarget();
+    target_.reset();
 }
 
 void CanvasRenderBackend::Rebind(ICanvasSurface* replacement) {
@@ -333,7 +328,7 @@ void CanvasRenderBackend::Rebind(ICanvasSurface* replacement) {
 
 void CanvasRenderBackend::Dispose() {
     batch_.Drop();
-    ReleaseTarget();
+    target_.reset();
 }
 
 void CanvasRenderBackend::TextureRetired(const CanvasTexture& texture) {
@@ -341,7 +336,6 @@ void CanvasRenderBackend::TextureRetired(const CanvasTexture& texture) {
         Flush(); // drawn while its image still exists
         batchTexture_ = nullptr;
         batch_.Adopt(nullptr, batch_.Blend(), batch_.AlphaVariant());
-        batchTextureWidth_ = batchTextureHeight_ = 1.0f;
     }
     if (boundTexture_ == &texture) {
         boundTexture_ = nullptr;

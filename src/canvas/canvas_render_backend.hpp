@@ -8,6 +8,7 @@
 #include "canvas/canvas_surface.hpp"
 #include "canvas/canvas_texture.hpp"
 #include "canvas/cpu/raster_device.hpp"
+#include "canvas/surface.hpp"
 #include "canvas/triangle_batch.hpp"
 #include "core/framework/core/matrix_stack.hpp"
 #include "core/framework/platform/render_backend.hpp"
@@ -15,7 +16,6 @@
 namespace Vinesnap::Rendering::Canvas {
 
 class CanvasResourceRegistry;
-class Surface;
 
 // The engine's render back-end on our canvas. Vertices are transformed on the CPU by the current
 // model-view matrix and collected into one batch while texture, effective blend mode and alpha
@@ -76,8 +76,9 @@ public:
     BlendMode EffectiveBlendMode() const;
     bool EffectiveAlphaVariant() const;
     int EffectiveSourceFactor() const;
-    int TargetWidth() const { return targetWidth_; }
-    int TargetHeight() const { return targetHeight_; }
+    // The offscreen target's size; 0 by 0 without one.
+    int TargetWidth() const { return target_ ? target_->Width() : 0; }
+    int TargetHeight() const { return target_ ? target_->Height() : 0; }
     bool ScissorActive() const { return scissor_; }
     bool BoundTextureIsStale() const { return boundStale_; }
     // Batches drawn since construction.
@@ -89,12 +90,12 @@ private:
     void Bind(CanvasTexture* texture, bool stale);
     bool Compatible();
     Point Transform(float x, float y, float z) const;
-    Point TexelCoordinate(float u, float v) const { return {u * batchTextureWidth_, v * batchTextureHeight_}; }
+    // (u, v) in texels of the batch texture; unchanged without one.
+    Point TexelCoordinate(float u, float v) const;
     // An explicit vertex colour in canvas order: taken as premultiplied, and so un-premultiplied,
     // under exactly (One, OneMinusSrcAlpha).
     CanvasColor ExplicitColor(std::uint32_t engineColor) const;
     void AppendUntextured(const Framework::Core::VertexPositionColor& vertex);
-    void ReleaseTarget();
     void AppendTinted(const Framework::Core::VertexPositionColorTexture& baked, CanvasColor tint);
 
     ICanvasSurface* surface_;
@@ -111,16 +112,12 @@ private:
 
     TriangleBatch batch_;
     CanvasTexture* batchTexture_ = nullptr;
-    float batchTextureWidth_ = 1.0f;
-    float batchTextureHeight_ = 1.0f;
     CanvasTexture* boundTexture_ = nullptr;
     bool boundStale_ = false;
     std::vector<Framework::Core::VertexPositionColorTexture> scratch_ =
         std::vector<Framework::Core::VertexPositionColorTexture>(4);
 
     std::unique_ptr<Surface> target_;
-    int targetWidth_ = 0;
-    int targetHeight_ = 0;
     bool scissor_ = false;
     std::uint64_t batchesDrawn_ = 0;
 };
