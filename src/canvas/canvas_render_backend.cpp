@@ -119,7 +119,11 @@ bool CanvasRenderBackend::Compatible() {
     if (!(batchTexture_ == boundTexture_ && batch_.Blend() == mode && batch_.AlphaVariant() == alpha)) {
         Flush();
         batchTexture_ = boundTexture_;
-        batch_.Adopt(batchTexture_ != nullptr ? batchTexture_->GetImage() : nullptr, mode, alpha);
+        // The texture's shader for the alpha flag; an untextured batch keeps the flag all the same,
+        // since the test above compares it.
+        Paint paint = batchTexture_ != nullptr ? batchTexture_->Shader(alpha) : Paint{nullptr, alpha};
+        paint.blend = mode;
+        batch_.Adopt(paint);
     }
     return !boundStale_;
 }
@@ -314,7 +318,7 @@ void CanvasRenderBackend::DiscardDeviceResources() {
     batchTexture_ = nullptr;
     boundTexture_ = nullptr;
     boundStale_ = false;
-    batch_.Adopt(nullptr, batch_.Blend(), batch_.AlphaVariant());
+    batch_.Adopt(Paint{nullptr, batch_.AlphaVariant(), batch_.Blend()});
     target_.reset();
 }
 
@@ -335,7 +339,7 @@ void CanvasRenderBackend::TextureRetired(const CanvasTexture& texture) {
     if (batchTexture_ == &texture) {
         Flush(); // drawn while its image still exists
         batchTexture_ = nullptr;
-        batch_.Adopt(nullptr, batch_.Blend(), batch_.AlphaVariant());
+        batch_.Adopt(Paint{nullptr, batch_.AlphaVariant(), batch_.Blend()});
     }
     if (boundTexture_ == &texture) {
         boundTexture_ = nullptr;

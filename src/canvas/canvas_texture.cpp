@@ -13,34 +13,22 @@ std::vector<ITextureRetireListener*>& Listeners() {
 } // namespace
 
 CanvasTexture::CanvasTexture(std::unique_ptr<Image> image, std::int32_t generation)
-    : image_(std::move(image)), generation_(generation) {}
+    : image_(std::move(image)),
+      generation_(generation), plainShader_{image_.get(), false}, alphaShader_{image_.get(), true} {}
 
 CanvasTexture::~CanvasTexture() {
     Dispose();
 }
 
-const Paint& CanvasTexture::Shader(bool alphaVariant) {
-    if (!plainShader_) {
-        plainShader_ = std::make_unique<Paint>(Paint{image_.get(), false, BlendMode::SrcOver});
-    }
-    if (!alphaVariant) {
-        return *plainShader_;
-    }
-    if (!alphaShader_) {
-        alphaShader_ = std::make_unique<Paint>(Paint{plainShader_->image, true, BlendMode::SrcOver});
-    }
-    return *alphaShader_;
-}
-
 void CanvasTexture::Dispose() {
-    if (!image_ && !plainShader_ && !alphaShader_) {
+    if (!image_) {
         return;
     }
     for (ITextureRetireListener* listener : std::vector<ITextureRetireListener*>(Listeners())) {
         listener->TextureRetired(*this);
     }
-    alphaShader_.reset();
-    plainShader_.reset();
+    alphaShader_.image = nullptr;
+    plainShader_.image = nullptr;
     image_.reset();
 }
 

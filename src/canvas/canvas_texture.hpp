@@ -33,8 +33,9 @@ public:
     std::int32_t Generation() const { return generation_; }
 
     // How a batch samples the texture: plainly, or with its colour multiplied by its alpha once
-    // more. The same object for every call with the same flag.
-    const Paint& Shader(bool alphaVariant);
+    // more (the blend mode is the batch's to set). The same object for every call with the same
+    // flag; without an image after disposal.
+    const Paint& Shader(bool alphaVariant) const { return alphaVariant ? alphaShader_ : plainShader_; }
 
     // Releases the image; later calls do nothing.
     void Dispose();
@@ -45,8 +46,8 @@ public:
 private:
     std::unique_ptr<Image> image_;
     std::int32_t generation_;
-    std::unique_ptr<Paint> plainShader_;
-    std::unique_ptr<Paint> alphaShader_;
+    Paint plainShader_;
+    Paint alphaShader_;
 };
 
 } // namespace Vinesnap::Rendering::Canvas

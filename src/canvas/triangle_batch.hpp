@@ -9,10 +9,8 @@
 
 namespace Vinesnap::Rendering::Canvas {
 
-class Image;
-
-// Triangles collected while their image, blend mode and alpha variant stay the same, drawn as one
-// DrawVertices call. The lists keep their capacity, so a steady frame allocates nothing.
+// Triangles collected while their paint (image, alpha variant and blend mode) stays the same, drawn
+// as one DrawVertices call. The lists keep their capacity, so a steady frame allocates nothing.
 class TriangleBatch {
 public:
     TriangleBatch() {
@@ -27,29 +25,25 @@ public:
     // Appends one vertex; the texture coordinate counts only while the batch has an image.
     void Add(Point position, Point texCoord, CanvasColor color) {
         positions_.push_back(position);
-        if (image_ != nullptr) {
+        if (paint_.image != nullptr) {
             texCoords_.push_back(texCoord);
         }
         colors_.push_back(color);
     }
 
     // Starts a batch of another kind; the caller draws or drops the previous one first.
-    void Adopt(const Image* image, BlendMode blend, bool alphaVariant) {
-        image_ = image;
-        blend_ = blend;
-        alphaVariant_ = alphaVariant;
-    }
-    const Image* GetImage() const { return image_; }
-    BlendMode Blend() const { return blend_; }
-    bool AlphaVariant() const { return alphaVariant_; }
+    void Adopt(const Paint& paint) { paint_ = paint; }
+    const Image* GetImage() const { return paint_.image; }
+    BlendMode Blend() const { return paint_.blend; }
+    bool AlphaVariant() const { return paint_.alphaVariant; }
 
     // Draws the batch as one call and empties it; false when it was empty.
     bool DrawInto(Painter& painter) {
         if (positions_.empty()) {
             return false;
         }
-        painter.DrawVertices(positions_.data(), image_ != nullptr ? texCoords_.data() : nullptr, colors_.data(),
-                             VertexCount(), Paint{image_, alphaVariant_, blend_});
+        painter.DrawVertices(positions_.data(), paint_.image != nullptr ? texCoords_.data() : nullptr, colors_.data(),
+                             VertexCount(), paint_);
         Drop();
         return true;
     }
@@ -65,9 +59,7 @@ private:
     std::vector<Point> positions_;
     std::vector<Point> texCoords_;
     std::vector<CanvasColor> colors_;
-    const Image* image_ = nullptr;
-    BlendMode blend_ = BlendMode::SrcOver;
-    bool alphaVariant_ = false;
+    Paint paint_;
 };
 
 } // namespace Vinesnap::Rendering::Canvas
