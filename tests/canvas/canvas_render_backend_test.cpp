@@ -256,6 +256,19 @@ TEST_F(CanvasRenderBackendTest, DetachHandsTheFrameOverAndTheNextViewportMakesAN
     EXPECT_EQ(backend.TargetWidth(), 8);
 }
 
+TEST_F(CanvasRenderBackendTest, TargetThatCannotBeMadeFailsAndTheWindowIsDrawnOnUntilTheNextViewport) {
+    try {
+        backend.SetViewport(0, 0, RasterDevice::kMaxImageSize + 1, 8);
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "Could not create the canvas render target.");
+    }
+    EXPECT_EQ(backend.TargetWidth(), 0);
+    EXPECT_EQ(&backend.Target(), &window.Canvas());
+    backend.SetViewport(0, 0, 8, 8);
+    EXPECT_EQ(backend.TargetWidth(), 8);
+}
+
 TEST_F(CanvasRenderBackendTest, DetachedCaptureCarriesTheCurrentGeneration) {
     registry.Invalidate();
     auto handle = backend.DetachRenderTarget();
