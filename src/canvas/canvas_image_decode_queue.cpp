@@ -74,18 +74,23 @@ bool CanvasImageDecodeQueue::IsReady(const std::string& path) {
     return it == pending_.end() || it->second.Decode->IsDone();
 }
 
-std::unique_ptr<DecodedImage> CanvasImageDecodeQueue::Take(const std::string& path) {
-    PendingDecode entry;
-    {
-        std::lock_guard lock(pendingLock_);
-        auto it = pending_.find(path);
-        if (it == pending_.end()) {
-            return nullptr;
-        }
-        entry = std::move(it->second);
-        pending_.erase(it);
+std::optional<CanvasImageDecodeQueue::PendingDecode> CanvasImageDecodeQueue::Remove(const std::string& path) {
+    std::lock_guard lock(pendingLock_);
+    auto it = pending_.find(path);
+    if (it == pending_.end()) {
+        return std::nullopt;
     }
-    std::optional<std::unique_ptr<DecodedImage>> result = entry.Decode->TakeResult();
+    PendingDecode entry = std::move(it->second);
+    pending_.erase(it);
+    return entry;
+}
+
+std::unique_ptr<DecodedImage> CanvasImageDecodeQueue::Take(const std::string& path) {
+    std::optional<PendingDecode> entry = Remove(path);
+    if (!entry) {
+        return nullptr;
+    }
+    std::optional<std::unique_ptr<DecodedImage>> result = entry->Decode->TakeResult();
     if (!result || !*result) {
         return nullptr;
     }
@@ -94,17 +99,9 @@ std::unique_ptr<DecodedImage> CanvasImageDecodeQueue::Take(const std::string& pa
 }
 
 void CanvasImageDecodeQueue::Discard(const std::string& path) {
-    PendingDecode entry;
-    {
-        std::lock_guard lock(pendingLock_);
-        auto it = pending_.find(path);
-        if (it == pending_.end()) {
-            return;
-        }
-        entry = std::move(it->second);
-        pending_.erase(it);
+    if (std::optional<PendingDecode> entry = Remove(path)) {
+        DiscardEntry(std::move(*entry));
     }
-    DiscardEntry(std::move(entry));
 }
 
 void CanvasImageDecodeQueue::DiscardEntry(PendingDecode entry) {

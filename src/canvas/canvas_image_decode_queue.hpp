@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -56,6 +57,8 @@ public:
 
 private:
     std::unique_ptr<DecodedImage> SlotDecode(const std::string& path, const CancellationToken& token);
+    // Takes the path's entry out of the pending map, under the pending lock only.
+    std::optional<PendingDecode> Remove(const std::string& path);
     void AddPrepared(std::int64_t bytes);
     void DiscardEntry(PendingDecode entry);
 
