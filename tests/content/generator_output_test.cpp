@@ -16,10 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int RunGenerator(const fs::path& out, const std::string& extra = "") {
+int RunGenerator(const fs::path& out, const std::string& extra = "", bool textOnly = true) {
     std::string command = "\"";
     command += GeneratorProgram().string();
-    command += "\" --text-only --out \"";
+    command += textOnly ? "\" --text-only --out \"" : "\" --out \"";
     command += out.string();
     command += "\" ";
     command += extra;
@@ -47,6 +47,23 @@ TEST(GeneratorOutput, TextTierWritesTheSameTextFilesAsTheFullBuild) {
     }
     EXPECT_GT(compared, 150);
     EXPECT_FALSE(fs::exists(out / "images" / "menu_buttons.png")) << "the text tier draws nothing";
+}
+
+TEST(GeneratorOutput, ASecondFullRunDrawsEveryPictureByteForByteAlike) {
+    // Drawing runs on many threads; the pictures must not depend on their timing.
+    Testing::TemporaryFolder folder;
+    const fs::path out = folder.Path() / "content";
+    ASSERT_EQ(RunGenerator(out, "--jobs 7", false), 0) << ReadFile(folder.Path() / "log.txt");
+    int pictures = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(out)) {
+        if (entry.path().extension() != ".png") {
+            continue;
+        }
+        const fs::path relative = fs::relative(entry.path(), out);
+        EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(GeneratedRoot() / relative)) << relative << " differs";
+        ++pictures;
+    }
+    EXPECT_GT(pictures, 190);
 }
 
 TEST(GeneratorOutput, HandWrittenSourcesAreCopiedVerbatim) {
