@@ -1,7 +1,6 @@
 #include "canvas/canvas_asset_platform.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -16,6 +15,7 @@
 #include "core/common/resources.hpp"
 #include "core/framework/core/invalid_data_error.hpp"
 #include "core/framework/diagnostics/log.hpp"
+#include "core/framework/helpers/ascii_text.hpp"
 #include "core/framework/language_helper.hpp"
 #include "core/framework/platform/content_store.hpp"
 #include "core/framework/platform/premultiplied_tint.hpp"
@@ -49,15 +49,6 @@ std::optional<std::vector<std::uint8_t>> ReadImageFile(const Framework::Platform
         throw std::runtime_error("Could not read file '" + relative + "'.");
     }
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-}
-
-bool EndsWithAppIgnoringCase(const std::string& name) {
-    if (name.size() < 4) {
-        return false;
-    }
-    std::string tail = name.substr(name.size() - 4);
-    std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
-    return tail == ".app";
 }
 
 } // namespace
@@ -97,7 +88,8 @@ std::filesystem::path CanvasAssetPlatform::ResolveContentRoot(const std::filesys
         full = full.parent_path(); // a trailing separator
     }
     for (std::filesystem::path folder = full; !folder.empty(); folder = folder.parent_path()) {
-        if (folder.filename() == "Contents" && EndsWithAppIgnoringCase(folder.parent_path().filename().string())) {
+        if (folder.filename() == "Contents" &&
+            Framework::Helpers::ToLowerAscii(folder.parent_path().filename().string()).ends_with(".app")) {
             return folder / "Resources" / "content";
         }
         if (folder == folder.parent_path()) {
