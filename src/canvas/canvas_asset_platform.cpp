@@ -1,8 +1,6 @@
 #include "canvas/canvas_asset_platform.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -10,6 +8,7 @@
 #include "canvas/canvas_font_cache.hpp"
 #include "canvas/canvas_resource_registry.hpp"
 #include "canvas/canvas_text_renderer.hpp"
+#include "canvas/content_file.hpp"
 #include "canvas/cpu/raster_image.hpp"
 #include "canvas/device.hpp"
 #include "core/common/resources.hpp"
@@ -35,22 +34,6 @@ struct CanvasAssetPlatformLog {
 
 constexpr const char* kCategory = "Content.Resources";
 
-// The bytes of an image file; none when it or its folder does not exist.
-std::optional<std::vector<std::uint8_t>> ReadImageFile(const Framework::Platform::IContentStore& store,
-                                                       const std::string& relative, std::string& missing) {
-    const std::optional<std::filesystem::path> file = store.Resolve(relative);
-    std::error_code error;
-    if (!file || !std::filesystem::is_regular_file(*file, error)) {
-        missing = "Could not find file '" + relative + "'.";
-        return std::nullopt;
-    }
-    std::ifstream stream(*file, std::ios::binary);
-    if (!stream) {
-        throw std::runtime_error("Could not read file '" + relative + "'.");
-    }
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-}
-
 } // namespace
 
 int CanvasAssetPlatform::DecodeSlotCount(unsigned processors) {
@@ -62,13 +45,9 @@ CanvasAssetPlatform::CanvasAssetPlatform(const Framework::Platform::IContentStor
     : contentStore_(contentStore), gpu_(gpu), registry_(registry) {
     const Framework::Platform::IContentStore* store = &contentStore_;
     decodeQueue_ = std::make_unique<CanvasImageDecodeQueue>(
-        [store](const std::string& path) -> std::unique_ptr<DecodedImage> {
-            std::string missing;
-            auto bytes = ReadImageFile(*store, path + ".png", missing);
-            if (!bytes) {
-                throw std::runtime_error(missing);
-            }
-            return std::make_unique<DecodedImage>(CanvasImageDecodeQueue::DecodeRaster(*bytes));
+        [store](const std::string& path) {
+            return std::make_unique<DecodedImage>(
+                CanvasImageDecodeQueue::DecodeRaster(ReadContentFile(*store, path + ".png")));
         },
         DecodeSlotCount(std::thread::hardware_concurrency()));
 }
@@ -113,16 +92,16 @@ Framework::Platform::ITextureHandle* CanvasAssetPlatform::Load(std::string_view 
     }
     std::unique_ptr<DecodedImage> decoded = decodeQueue_->Take(key);
     if (!decoded) {
-        std::string missing;
-        auto bytes = ReadImageFile(contentStore_, key + ".png", missing);
-        if (!bytes) {
-            Log::For(kCategory).Write(CanvasAssetPlatformLog::TextureMissing, std::runtime_error(missing),
-                                      std::string_view(key));
+        std::vector<std::uint8_t> bytes;
+        try {
+            bytes = ReadContentFile(contentStore_, key + ".png");
+        } catch (const ContentFileMissing& missing) {
+            Log::For(kCategory).Write(CanvasAssetPlatformLog::TextureMissing, missing, std::string_view(key));
             return nullptr;
         }
         decoded = std::make_unique<DecodedImage>();
         std::string error;
-        if (!PngCodec::Decode(*bytes, *decoded, error)) {
+        if (!PngCodec::Decode(bytes, *decoded, error)) {
             throw Framework::Core::InvalidDataError("Could not decode PNG '" + key + "'.");
         }
     }

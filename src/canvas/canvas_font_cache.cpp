@@ -1,12 +1,11 @@
 #include "canvas/canvas_font_cache.hpp"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "canvas/canvas_text_renderer.hpp"
-#include "core/framework/platform/content_store.hpp"
+#include "canvas/content_file.hpp"
 #include "core/framework/platform/platform_services.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
@@ -58,16 +57,9 @@ const FontFace& CanvasFontCache::GetTypeface(const std::string& path) {
     if (auto it = state.typefaces.find(path); it != state.typefaces.end()) {
         return *it->second;
     }
-    const std::optional<std::filesystem::path> file =
-        Framework::Platform::PlatformServices::get_ContentStore().Resolve(path);
-    std::error_code error;
-    if (!file || !std::filesystem::is_regular_file(*file, error)) {
-        throw std::runtime_error("Could not find file '" + path + "'.");
-    }
-    std::ifstream stream(*file, std::ios::binary);
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
     std::string reason;
-    std::unique_ptr<FontFace> face = FontFace::FromBytes(std::move(bytes), reason);
+    std::unique_ptr<FontFace> face =
+        FontFace::FromBytes(ReadContentFile(Framework::Platform::PlatformServices::get_ContentStore(), path), reason);
     if (!face) {
         throw std::runtime_error("The canvas could not decode font '" + path + "'.");
     }

@@ -20,9 +20,9 @@ public:
     // The live font of the configuration, made on first use. Throws what GetTypeface throws.
     static CanvasFont& Load(const Framework::Visual::FontConfiguration& configuration);
 
-    // The face of "fonts/..." read through the content store once. Throws std::runtime_error
-    // "Could not find file '<path>'." for a missing file and "The canvas could not decode font
-    // '<path>'." for one that is not a font.
+    // The face of "fonts/..." read through the content store once. Throws ContentFileMissing
+    // "Could not find file '<path>'." for a missing file and std::runtime_error "The canvas could
+    // not decode font '<path>'." for one that is not a font.
     static const FontFace& GetTypeface(const std::string& path);
 
     // "none", or the effects' fields joined with ":".
