@@ -212,8 +212,7 @@ void BM_GlyphCacheScaleAnimation(benchmark::State& state) {
         for (int frame = 0; frame < 120; ++frame) {
             const float scale = 1.0f + static_cast<float>(frame) / 119.0f;
             painter.SetMatrix(Matrix::Scale(scale, scale));
-            cache.DrawRun(painter, *face, U"Cut the rope, feed the candy!", {4, 60},
-                          GlyphRunStyle{28, 0, kOpaqueWhite});
+            cache.DrawRun(painter, *face, U"Snap the vine, feed Mawbit!", {4, 60}, GlyphRunStyle{28, 0, kOpaqueWhite});
         }
     };
     // The first animation renders every size step once: its hit rate is the one a player sees.
