@@ -312,13 +312,10 @@ void OpenGlDevice::FlushPending() {
     }
     const std::size_t bytes = pending_.size() * sizeof(DeviceVertex);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    if (bytes > vertexBufferBytes_) {
-        vertexBufferBytes_ = std::max(bytes, std::size_t{1} << 16);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBufferBytes_), nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphaning lets the driver hand out fresh storage instead of waiting for the last draw.
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBufferBytes_), nullptr, GL_STREAM_DRAW);
-    }
+    // The buffer only grows. Respecifying it (orphaning) lets the driver hand out fresh storage
+    // instead of waiting for the last draw from it.
+    vertexBufferBytes_ = std::max({vertexBufferBytes_, bytes, std::size_t{1} << 16});
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBufferBytes_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), pending_.data());
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pending_.size()));
     pending_.clear();
