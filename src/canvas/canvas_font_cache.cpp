@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include "canvas/canvas_text_renderer.hpp"
 #include "canvas/content_file.hpp"
@@ -15,6 +16,9 @@ namespace {
 struct CacheState {
     std::map<std::string, std::unique_ptr<FontFace>> typefaces;
     std::map<std::string, std::unique_ptr<CanvasFont>> fonts;
+    // Fonts disposed before Clear and replaced in the map. Whoever still holds one may ask it the
+    // layout questions, which it answers safely, so it lives on until Clear.
+    std::vector<std::unique_ptr<CanvasFont>> retired;
 };
 
 CacheState& State() {
@@ -73,6 +77,7 @@ CanvasFont& CanvasFontCache::Load(const Framework::Visual::FontConfiguration& co
         if (it->second->IsAlive()) {
             return *it->second;
         }
+        state.retired.push_back(std::move(it->second));
         state.fonts.erase(it);
     }
     const FontFace& face = GetTypeface("fonts/" + configuration.FontFile);
@@ -86,6 +91,7 @@ void CanvasFontCache::Clear() {
         font->Dispose();
     }
     state.fonts.clear();
+    state.retired.clear();
     for (auto& [path, face] : state.typefaces) {
         CanvasTextRenderer::Glyphs().ForgetFace(*face);
     }

@@ -17,7 +17,8 @@ class CanvasFontCache {
 public:
     CanvasFontCache() = delete;
 
-    // The live font of the configuration, made on first use. Throws what GetTypeface throws.
+    // The live font of the configuration, made on first use; a disposed one is replaced, but kept
+    // until Clear for those who still hold it. Throws what GetTypeface throws.
     static CanvasFont& Load(const Framework::Visual::FontConfiguration& configuration);
 
     // The face of "fonts/..." read through the content store once. Throws ContentFileMissing
@@ -28,7 +29,7 @@ public:
     // "none", or the effects' fields joined with ":".
     static std::string Describe(const std::optional<Framework::Visual::FontEffectSettings>& effects);
 
-    // Disposes every font, then releases every typeface (and its glyph atlases).
+    // Disposes and releases every font, then every typeface (and its glyph atlases).
     static void Clear();
 };
 

@@ -115,13 +115,16 @@ TEST_F(CanvasTextRendererTest, SpaceIsAlwaysDrawableAndMissingCharactersStillMea
     EXPECT_GT(font.GetCharWidth(U'\u4E2D'), 0.0f);
 }
 
-TEST_F(CanvasTextRendererTest, DisposedFontAnswersSafely) {
+TEST_F(CanvasTextRendererTest, DisposedFontAnswersSafelyAlsoAfterItsConfigurationIsLoadedAgain) {
     CanvasFont& font = CanvasFontCache::Load(Config());
     font.Dispose();
     EXPECT_EQ(font.FontHeight(), 60.0f);
     EXPECT_FALSE(font.CanDraw(U'A'));
     EXPECT_EQ(font.GetCharWidth(U'A'), 0.0f);
-    EXPECT_TRUE(CanvasFontCache::Load(Config()).IsAlive()); // made again
+    CanvasFont& again = CanvasFontCache::Load(Config());
+    EXPECT_TRUE(again.IsAlive()); // made again
+    EXPECT_NE(&again, &font);
+    EXPECT_EQ(font.FontHeight(), 60.0f); // a text still holding the old font may go on asking
 }
 
 TEST_F(CanvasTextRendererTest, ConfigurationsDifferingInAnEffectColourGetTwoFonts) {
