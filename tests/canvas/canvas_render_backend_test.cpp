@@ -115,17 +115,34 @@ INSTANTIATE_TEST_SUITE_P(
             "one_one_minus_src_alpha", true, kOne, kOneMinusSrcAlpha, BlendMode::SrcOver, false, {128, 128, 128, 255}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(CanvasRenderBackendTest, PremultipliedVertexColoursAreUnpremultipliedUnderOneOneMinusSrcAlpha) {
-    backend.SetBlendFunc(kOne, kOneMinusSrcAlpha);
-    DrawColouredQuad(0x80404040u); // premultiplied grey at half alpha
-    EXPECT_EQ(TargetPixel(), (PremulColor{64, 64, 64, 255}));
+struct ExplicitColourCase {
+    const char* name;
+    int source, destination;
+    PremulColor pixel; // grey 0x40 at half alpha over opaque black
+};
+
+void PrintTo(const ExplicitColourCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST_F(CanvasRenderBackendTest, ExplicitColoursPassUnchangedUnderStraightAlpha) {
-    backend.SetBlendFunc(kSrcAlpha, kOneMinusSrcAlpha);
+class CanvasExplicitColourTest : public CanvasRenderBackendTest,
+                                 public ::testing::WithParamInterface<ExplicitColourCase> {};
+
+TEST_P(CanvasExplicitColourTest, VertexColoursAreTakenAsPremultipliedOnlyUnderOneOneMinusSrcAlpha) {
+    backend.SetBlendFunc(GetParam().source, GetParam().destination);
     DrawColouredQuad(0x80404040u);
-    EXPECT_EQ(TargetPixel(), (PremulColor{32, 32, 32, 255}));
+    EXPECT_EQ(TargetPixel(), GetParam().pixel);
 }
+
+INSTANTIATE_TEST_SUITE_P(Factors, CanvasExplicitColourTest,
+                         ::testing::Values(
+                             // Un-premultiplied on the way in, premultiplied again by the pipeline: the grey as given.
+                             ExplicitColourCase{"one_one_minus_src_alpha", kOne, kOneMinusSrcAlpha, {64, 64, 64, 255}},
+                             // Straight colours, premultiplied once.
+                             ExplicitColourCase{
+                                 "src_alpha_one_minus_src_alpha", kSrcAlpha, kOneMinusSrcAlpha, {32, 32, 32, 255}},
+                             ExplicitColourCase{"one_one", kOne, kOne, {32, 32, 32, 255}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FlushCase {
     const char* name;
