@@ -76,6 +76,7 @@ void Text::SetStringandWidth(std::u32string_view newText, float newWidth) {
 }
 
 void Text::FormatText() {
+    drawCallLinesStale_ = true;
     formattedStrings.clear();
     lineRanges_.clear();
     if (font == nullptr) {
@@ -329,8 +330,12 @@ void Text::Draw() {
     if (font != nullptr && font->Kind() == FontKind::Platform && !text.empty()) {
         if (font->IsAlive()) {
             const float overflow = pingPongEnabled ? GetPingPongOverflow() : 0;
-            TextDrawCall call;
-            call.lines = formattedStrings;
+            TextDrawCall& call = drawCall_;
+            if (drawCallLinesStale_) {
+                // Copied once per layout, not once per frame.
+                call.lines = formattedStrings;
+                drawCallLinesStale_ = false;
+            }
             call.x = drawX;
             call.y = drawY;
             call.blockWidth = wrapWidth;
@@ -346,9 +351,7 @@ void Text::Draw() {
             call.elementColor = color;
             call.currentColor = inherited;
             call.overrideColor = textColor.has_value();
-            if (textColor) {
-                call.overrideTextColor = *textColor;
-            }
+            call.overrideTextColor = textColor.value_or(Core::RGBAColor(1, 1, 1, 1));
             font->DrawTextBlock(call);
         }
     } else if (drawnQuadCount > 0) {
@@ -366,6 +369,7 @@ void Text::Dispose(bool disposing) {
         text.clear();
         font = nullptr;
         formattedStrings.clear();
+        drawCall_.lines.clear();
         drawers.clear();
         drawnQuadCount = 0;
     }

@@ -88,6 +88,8 @@ private:
 
     static inline FontSource fontSource_;
     std::vector<std::pair<std::size_t, std::size_t>> lineRanges_;
+    TextDrawCall drawCall_;
+    bool drawCallLinesStale_ = true;
 };
 
 } // namespace Vinesnap::Framework::Visual

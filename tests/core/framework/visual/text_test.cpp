@@ -305,9 +305,15 @@ TEST_F(TextTest, PlatformTextHandsOneDrawCallToALiveFont) {
     EXPECT_FLOAT_EQ(call.overrideTextColor.r, 1);
     EXPECT_NEAR(call.currentColor.a, 0.5f, 0.01f);
 
+    text.SetStringandWidth(U"one two", 35);
+    parent.Draw();
+    ASSERT_EQ(font.calls.size(), 2u);
+    ASSERT_EQ(font.calls[1].lines.size(), 2u) << "a new layout reaches the next draw";
+    EXPECT_EQ(font.calls[1].lines[1].text, U"two");
+
     font.alive = false;
     parent.Draw();
-    EXPECT_EQ(font.calls.size(), 1u);
+    EXPECT_EQ(font.calls.size(), 2u);
 }
 
 TEST_F(TextTest, MarqueeRestsScrollsToTheOverflowAndBack) {
