@@ -324,7 +324,7 @@ void DeclareGunAndSticker(Catalogue& catalogue) {
         Sticker(
             cr, [&](cairo_t* c) { RoundRectPath(c, 16, 10, w - 32, h - 20, 20); }, Hex(0x8b97a6));
         Flat(
-            cr, [&](cairo_t* c) { cairo_rectangle(c, 14, 40, w - 28, 14); }, Hex(0xff6b6b));
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 17, 40, w - 34, 14); }, Hex(0xff6b6b));
     });
     gun.Add("front", 120, 70, [](cairo_t* cr, double w, double h) {
         Sticker(

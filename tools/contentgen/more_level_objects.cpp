@@ -793,26 +793,34 @@ void DeclareBambooTube(Catalogue& catalogue) {
     a.Add("leaf", 70, 40, [](cairo_t* cr, double w, double h) { DrawLeaf(cr, w / 2, h / 2, 60, 0.2, Hex(0x5aa84a)); });
 }
 
+// A magician's hat standing on its crown, its opening at the top where the candy drops in.
 void TopHat(cairo_t* cr, double w, double h, Color body, Color band, bool bandOnly) {
     double cx = w / 2;
     auto crown = [&](cairo_t* c) {
-        cairo_move_to(c, cx - 78, 30);
-        cairo_line_to(c, cx + 78, 30);
-        cairo_line_to(c, cx + 70, h - 60);
-        cairo_line_to(c, cx - 70, h - 60);
+        cairo_move_to(c, cx - 80, 56);
+        cairo_line_to(c, cx + 80, 56);
+        cairo_line_to(c, cx + 70, h - 44);
+        cairo_curve_to(c, cx + 70, h - 20, cx - 70, h - 20, cx - 70, h - 44);
         cairo_close_path(c);
     };
-    if (!bandOnly) {
-        Sticker(cr, crown, body, StickerStyle{.outline = 7});
-        Sticker(
-            cr, [&](cairo_t* c) { EllipsePath(c, cx, h - 52, 108, 26); }, body, StickerStyle{.outline = 7});
-        Sticker(
-            cr, [&](cairo_t* c) { EllipsePath(c, cx, 30, 78, 18); }, Darker(body, 0.55),
-            StickerStyle{.outline = 6, .highlight = false});
+    auto bandPath = [&](cairo_t* c) { cairo_rectangle(c, cx - 78, 78, 156, 34); };
+    if (bandOnly) {
+        Flat(cr, bandPath, band);
+        return;
     }
+    Sticker(cr, crown, body, StickerStyle{.outline = 7});
+    Sticker(cr, bandPath, band, StickerStyle{.outline = 5, .highlight = false});
     Sticker(
-        cr, [&](cairo_t* c) { cairo_rectangle(c, cx - 73, h - 110, 146, 34); }, band,
-        StickerStyle{.outline = bandOnly ? 0.0 : 5.0, .highlight = false});
+        cr, [&](cairo_t* c) { EllipsePath(c, cx, 50, 108, 28); }, body, StickerStyle{.outline = 7, .highlight = false});
+    Flat(
+        cr, [&](cairo_t* c) { EllipsePath(c, cx, 48, 80, 17); }, Darker(body, 0.6));
+    // The brim's shine, along its front edge.
+    cairo_save(cr);
+    cairo_translate(cr, cx, 50);
+    cairo_scale(cr, 1, 0.26);
+    Line(
+        cr, [&](cairo_t* c) { cairo_arc(c, 0, 0, 96, kPi * 0.62, kPi * 0.9); }, Hex(0xffffff, 0.55), 5);
+    cairo_restore(cr);
 }
 
 void DeclareSocks(Catalogue& catalogue) {
