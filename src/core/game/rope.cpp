@@ -251,8 +251,17 @@ void Bungee::MoveAnchor(const Vector& position) {
 
 void Bungee::Dispose(bool disposing) {
     if (disposing) {
-        // The candy keeps its other ropes: destroying this rope's points takes away exactly the
-        // tail's constraints towards them.
+        // A tail the rope does not own lets go of the rope first: its first constraint to each of
+        // the rope's points goes, so the candy keeps its other ropes. Destroying the links would
+        // take their constraints away too, but not one to a head the rope does not own (the
+        // first candy of a candy-linking rope without links).
+        if (tail != nullptr && !ownsTail) {
+            for (const ConstrainedPoint* point : parts) {
+                if (point != tail) {
+                    tail->RemoveConstraint(point);
+                }
+            }
+        }
         head = nullptr;
         tail = nullptr;
         drawPts.clear();

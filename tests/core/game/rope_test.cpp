@@ -401,6 +401,17 @@ TEST_F(RopeTest, DisposingOneRopeLeavesTheCandysOtherRopes) {
     EXPECT_TRUE(std::isfinite(candy->pos.y));
 }
 
+TEST_F(RopeTest, DisposingALinklessCandyLinkUnlinksTheCandies) {
+    auto left = MakeCandy(0.0f, 0.0f);
+    auto right = MakeCandy(100.0f, 0.0f);
+    auto rope = std::make_unique<Bungee>();
+    rope->InitWithHeadAtXYTailAtTXTYandLength(left.get(), 0.0f, 0.0f, right.get(), 100.0f, 0.0f, 0.0f);
+    ASSERT_EQ(rope->PointCount(), 2);
+    ASSERT_TRUE(right->HasConstraintTo(left.get()));
+    rope->Dispose(true);
+    EXPECT_TRUE(right->Constraints().empty());
+}
+
 TEST_F(RopeTest, RopeLinkingTwoCandiesOwnsNeitherEnd) {
     auto left = MakeCandy(0.0f, 0.0f);
     auto right = MakeCandy(300.0f, 0.0f);
