@@ -407,12 +407,12 @@ void Grab::DrawBack() {
     if (IsInvisible()) {
         return;
     }
-    // The back pictures are placed from the hook's drawn corner, which may have moved since the
-    // last frame.
-    CalculateTopLeft();
     if (mount != nullptr && !mount->IsMounted) {
         mount->SyncBackPosition(*this);
     }
+    // The back pictures are placed from the hook's drawn corner, which may have moved since the
+    // last frame (a loose sticker just moved it).
+    CalculateTopLeft();
     if (std::holds_alternative<GunSource>(ropeSource)) {
         return;
     }

@@ -1,6 +1,7 @@
 #include "core/game/suction_mount.hpp"
 
 #include "hook_fixture.hpp"
+#include "support/recording_render_backend.hpp"
 
 using Vinesnap::GameMain::Bungee;
 using Vinesnap::GameMain::GrabAxisRequest;
@@ -77,6 +78,18 @@ TEST_F(SuctionMountTest, HookFollowsTheLooseRopeHead) {
     mount->SyncFrontPosition(*hook);
     EXPECT_EQ(hook->x, 600.0f);
     EXPECT_EQ(hook->y, 300.0f);
+}
+
+TEST_F(SuctionMountTest, BackPictureIsDrawnWhereTheLooseHookHasMoved) {
+    mount->Kick(*hook);
+    hook->UpdateKickState();
+    hook->Rope()->head->pos = Vinesnap::Framework::Core::Vector(600.0f, 300.0f);
+    Vinesnap::Testing::RecordingRenderBackend backend;
+    hook->DrawBack();
+    // The hook moved 80 % of the way to the rope's head before its back picture was placed.
+    const float half = static_cast<float>(hook->backImage->width) / 2.0f;
+    EXPECT_FLOAT_EQ(hook->x, 580.0f);
+    EXPECT_FLOAT_EQ(hook->backImage->drawX + half, 580.0f);
 }
 
 } // namespace
