@@ -11,8 +11,9 @@ namespace Vinesnap::GameMain {
 
 class CandyContext;
 
-// The wings of a candy that flies with a leader candy. The scene creates and drives it; the wing
-// sound loop belongs to the flight and stops when the flight ends or is destroyed.
+// The wings of a candy that flies with a leader candy. The scene creates and drives it, and stops
+// the wing sound loop when the wings break; the loop belongs to the flight, so it also stops when
+// the flight is destroyed.
 class CandyFlight {
 public:
     // Breaks the wings of a flying candy: it stops flying and hovering. False when not flying.

@@ -144,11 +144,7 @@ public:
 private:
     // Lights drawn in the current draw (the first Christmas draw fixes lightCount from it).
     int lightsDrawn_ = 0;
-    // Samples of the current piece.
-    int sampleCount_ = 0;
 
-public:
-private:
     // The shared edge of consecutive segments of one drawn line.
     struct LineEdge {
         bool present = false;
@@ -165,7 +161,8 @@ private:
                                              float halfWidth, const Framework::Core::RGBAColor& color, LineEdge& edge,
                                              bool highlightedLine);
     // Samples of the curve through the piece's points, S = samples per segment x (count - 1), at
-    // parameters 0, 1/S, ..., 1: into drawPts as far as it reaches, the rest in scratch.
+    // parameters 0, 1/S, ..., 1, into the shared scratch (the caller copies what fits into
+    // drawPts). Answers the number of samples, S + 1.
     int SampleCurve(std::size_t first, std::size_t count, int samplesPerSegment);
     Framework::Core::Vector Sample(int index) const;
 

@@ -40,8 +40,9 @@ struct RopeDrawState {
     Framework::Core::SeededRandom looks{0x6C6F6F6B73ULL};
 
     std::vector<Framework::Core::Vector> controlPoints;
-    // Samples of a piece that does not fit the rope's own buffer.
-    std::vector<float> overflowSamples;
+    // x, y pairs of the curve of the piece being drawn (all of it, also what does not fit the
+    // rope's own buffer).
+    std::vector<float> samples;
     std::vector<ChainSprite> sprites;
     std::vector<Framework::Core::VertexPositionColorTexture> spriteVertices;
     std::vector<std::uint16_t> spriteIndices;

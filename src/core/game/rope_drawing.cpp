@@ -196,22 +196,21 @@ int Bungee::SampleCurve(std::size_t first, std::size_t count, int samplesPerSegm
     const int segments = samplesPerSegment * static_cast<int>(count - 1);
     const int total = segments + 1;
     const std::size_t floats = static_cast<std::size_t>(total) * 2;
-    if (state.overflowSamples.size() < floats) {
-        state.overflowSamples.resize(floats);
+    if (state.samples.size() < floats) {
+        state.samples.resize(floats);
     }
     const int n = static_cast<int>(count);
     for (int k = 0; k < total; ++k) {
         const float t = k == segments ? 1.0f : static_cast<float>(k) / static_cast<float>(segments);
         const Vector p = Framework::Visual::DrawHelper::CalcPathBezier(state.controlPoints, n, t);
-        state.overflowSamples[static_cast<std::size_t>(2 * k)] = p.x;
-        state.overflowSamples[static_cast<std::size_t>(2 * k + 1)] = p.y;
+        state.samples[static_cast<std::size_t>(2 * k)] = p.x;
+        state.samples[static_cast<std::size_t>(2 * k + 1)] = p.y;
     }
-    sampleCount_ = total;
     return total;
 }
 
 Vector Bungee::Sample(int index) const {
-    const auto& samples = RopeDrawState::Shared().overflowSamples;
+    const auto& samples = RopeDrawState::Shared().samples;
     return Vector(samples[static_cast<std::size_t>(2 * index)], samples[static_cast<std::size_t>(2 * index + 1)]);
 }
 
@@ -242,7 +241,7 @@ void Bungee::DrawBungee(std::size_t first, std::size_t count, int samplesPerSegm
     }
 
     const int fit = std::min(total * 2, static_cast<int>(drawPts.size()));
-    const auto& samples = RopeDrawState::Shared().overflowSamples;
+    const auto& samples = RopeDrawState::Shared().samples;
     std::copy(samples.begin(), samples.begin() + fit, drawPts.begin());
     drawPtsCount = fit;
 
@@ -344,7 +343,7 @@ bool Bungee::DrawChain(std::size_t first, std::size_t count) {
     const float alpha = GetCutFadeAlpha();
     const int total = SampleCurve(first, count, 2);
     const int fit = std::min(total * 2, static_cast<int>(drawPts.size()));
-    std::copy(state.overflowSamples.begin(), state.overflowSamples.begin() + fit, drawPts.begin());
+    std::copy(state.samples.begin(), state.samples.begin() + fit, drawPts.begin());
     drawPtsCount = fit;
 
     auto quadSize = [texture](int quad) {
