@@ -11,6 +11,7 @@
 #include "core/framework/visual/key_frame.hpp"
 #include "core/framework/visual/texture_2d.hpp"
 #include "core/framework/visual/timeline.hpp"
+#include "core/game/level_context.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -395,7 +396,7 @@ void Grab::DrawGrabCircle(const RGBAColor& color) {
 }
 
 std::span<Framework::Core::VertexPositionColor> Grab::GetGrabCircleVertexCache(int n) {
-    static std::vector<Framework::Core::VertexPositionColor> cache;
+    std::vector<Framework::Core::VertexPositionColor>& cache = LevelContext::RopeDrawing().reachCircleVertices;
     const std::size_t wanted = static_cast<std::size_t>(std::max(0, n));
     if (cache.size() < wanted) {
         cache.resize(wanted);

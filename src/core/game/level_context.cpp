@@ -3,13 +3,13 @@
 #include "core/framework/active_physics_constants.hpp"
 #include "core/framework/diagnostics/log.hpp"
 #include "core/framework/physics/global_gravity.hpp"
-#include "core/game/rope_draw_state.hpp"
 
 #include <cmath>
 
 namespace Vinesnap::GameMain {
 
 std::optional<float> LevelContext::ropeRestLength_;
+RopeDrawState LevelContext::ropeDrawing_;
 
 namespace {
 
@@ -26,7 +26,7 @@ void LevelContext::Reset() {
     Framework::Physics::GlobalGravity::globalGravity = Framework::Core::Vector(0.0f, 0.0f);
     Framework::Physics::GlobalGravity::globalGravityOff = false;
     ropeRestLength_.reset();
-    RopeDrawState::Shared().Reset();
+    ropeDrawing_.Reset();
 }
 
 float LevelContext::RopeRestLength() {

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/game/rope_draw_state.hpp"
+
 #include <optional>
 
 namespace Vinesnap::GameMain {
 
 // The level-wide state that lives outside the scene's objects: the physics switches, the published
-// gravity, the rope link length and the scratch the ropes draw with. The level loader resets it at
-// the start of every load (and tests between cases), so nothing of one level leaks into the next.
+// gravity, the rope link length and the state and scratch the ropes draw with. The level loader
+// resets it at the start of every load (and tests between cases), so nothing of one level leaks
+// into the next.
 class LevelContext {
 public:
     LevelContext() = delete;
@@ -23,8 +26,12 @@ public:
     static float RopeRestLength();
     static void SetRopeRestLength(float length);
 
+    // What the ropes share while they draw.
+    static RopeDrawState& RopeDrawing() { return ropeDrawing_; }
+
 private:
     static std::optional<float> ropeRestLength_;
+    static RopeDrawState ropeDrawing_;
 };
 
 } // namespace Vinesnap::GameMain

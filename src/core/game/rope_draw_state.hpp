@@ -22,8 +22,9 @@ struct ChainSprite {
 
 // What the ropes share while one of them draws: where the Christmas lights of the piece being
 // drawn start and stop, how the second piece of a cut rope continues the first one's lights, and
-// the scratch buffers every rope draws through (they only grow, so a steady frame allocates
-// nothing). One instance, reset with the level.
+// the scratch buffers every rope (and every hook's reach circle) draws through; they only grow,
+// so a steady frame allocates nothing. The level context holds the one instance and resets it
+// with the level.
 struct RopeDrawState {
     // Index into the rope's drawn points of the first light of the piece.
     int lightStart = 0;
@@ -46,10 +47,10 @@ struct RopeDrawState {
     std::vector<ChainSprite> sprites;
     std::vector<Framework::Core::VertexPositionColorTexture> spriteVertices;
     std::vector<std::uint16_t> spriteIndices;
+    // The dashes of a hook's reach circle.
+    std::vector<Framework::Core::VertexPositionColor> reachCircleVertices;
 
     void Reset() { *this = RopeDrawState(); }
-
-    static RopeDrawState& Shared();
 };
 
 } // namespace Vinesnap::GameMain

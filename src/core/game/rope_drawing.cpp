@@ -4,10 +4,10 @@
 #include "core/framework/visual/draw_helper.hpp"
 #include "core/framework/visual/image.hpp"
 #include "core/framework/visual/texture_2d.hpp"
+#include "core/game/level_context.hpp"
 #include "core/game/object_services.hpp"
 #include "core/game/rope.hpp"
 #include "core/game/rope_colors.hpp"
-#include "core/game/rope_draw_state.hpp"
 
 #include <algorithm>
 #include <array>
@@ -135,14 +135,15 @@ void Bungee::BuildQuadIndices(int quads, std::span<std::uint16_t> indices) {
 
 int Bungee::ChainColorSeed() {
     if (!chainColorSeedSet) {
-        chainColorSeed = static_cast<int>(static_cast<std::uint32_t>(RopeDrawState::Shared().looks.NextULong() >> 32));
+        chainColorSeed =
+            static_cast<int>(static_cast<std::uint32_t>(LevelContext::RopeDrawing().looks.NextULong() >> 32));
         chainColorSeedSet = true;
     }
     return chainColorSeed;
 }
 
 void Bungee::Draw() {
-    RopeDrawState& state = RopeDrawState::Shared();
+    RopeDrawState& state = LevelContext::RopeDrawing();
     drawPtsCount = 0;
     lightsDrawn_ = 0;
     const std::size_t count = parts.size();
@@ -188,7 +189,7 @@ void Bungee::DrawPiece(std::size_t first, std::size_t count) {
 }
 
 int Bungee::SampleCurve(std::size_t first, std::size_t count, int samplesPerSegment) {
-    RopeDrawState& state = RopeDrawState::Shared();
+    RopeDrawState& state = LevelContext::RopeDrawing();
     state.controlPoints.clear();
     for (std::size_t i = 0; i < count; ++i) {
         state.controlPoints.push_back(parts[first + i]->pos);
@@ -210,7 +211,7 @@ int Bungee::SampleCurve(std::size_t first, std::size_t count, int samplesPerSegm
 }
 
 Vector Bungee::Sample(int index) const {
-    const auto& samples = RopeDrawState::Shared().samples;
+    const auto& samples = LevelContext::RopeDrawing().samples;
     return Vector(samples[static_cast<std::size_t>(2 * index)], samples[static_cast<std::size_t>(2 * index + 1)]);
 }
 
@@ -241,7 +242,7 @@ void Bungee::DrawBungee(std::size_t first, std::size_t count, int samplesPerSegm
     }
 
     const int fit = std::min(total * 2, static_cast<int>(drawPts.size()));
-    const auto& samples = RopeDrawState::Shared().samples;
+    const auto& samples = LevelContext::RopeDrawing().samples;
     std::copy(samples.begin(), samples.begin() + fit, drawPts.begin());
     drawPtsCount = fit;
 
@@ -339,7 +340,7 @@ bool Bungee::DrawChain(std::size_t first, std::size_t count) {
     if (count < 2) {
         return true;
     }
-    RopeDrawState& state = RopeDrawState::Shared();
+    RopeDrawState& state = LevelContext::RopeDrawing();
     const float alpha = GetCutFadeAlpha();
     const int total = SampleCurve(first, count, 2);
     const int fit = std::min(total * 2, static_cast<int>(drawPts.size()));
@@ -402,7 +403,7 @@ void Bungee::DrawChristmasLights(float alpha) {
     if (texture == nullptr || texture->quadsCount < 1) {
         return;
     }
-    RopeDrawState& state = RopeDrawState::Shared();
+    RopeDrawState& state = LevelContext::RopeDrawing();
     const float a = std::min(alpha, 1.0f);
     Renderer::SetColor(RGBAColor(a, a, a, a).ToColor());
     const int end = drawPtsCount - state.lightEndMargin;

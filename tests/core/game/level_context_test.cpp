@@ -2,7 +2,6 @@
 
 #include "core/framework/active_physics_constants.hpp"
 #include "core/framework/physics/global_gravity.hpp"
-#include "core/game/rope_draw_state.hpp"
 #include "support/log_capture.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +12,6 @@ using Vinesnap::Framework::ActivePhysicsConstants;
 using Vinesnap::Framework::Core::Vector;
 using Vinesnap::Framework::Physics::GlobalGravity;
 using Vinesnap::GameMain::LevelContext;
-using Vinesnap::GameMain::RopeDrawState;
 using Vinesnap::Testing::LogCapture;
 
 namespace {
@@ -28,14 +26,14 @@ TEST_F(LevelContextTest, ResetLeavesNothingOfThePreviousLevel) {
     ActivePhysicsConstants::SetRocketPhysics(true);
     GlobalGravity::Publish(Vector(0.0f, 0.0f));
     LevelContext::SetRopeRestLength(90.0f);
-    RopeDrawState::Shared().lightIndex = 7;
+    LevelContext::RopeDrawing().lightIndex = 7;
 
     LevelContext::Reset();
     EXPECT_FALSE(ActivePhysicsConstants::UseMobilePhysicsModel());
     EXPECT_FALSE(ActivePhysicsConstants::UseRocketPhysicsModel());
     EXPECT_FALSE(GlobalGravity::globalGravityOff);
     EXPECT_EQ(GlobalGravity::globalGravity.y, 0.0f);
-    EXPECT_EQ(RopeDrawState::Shared().lightIndex, 0);
+    EXPECT_EQ(LevelContext::RopeDrawing().lightIndex, 0);
     EXPECT_EQ(LevelContext::RopeRestLength(), 105.0f);
 }
 
