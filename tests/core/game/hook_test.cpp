@@ -78,6 +78,38 @@ TEST_P(HookAutoAttachTest, CandyInReachGetsARopeOfTheReachLengthOnce) {
 INSTANTIATE_TEST_SUITE_P(Models, HookAutoAttachTest,
                          ::testing::Values(AttachCase{false, 242.0f}, AttachCase{true, 245.0f}));
 
+TEST_F(HookTest, ReachCircleIsOneStripOfDashesJoiningItsPointsPairwise) {
+    auto hook = MakeHook(Reach(0.0f));
+    hook->CreateAxisVisuals();
+    const AutoRadiusSource* source = hook->AutoRadius();
+    ASSERT_EQ(source->pointCount, 8);
+    RecordingRenderBackend backend;
+    hook->DrawBack();
+    const Vinesnap::Testing::RecordedDraw* circle = nullptr;
+    for (const auto& draw : backend.draws) {
+        if (draw.kind == Vinesnap::Testing::DrawKind::ColoredStrip) {
+            circle = &draw;
+        }
+    }
+    ASSERT_NE(circle, nullptr);
+    // Four dashes (points 0-1, 2-3, 4-5, 6-7) of 8 vertices each, in the reach colour.
+    ASSERT_EQ(circle->vertices.size(), 32u);
+    const std::uint32_t blue = Vinesnap::Framework::Core::RGBAColor(0.2f, 0.5f, 0.9f, 1.0f).ToColor();
+    EXPECT_EQ(circle->vertices[2].color, blue);
+    EXPECT_NEAR(circle->vertices[8].x + circle->vertices[8].y, source->circlePoints[4] + source->circlePoints[5], 2.0f);
+
+    // Once spent the circle is drawn no more.
+    hook->AutoRadius()->MarkAttached();
+    for (int step = 0; step < 60; ++step) {
+        hook->Update(0.016f);
+    }
+    backend.ClearRecords();
+    hook->DrawBack();
+    for (const auto& draw : backend.draws) {
+        EXPECT_NE(draw.kind, Vinesnap::Testing::DrawKind::ColoredStrip);
+    }
+}
+
 TEST_F(HookTest, ChainAnchorMakesUncuttableChainsAndUsesTheChainPictures) {
     auto level = MakeHook(GrabAxisRequest{}, HookModifiers::ChainAnchor);
     GiveRope(*level, 300.0f);
