@@ -53,10 +53,14 @@ void OpenGlPainter::OnBeginLayer(const IRect& bounds) {
         layer.image = device_.MakeTexture(base_.width, base_.height, PixelFormat::Rgba8Premul, nullptr, 0);
         layer.framebuffer = layer.image ? device_.MakeFramebuffer(*layer.image) : 0;
     }
-    const FramebufferTarget target{layer.framebuffer, base_.width, base_.height, false};
+    // Without a layer of its own (the GPU refused one) the drawing lands unfaded where it would
+    // have been composited, never in framebuffer 0, which may be a window's.
+    const bool own = layer.framebuffer != 0;
+    const FramebufferTarget target =
+        own ? FramebufferTarget{layer.framebuffer, base_.width, base_.height, false} : Current();
     layers_.push_back(std::move(layer));
     layerTargets_.push_back(target);
-    if (target.framebuffer != 0) {
+    if (own) {
         device_.ClearArea(target, PremulColor{}, bounds);
     }
 }
