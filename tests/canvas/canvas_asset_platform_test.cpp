@@ -1,14 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 #include "canvas/canvas_asset_platform.hpp"
 #include "canvas/canvas_errors.hpp"
 #include "canvas/canvas_font.hpp"
 #include "canvas/canvas_font_cache.hpp"
 #include "canvas/canvas_resource_registry.hpp"
 #include "canvas/codec/png_codec.hpp"
+#include "canvas_test_support.hpp"
 #include "core/framework/core/invalid_data_error.hpp"
 #include "support/log_capture.hpp"
 #include "support/temporary_content_folder.hpp"
@@ -36,7 +34,7 @@ protected:
         return *texture;
     }
 
-    Testing::TemporaryContentFolder content;
+    Vinesnap::Testing::TemporaryContentFolder content;
     CanvasResourceRegistry registry;
     CanvasAssetPlatform platform{content.Store(), nullptr, &registry};
 };
@@ -56,7 +54,7 @@ TEST_F(CanvasAssetPlatformTest, LoadDecodesOnceAndCachesByPath) {
 }
 
 TEST_F(CanvasAssetPlatformTest, MissingImageIsLoggedAndAnsweredWithNone) {
-    Testing::LogCapture logs;
+    Vinesnap::Testing::LogCapture logs;
     EXPECT_EQ(platform.Load("images/nothing"), nullptr);
     EXPECT_EQ(platform.Load("nowhere/nothing"), nullptr);
     const auto entries = logs.WithName("TextureMissing");
@@ -138,9 +136,9 @@ TEST_F(CanvasAssetPlatformTest, TexturesOfTheLostDeviceGoAndDisposalRefusesFurth
 }
 
 TEST_F(CanvasAssetPlatformTest, FontOfAResourceNameIsSizedToItsLineHeight) {
-    std::ifstream font("/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf", std::ios::binary);
-    content.Write("fonts/ComicNeue-Bold.otf",
-                  std::string((std::istreambuf_iterator<char>(font)), std::istreambuf_iterator<char>()));
+    const std::vector<std::uint8_t> font =
+        Testing::ReadFileBytes("/usr/share/fonts/opentype/comic-neue/ComicNeue-Bold.otf");
+    content.Write("fonts/ComicNeue-Bold.otf", std::string(font.begin(), font.end()));
     auto* loaded = dynamic_cast<CanvasFont*>(platform.Font("small_font"));
     ASSERT_NE(loaded, nullptr);
     EXPECT_NEAR(loaded->FontHeight(), loaded->Configuration().Size, 1e-3f);

@@ -4,12 +4,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "canvas/gl/egl_offscreen_context.hpp"
 #include "canvas/gl/open_gl_device.hpp"
 
 namespace Vinesnap::Rendering::Canvas::Testing {
+
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 std::vector<std::uint8_t> WithDamagedPixelData(std::vector<std::uint8_t> png) {
     const std::string tag = "IDAT";

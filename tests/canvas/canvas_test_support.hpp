@@ -31,6 +31,12 @@ private:
     std::unique_ptr<Surface> surface_;
 };
 
+// A free font from the packages the build installs.
+constexpr const char* kTestFontPath = "/usr/share/fonts/truetype/andika/Andika-Regular.ttf";
+
+// Every byte of a file; none for a file that cannot be read.
+std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
+
 // The PNG with its compressed pixel data (the first IDAT chunk's) garbled; the chunks before it
 // stay intact, so the header still reads.
 std::vector<std::uint8_t> WithDamagedPixelData(std::vector<std::uint8_t> png);

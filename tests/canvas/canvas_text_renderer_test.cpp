@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "canvas/canvas_font.hpp"
 #include "canvas/canvas_font_cache.hpp"
@@ -24,11 +22,6 @@ using Framework::Visual::TextDrawCall;
 
 constexpr int kSize = 200;
 
-std::string FontBytes() {
-    std::ifstream file("/usr/share/fonts/truetype/andika/Andika-Regular.ttf", std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 struct Ink {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
     bool Empty() const { return x1 < 0; }
@@ -38,7 +31,8 @@ class CanvasTextRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Framework::Visual::ScreenPresentation::ResetForTesting();
-        content.Write("fonts/test.ttf", FontBytes());
+        const std::vector<std::uint8_t> font = Testing::ReadFileBytes(Testing::kTestFontPath);
+        content.Write("fonts/test.ttf", std::string(font.begin(), font.end()));
         content.Write("fonts/broken.ttf", "not a font");
         PlatformServices::set_RenderBackend(&backend);
         backend.SetViewport(0, 0, kSize, kSize);

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "canvas/codec/png_codec.hpp"
 #include "canvas/cpu/raster_device.hpp"
@@ -63,10 +62,8 @@ std::unique_ptr<Image> DiscMask(Device& device) {
 
 const FontFace& SceneFont() {
     static const std::unique_ptr<FontFace> face = [] {
-        std::ifstream file("/usr/share/fonts/truetype/andika/Andika-Regular.ttf", std::ios::binary);
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         std::string error;
-        return FontFace::FromBytes(std::move(bytes), error);
+        return FontFace::FromBytes(Testing::ReadFileBytes(Testing::kTestFontPath), error);
     }();
     return *face;
 }
@@ -181,9 +178,8 @@ TEST_P(CanvasParityTest, CpuMatchesItsReferenceImage) {
         ASSERT_TRUE(PngCodec::Encode(kSize, kSize, pixels.data(), kSize * 4, png, error)) << error;
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), png.size());
     }
-    std::ifstream file(path, std::ios::binary);
-    ASSERT_TRUE(file) << "missing reference " << path;
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes = Testing::ReadFileBytes(path);
+    ASSERT_FALSE(bytes.empty()) << "missing reference " << path;
     DecodedImage reference;
     std::string error;
     ASSERT_TRUE(PngCodec::Decode(bytes, reference, error)) << error;

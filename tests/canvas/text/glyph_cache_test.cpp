@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
+#include "canvas/canvas_test_support.hpp"
 #include "canvas/cpu/raster_device.hpp"
 #include "canvas/text/font_face.hpp"
 #include "canvas/text/glyph_cache.hpp"
@@ -10,13 +8,8 @@
 namespace Vinesnap::Rendering::Canvas {
 namespace {
 
-// A free font from the system packages the build installs.
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/andika/Andika-Regular.ttf";
-
-std::vector<std::uint8_t> ReadFile(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using Testing::kTestFontPath;
+using Testing::ReadFileBytes;
 
 struct InkBox {
     int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1; // inclusive rows and columns over half coverage
@@ -26,8 +19,8 @@ class GlyphCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        face = FontFace::FromBytes(ReadFile(kFontPath), error);
-        ASSERT_NE(face, nullptr) << kFontPath << ": " << error;
+        face = FontFace::FromBytes(ReadFileBytes(kTestFontPath), error);
+        ASSERT_NE(face, nullptr) << kTestFontPath << ": " << error;
         surface = device.MakeSurface(160, 100);
         surface->GetPainter().Clear(kTransparent);
     }
@@ -102,7 +95,7 @@ TEST(FontFaceTest, UnreadableBytesGiveNoFaceAndAReason) {
 
 TEST(FontFaceTest, KnowsWhichCharactersItHas) {
     std::string error;
-    auto face = FontFace::FromBytes(ReadFile(kFontPath), error);
+    auto face = FontFace::FromBytes(ReadFileBytes(kTestFontPath), error);
     ASSERT_NE(face, nullptr) << error;
     EXPECT_NE(face->GlyphIndex(U'a'), 0u);
     EXPECT_EQ(face->GlyphIndex(U'\u4E2D'), 0u); // no CJK in this face
