@@ -150,7 +150,9 @@ struct FillRuleCase {
     IRect covered;
 };
 
-void PrintTo(const FillRuleCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FillRuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RasterFillRuleTest : public RasterPainterTest, public ::testing::WithParamInterface<FillRuleCase> {};
 
