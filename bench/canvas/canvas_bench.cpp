@@ -40,25 +40,6 @@ private:
     std::unique_ptr<Surface> surface_;
 };
 
-struct GlHolder {
-    std::unique_ptr<EglOffscreenContext> context;
-    std::unique_ptr<OpenGlDevice> device;
-    std::string error;
-};
-
-OpenGlDevice* SharedGl(std::string& error) {
-    static GlHolder* holder = [] {
-        auto* h = new GlHolder();
-        h->context = EglOffscreenContext::Create(h->error);
-        if (h->context) {
-            h->device = OpenGlDevice::Create(h->error);
-        }
-        return h;
-    }();
-    error = holder->error;
-    return holder->device.get();
-}
-
 std::vector<std::unique_ptr<Texture2D>> MakeTextures(Device& device, int count) {
     std::vector<std::unique_ptr<Texture2D>> textures;
     for (int t = 0; t < count; ++t) {
@@ -131,7 +112,7 @@ BENCHMARK(BM_QuadsCpu)->Unit(benchmark::kMillisecond);
 
 void BM_QuadsOpenGl(benchmark::State& state) {
     std::string error;
-    OpenGlDevice* gl = SharedGl(error);
+    OpenGlDevice* gl = SharedOffscreenOpenGlDevice(error);
     if (gl == nullptr) {
         state.SkipWithError(("no OpenGL device: " + error).c_str());
         return;

@@ -40,24 +40,12 @@ std::vector<std::uint8_t> ReadAll(Surface& surface) {
 }
 
 Device* GlDevice() {
-    struct Holder {
-        std::unique_ptr<EglOffscreenContext> context;
-        std::unique_ptr<OpenGlDevice> device;
-        std::string error;
-    };
-    static Holder* holder = [] {
-        auto* h = new Holder();
-        h->context = EglOffscreenContext::Create(h->error);
-        if (h->context) {
-            h->device = OpenGlDevice::Create(h->error);
-        }
-        return h;
-    }();
-    if (!holder->device) {
-        ADD_FAILURE() << "no OpenGL device: " << holder->error;
-        return nullptr;
+    std::string error;
+    OpenGlDevice* device = SharedOffscreenOpenGlDevice(error);
+    if (device == nullptr) {
+        ADD_FAILURE() << "no OpenGL device: " << error;
     }
-    return holder->device.get();
+    return device;
 }
 
 ImageDifference Compare(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int width,

@@ -2,6 +2,8 @@
 
 #include <epoxy/egl.h>
 
+#include "canvas/gl/open_gl_device.hpp"
+
 namespace Vinesnap::Rendering::Canvas {
 
 namespace {
@@ -89,6 +91,25 @@ EglOffscreenContext::~EglOffscreenContext() {
 
 bool EglOffscreenContext::MakeCurrent() {
     return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_TRUE;
+}
+
+OpenGlDevice* SharedOffscreenOpenGlDevice(std::string& error) {
+    struct Shared {
+        std::unique_ptr<EglOffscreenContext> context;
+        std::unique_ptr<OpenGlDevice> device;
+        std::string error;
+    };
+    // Never destroyed: at exit the driver may already be gone.
+    static Shared* shared = [] {
+        auto* made = new Shared();
+        made->context = EglOffscreenContext::Create(made->error);
+        if (made->context) {
+            made->device = OpenGlDevice::Create(made->error);
+        }
+        return made;
+    }();
+    error = shared->error;
+    return shared->device.get();
 }
 
 } // namespace Vinesnap::Rendering::Canvas
