@@ -56,6 +56,9 @@ void FakeAssetPlatform::ApplyAtlas(Texture2D& texture, const std::vector<FakeQua
 }
 
 Framework::Platform::ITextureHandle* FakeAssetPlatform::Load(std::string_view path) {
+    if (onLoad) {
+        onLoad(path);
+    }
     const auto image = images_.find(path);
     if (image == images_.end()) {
         return nullptr;

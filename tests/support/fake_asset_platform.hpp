@@ -14,9 +14,11 @@
 #include "core/framework/platform/headless_font.hpp"
 #include "core/framework/visual/texture_2d.hpp"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,7 +70,8 @@ public:
     TintedRegion(const Framework::Platform::ITextureHandle* texture, int x, int y, int width, int height, float red,
                  float green, float blue) override;
     void PrepareImage(std::string_view path) override { prepared.emplace_back(path); }
-    bool IsImageReady(std::string_view) override { return true; }
+    // False only for a held decode (HoldDecode) until FinishDecode.
+    bool IsImageReady(std::string_view path) override { return !heldDecodes.contains(path); }
     void DiscardPreparedImage(std::string_view path) override { discarded.emplace_back(path); }
     void FreeImage(std::string_view path) override;
     std::int64_t TakePeakPreparedPixelBytes() override { return 0; }
@@ -77,6 +80,13 @@ public:
 
     // Whether the image's handle is loaded now.
     bool IsLoaded(const std::string& path) const { return loaded_.contains(path); }
+
+    // A slow background decode: the image is not ready until FinishDecode.
+    void HoldDecode(const std::string& path) { heldDecodes.insert(path); }
+    void FinishDecode(const std::string& path) { heldDecodes.erase(path); }
+    // Called with the path of every Load (a test can advance a clock here to make uploads slow).
+    std::function<void(std::string_view)> onLoad;
+    std::set<std::string, std::less<>> heldDecodes;
 
     std::vector<std::string> prepared;
     std::vector<std::string> discarded;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/framework/core/math_helper.hpp"
+#include "core/framework/core/rectangle.hpp"
+
+#include <string_view>
 
 namespace Vinesnap::Framework {
 
@@ -19,6 +22,16 @@ public:
     virtual ~FrameworkTypes() = default;
 
     void Dispose() { Dispose(true); }
+
+    // The visible rectangle of the current viewport layout, in design units.
+    static Core::Rectangle get_VisibleBounds();
+    // True when the surface is wider or taller than 500 pixels.
+    static bool get_IS_WVGA();
+    // Display-density conversions: the value unchanged (the game never turns density scaling on).
+    static float RTD(float x) { return x; }
+    static float RTPD(float x) { return x; }
+    // Asks the host to open the address; nothing without a host.
+    static void OpenUrl(std::string_view url);
 
 protected:
     virtual void Dispose(bool disposing) { (void)disposing; }
