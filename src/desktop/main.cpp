@@ -1,7 +1,10 @@
-#include <cstdio>
+#include "desktop/program.hpp"
 
-// The process entry. The command line, the headless run and the desktop host are not built yet.
-int main() {
-    std::puts("Vinesnap: the game is not playable yet (no headless run and no window are built).");
-    return 1;
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return Vinesnap::Desktop::Program::Main(args, std::cout, std::cerr);
 }

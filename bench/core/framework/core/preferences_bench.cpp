@@ -2,6 +2,7 @@
 // save (text, temporary file, fsync, rename over the old file) of the global file and its slots.
 #include "core/framework/core/preference_keys.hpp"
 #include "core/framework/core/preferences.hpp"
+#include "support/temporary_folder.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -32,21 +33,7 @@ void FillProgress(int slots) {
     Preferences::SetStringForKey("fr", "PREFS_LOCALE", false);
 }
 
-class SaveFolder {
-public:
-    SaveFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vinesnap-bench-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    }
-    ~SaveFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using SaveFolder = Vinesnap::Benchmarking::TemporaryFolder;
 
 void BM_PreferencesSerializeSlot(benchmark::State& state) {
     Preferences::ResetState();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+
+namespace Vinesnap::Desktop {
+
+// The process entry: the OpenGL probe child, an early exit on a command-line error, the headless
+// run of a fixed number of ticks, or the windowed run. Command-line errors are written to `err`
+// before any log file, window or audio device exists.
+class Program {
+public:
+    static constexpr int HeadlessTicks = 600;
+    static constexpr float TickMilliseconds = 16;
+    static constexpr int HeadlessWidth = 2560;
+    static constexpr int HeadlessHeight = 1440;
+
+    Program() = delete;
+
+    // The arguments without the program's own path; answers the exit code.
+    static int Main(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+
+    // The headless run: 600 ticks of 16 ms at 2560 x 1440 with the headless asset platform, no
+    // audio and no platform services, then the summary line on `out`. 1 when a playtest level was
+    // given and the game screen was not reached, else 0.
+    static int RunHeadless(std::ostream& out);
+};
+
+} // namespace Vinesnap::Desktop
