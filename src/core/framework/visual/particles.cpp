@@ -48,7 +48,10 @@ void Particles::UpdateParticle(Particle&, float) {}
 
 void Particles::InitParticle(Particle& p) {
     const auto r = [] { return RND_MINUS1_1(); };
-    p.pos = Vector(x + posVar.x * r(), y + posVar.y * r());
+    // One statement per draw: the arguments of a call are evaluated in no fixed order, and the
+    // births must repeat exactly for a given seed.
+    p.pos.x = x + posVar.x * r();
+    p.pos.y = y + posVar.y * r();
     p.startPos = p.pos;
     const float a = (angle + angleVar * r()) * 3.1415927f / 180.0f;
     const float s = speed + speedVar * r();
@@ -66,9 +69,9 @@ void Particles::InitParticle(Particle& p) {
     end.b = endColor.b + endColorVar.b * r();
     end.a = endColor.a + endColorVar.a * r();
     // A particle born without life dies at its first step; it needs no colour change.
-    const float perSecond = p.life != 0 ? 1 / p.life : 0;
-    p.deltaColor = RGBAColor((end.r - p.color.r) * perSecond, (end.g - p.color.g) * perSecond,
-                             (end.b - p.color.b) * perSecond, (end.a - p.color.a) * perSecond);
+    const auto perSecond = [&p](float change) { return p.life != 0 ? change / p.life : 0; };
+    p.deltaColor = RGBAColor(perSecond(end.r - p.color.r), perSecond(end.g - p.color.g), perSecond(end.b - p.color.b),
+                             perSecond(end.a - p.color.a));
     p.size = size + sizeVar * r();
 }
 

@@ -117,6 +117,26 @@ TEST_F(ParticlesTest, ADeadParticleIsReplacedByTheLastOneWhichIsSteppedInTheSame
     EXPECT_EQ(system.particleIndex, 4);
 }
 
+TEST_F(ParticlesTest, ABirthDrawsItsRandomNumbersInOrderAndSpreadsTheColourOverTheLife) {
+    MultiParticles system;
+    Configure(system, 1);
+    system.posVar = Vector(10, 20);
+    system.life = 0.3f;
+    system.endColor = RGBAColor(1, 1, 1, 0.2f);
+    MathHelper::SeedSharedRandom(7);
+    system.StartSystem(1);
+    // The same draws by hand: the quad, then x before y.
+    MathHelper::SeedSharedRandom(7);
+    MathHelper::RND_RANGE(0, 0);
+    const float first = MathHelper::RND_MINUS1_1();
+    const float second = MathHelper::RND_MINUS1_1();
+    const Particle& p = system.particles[0];
+    EXPECT_EQ(p.pos.x, 10 + 10 * first);
+    EXPECT_EQ(p.pos.y, 20 + 20 * second);
+    // (end - start) / life, which a multiplication by 1 / life would miss by one unit in the last place.
+    EXPECT_EQ(p.deltaColor.a, (0.2f - 1.0f) / 0.3f);
+}
+
 TEST_F(ParticlesTest, ABurstFillsTheSystemAndNeverLoopsPastItsCapacity) {
     MultiParticles system;
     Configure(system, 10);
