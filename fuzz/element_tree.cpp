@@ -130,6 +130,20 @@ private:
         Mutate(parent != nullptr && (input_.Byte() & 1) ? *parent : *this);
     }
 
+    // The timeline's own element, its parent, one of its children or one of its siblings.
+    BaseElement* ActionTarget(BaseElement& owner) {
+        switch (input_.Byte() % 4) {
+        case 0:
+            return owner.parent != nullptr ? owner.parent : &owner;
+        case 1:
+            return owner.GetChild(input_.Id());
+        case 2:
+            return owner.parent != nullptr ? owner.parent->GetChild(input_.Id()) : nullptr;
+        default:
+            return &owner;
+        }
+    }
+
     void AddTimeline(BaseElement& owner) {
         auto timeline = std::make_unique<Timeline>(static_cast<int>(input_.Byte() % 6), input_.Byte() % 4);
         timeline->loopsLeft = static_cast<int>(input_.Byte() % 4) - 1;
@@ -155,9 +169,9 @@ private:
                 frame = KeyFrame::MakeSkew(input_.Float(), 0, transition, time);
                 break;
             case 5:
-                // Actions target the timeline's own element: it owns the timeline.
-                frame = KeyFrame::MakeSingleAction(&owner, kActions[input_.Byte() % std::size(kActions)], input_.Id(),
-                                                   input_.Id(), time);
+                // The target may be removed and destroyed long before the keyframe fires.
+                frame = KeyFrame::MakeSingleAction(ActionTarget(owner), kActions[input_.Byte() % std::size(kActions)],
+                                                   input_.Id(), input_.Id(), time);
                 break;
             default:
                 frame = KeyFrame::MakePos(0, 0, transition, time);

@@ -32,9 +32,9 @@ void AnimationsPool::Queue(BaseElement* element) {
 
 void AnimationsPool::Update(float dt) {
     // Only an element still held under the id it was queued with is removed: another owner may
-    // have taken it out meanwhile.
+    // have taken it out meanwhile, or destroyed it.
     for (const Finished& queued : finishedChilds_) {
-        if (GetChild(queued.id) == queued.element) {
+        if (queued.element != nullptr && GetChild(queued.id) == queued.element) {
             RemoveChildWithID(queued.id);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/framework/visual/base_element.hpp"
+#include "core/framework/visual/element_link.hpp"
 #include "core/framework/visual/timeline_delegate.hpp"
 
 #include <vector>
@@ -32,7 +33,7 @@ protected:
 
 private:
     struct Finished {
-        BaseElement* element;
+        ElementLink element; // none once the element is destroyed
         int id;
     };
     void Queue(BaseElement* element);

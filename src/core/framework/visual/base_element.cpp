@@ -3,6 +3,7 @@
 #include "core/framework/core/numeric_conversions.hpp"
 #include "core/framework/core/renderer.hpp"
 #include "core/framework/platform/render_backend.hpp"
+#include "core/framework/visual/element_link.hpp"
 #include "core/framework/visual/timeline.hpp"
 
 namespace Vinesnap::Framework::Visual {
@@ -22,7 +23,11 @@ bool IsWhite(const Core::RGBAColor& c) {
 
 BaseElement::BaseElement() = default;
 
-BaseElement::~BaseElement() = default;
+BaseElement::~BaseElement() {
+    while (links_ != nullptr) {
+        links_->Detach();
+    }
+}
 
 void BaseElement::CalculateTopLeft() {
     float px = 0, py = 0;

@@ -18,6 +18,7 @@
 
 namespace Vinesnap::Framework::Visual {
 
+class ElementLink;
 class Timeline;
 
 // The scene-graph node every visible thing derives from: a position relative to its parent with
@@ -25,9 +26,10 @@ class Timeline;
 // children kept by integer id and keyframe timelines kept by integer id.
 //
 // Ownership: an element owns its children and its timelines; `parent`, timeline targets and
-// delegates are links only. Children may add, remove or replace siblings, and timelines may
-// replace the running timeline, while the tree is updated, drawn or offered a touch: removed
-// objects stay alive until the walk is over (TreeWalk).
+// delegates are links only. Timeline targets are ElementLinks, which the element clears when it is
+// destroyed, so a timeline may outlive the sibling it drives. Children may add, remove or replace
+// siblings, and timelines may replace the running timeline, while the tree is updated, drawn or
+// offered a touch: removed objects stay alive until the walk is over (TreeWalk).
 //
 // Children are drawn, updated and relaid out in ascending id order and offered touches in reverse
 // order of the child table's slots (the order of adding, a freed slot being reused by the next
@@ -153,6 +155,8 @@ protected:
     void Dispose(bool disposing) override;
 
 private:
+    friend class ElementLink;
+
     struct ChildSlot {
         int id = 0;
         bool used = false;
@@ -177,6 +181,7 @@ private:
     std::vector<OrderEntry> order_; // sorted by id
     std::uint64_t childVersion_ = 0;
     std::map<int, std::unique_ptr<Timeline>> timelines_;
+    ElementLink* links_ = nullptr; // the links that point here, cleared on destruction
 };
 
 } // namespace Vinesnap::Framework::Visual

@@ -1,16 +1,17 @@
 #pragma once
 
 #include "core/framework/visual/action_data.hpp"
+#include "core/framework/visual/element_link.hpp"
 
 #include <string>
 
 namespace Vinesnap::Framework::Visual {
 
-class BaseElement;
-
-// A named element action fired by a timeline's action track: the target handles `data`.
+// A named element action fired by a timeline's action track: the target handles `data`. The
+// target is often another element than the timeline's own (a sibling, a child) and may be
+// destroyed first; the link then reads none and the action is skipped.
 struct TimelineAction {
-    BaseElement* target = nullptr; // a link, not owned
+    ElementLink target;
     ActionData data;
 
     // Stores both ints and their float copies.

@@ -253,4 +253,17 @@ TEST_F(ImageTest, APoolLeavesAQueuedChildAloneWhenSomeoneElseTookIt) {
     pool.AddChild(std::move(other));
     pool.Update(0.016f);
     EXPECT_EQ(pool.GetChild(0), otherRaw);
+
+    // Queued, then destroyed by its owner, and a newcomer (which may reuse its memory) takes its id.
+    auto timelineOfOther = std::make_unique<Timeline>(1);
+    Timeline* otherTimeline = timelineOfOther.get();
+    otherRaw->AddTimelinewithID(std::move(timelineOfOther), 0);
+    pool.TimelineFinished(otherTimeline);
+    ASSERT_EQ(pool.PendingRemovals(), 1u);
+    pool.RemoveChildWithID(0);
+    auto newcomer = std::make_unique<BaseElement>();
+    BaseElement* newcomerRaw = newcomer.get();
+    pool.AddChild(std::move(newcomer));
+    pool.Update(0.016f);
+    EXPECT_EQ(pool.GetChild(0), newcomerRaw);
 }

@@ -387,6 +387,58 @@ TEST_F(TimelineTest, AnActionThatStopsOrRestartsItsTimelineEndsTheCarriedSteps) 
     }
 }
 
+TEST_F(TimelineTest, AnActionWhoseTargetWasDestroyedIsSkipped) {
+    // The timeline's element drives a sibling that the parent later removes.
+    BaseElement parent;
+    auto owned = std::make_unique<Counter>();
+    Counter* sibling = owned.get();
+    parent.AddChildwithID(std::move(owned), 1);
+    Timeline& t = Make();
+    t.AddKeyFrame(KeyFrame::MakeSingleAction(sibling, "COUNT", 0, 0, 0.1f));
+    t.AddKeyFrame(KeyFrame::MakeSingleAction(sibling, "COUNT", 0, 0, 0.1f));
+    t.AddKeyFrame(KeyFrame::MakeSingleAction(&element, "COUNT", 0, 0, 0.1f));
+    element.PlayTimeline(0);
+    element.Update(0.15f);
+    EXPECT_EQ(sibling->count, 1);
+    parent.RemoveChildWithID(1); // destroyed: no walk is running
+    element.Update(0.2f);
+    EXPECT_EQ(t.GetTrack(Track::TrackAction)->keyFrames[1].value.action.actions[0].target, nullptr);
+    EXPECT_EQ(element.count, 1); // the timeline went on to its own keyframe
+    EXPECT_EQ(t.state, Timeline::StateStopped);
+}
+
+TEST_F(TimelineTest, AnActionMayRemoveTheSiblingThatTheNextActionTargets) {
+    // One keyframe: the first action removes the sibling, the second one drives it.
+    BaseElement parent;
+    struct Remover : BaseElement {
+        BaseElement* owner = nullptr;
+        bool HandleAction(const ActionData& action) override {
+            return action.name == "REMOVE" && owner->RemoveChildWithID(1);
+        }
+    };
+    auto remover = std::make_unique<Remover>();
+    remover->owner = &parent;
+    Remover* removerRaw = remover.get();
+    auto owned = std::make_unique<Counter>();
+    Counter* sibling = owned.get();
+    parent.AddChildwithID(std::move(remover), 0);
+    parent.AddChildwithID(std::move(owned), 1);
+    std::vector<TimelineAction> actions;
+    actions.push_back(TimelineAction::CreateAction(removerRaw, "REMOVE", 0, 0));
+    actions.push_back(TimelineAction::CreateAction(sibling, "COUNT", 0, 0));
+    auto timeline = std::make_unique<Timeline>(2);
+    timeline->AddKeyFrame(KeyFrame::MakeAction(actions, 0.1f));
+    timeline->AddKeyFrame(KeyFrame::MakeAction(actions, 0.1f));
+    removerRaw->AddTimelinewithID(std::move(timeline), 0);
+    removerRaw->PlayTimeline(0);
+    parent.Update(0.15f); // removed during the walk: it lives until the walk ends and is driven once more
+    EXPECT_EQ(parent.GetChild(1), nullptr);
+    parent.Update(0.1f); // destroyed since: the second keyframe skips it
+    EXPECT_EQ(removerRaw->GetTimeline(0)->GetTrack(Track::TrackAction)->keyFrames[1].value.action.actions[1].target,
+              nullptr);
+    EXPECT_EQ(removerRaw->GetTimeline(0)->state, Timeline::StateStopped);
+}
+
 TEST_F(TimelineTest, FlashFactorOfAnEmptyStepIsOne) {
     Track track;
     track.stepElapsed = 0;
