@@ -11,16 +11,6 @@ namespace Vinesnap::Framework::Visual {
 using Core::Renderer;
 using Platform::BlendingFactor;
 
-namespace {
-
-const Core::RGBAColor kWhite{1, 1, 1, 1};
-
-bool IsWhite(const Core::RGBAColor& c) {
-    return Core::RGBAColor::RGBAEqual(c, kWhite);
-}
-
-} // namespace
-
 BaseElement::BaseElement() = default;
 
 BaseElement::~BaseElement() {
@@ -105,7 +95,7 @@ void BaseElement::PreDraw() {
             Renderer::Translate(translateX, translateY);
         }
     }
-    if (!IsWhite(color)) {
+    if (IsTinted()) {
         Renderer::SetColor(fullColorTint ? color.ToColor() : color.ToWhiteAlphaColor());
     }
     if (blendingMode != -1) {
@@ -177,8 +167,12 @@ void BaseElement::RestoreTransformations() {
     }
 }
 
+bool BaseElement::IsTinted() const {
+    return !Core::RGBAColor::RGBAEqual(color, Core::RGBAColor(1, 1, 1, 1));
+}
+
 void BaseElement::RestoreColor() {
-    if (!IsWhite(color)) {
+    if (IsTinted()) {
         Renderer::SetColor(Renderer::OpaqueWhite);
     }
 }
@@ -214,12 +208,7 @@ bool BaseElement::HandleAction(const ActionData& action) {
             currentTimeline->state = Timeline::StatePaused;
         }
     } else if (n == "ACTION_STOP_TIMELINE") {
-        if (currentTimeline != nullptr) {
-            currentTimeline->state = Timeline::StateStopped;
-            currentTimeline->DeactivateTracks();
-        }
-        currentTimeline = nullptr;
-        currentTimelineIndex = -1;
+        StopCurrentTimeline();
     } else if (n == "ACTION_SET_CUSTOM_ANCHOR") {
         customAnchorX = action.floatParam;
         customAnchorY = action.floatSubParam;
@@ -426,8 +415,7 @@ Timeline* BaseElement::GetTimeline(int id) const {
 
 void BaseElement::StopCurrentTimeline() {
     if (currentTimeline != nullptr) {
-        currentTimeline->state = Timeline::StateStopped;
-        currentTimeline->DeactivateTracks();
+        currentTimeline->Stop();
     }
     currentTimeline = nullptr;
     currentTimelineIndex = -1;
@@ -439,8 +427,7 @@ void BaseElement::PlayTimeline(int id) {
         return;
     }
     if (currentTimeline != nullptr && currentTimeline->state != Timeline::StateStopped) {
-        currentTimeline->state = Timeline::StateStopped;
-        currentTimeline->DeactivateTracks();
+        currentTimeline->Stop();
     }
     currentTimelineIndex = id;
     currentTimeline = found;
@@ -482,24 +469,22 @@ bool BaseElement::OnTouchMoveXY(float touchX, float touchY) {
     return RouteTouch(&BaseElement::OnTouchMoveXY, touchX, touchY);
 }
 
-void BaseElement::Show() {
+void BaseElement::OfferToVisibleChildren(void (BaseElement::*handler)()) {
     TreeWalk::Guard guard;
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         BaseElement* child = slots_[i].used ? slots_[i].element.get() : nullptr;
         if (child != nullptr && child->visible) {
-            child->Show();
+            (child->*handler)();
         }
     }
 }
 
+void BaseElement::Show() {
+    OfferToVisibleChildren(&BaseElement::Show);
+}
+
 void BaseElement::Hide() {
-    TreeWalk::Guard guard;
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        BaseElement* child = slots_[i].used ? slots_[i].element.get() : nullptr;
-        if (child != nullptr && child->visible) {
-            child->Hide();
-        }
-    }
+    OfferToVisibleChildren(&BaseElement::Hide);
 }
 
 void BaseElement::SetSizeToChildsBounds() {

@@ -153,6 +153,8 @@ public:
 
 protected:
     void Dispose(bool disposing) override;
+    // The colour differs from opaque white: drawing sets it as the tint and restores white after.
+    bool IsTinted() const;
 
 private:
     friend class ElementLink;
@@ -174,6 +176,8 @@ private:
     std::unique_ptr<BaseElement> TakeEntryAt(int orderIndex);
     int FindSlotOf(const BaseElement* child) const;
     bool RouteTouch(bool (BaseElement::*handler)(float, float), float touchX, float touchY);
+    // Show and Hide: every visible child in slot order.
+    void OfferToVisibleChildren(void (BaseElement::*handler)());
     void StopCurrentTimeline();
 
     std::vector<ChildSlot> slots_;

@@ -25,10 +25,6 @@ struct ImageLog {
         "Quad {Index} does not exist in a texture of {QuadsCount} quads; the image keeps its quad"};
 };
 
-bool IsWhite(const Core::RGBAColor& c) {
-    return Core::RGBAColor::RGBAEqual(c, Core::RGBAColor(1, 1, 1, 1));
-}
-
 } // namespace
 
 Image::Image() = default;
@@ -93,7 +89,7 @@ void Image::DoRestoreCutTransparency() {
 
 void Image::PreDraw() {
     BaseElement::PreDraw();
-    if (drawWithFullColor && !IsWhite(color)) {
+    if (drawWithFullColor && IsTinted()) {
         Renderer::SetColor(color.ToColor());
     }
 }

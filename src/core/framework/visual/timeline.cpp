@@ -86,9 +86,13 @@ void Timeline::DeactivateTracks() {
     }
 }
 
-void Timeline::Finish() {
+void Timeline::Stop() {
     state = StateStopped;
     DeactivateTracks();
+}
+
+void Timeline::Finish() {
+    Stop();
     if (delegate != nullptr) {
         delegate->TimelineFinished(this);
     }

@@ -54,6 +54,8 @@ public:
     void PlayTimeline();
     void UpdateTimeline(float dt);
     void DeactivateTracks();
+    // Stopped, every track inactive; the element keeps the values last written.
+    void Stop();
     // A stopped timeline becomes paused; a valid track and keyframe move the time to that keyframe.
     void JumpToTrackKeyFrame(int trackIndex, int keyFrameIndex);
 
