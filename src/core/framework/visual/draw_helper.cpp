@@ -62,7 +62,7 @@ bool QuadRect(const Texture2D& texture, int quadIndex, Core::Rectangle& rect) {
         rect = Core::Rectangle(0, 0, static_cast<float>(texture.realWidth), static_cast<float>(texture.realHeight));
         return true;
     }
-    if (!texture.HasQuad(quadIndex) || quadIndex >= static_cast<int>(texture.quadRects.size())) {
+    if (!texture.HasQuad(quadIndex)) {
         Log::For("Visual.DrawHelper").Write(DrawHelperLog::UnknownQuad, quadIndex, texture.quadsCount);
         return false;
     }

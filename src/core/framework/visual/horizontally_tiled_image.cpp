@@ -21,14 +21,14 @@ Rectangle HorizontallyTiledImage::PieceRect(int quad) const {
     if (texture == nullptr) {
         return {};
     }
-    if (quad == -1 || !texture->HasQuad(quad) || quad >= static_cast<int>(texture->quadRects.size())) {
+    if (!texture->HasQuad(quad)) {
         return Rectangle(0, 0, static_cast<float>(texture->realWidth), static_cast<float>(texture->realHeight));
     }
     return texture->quadRects[static_cast<std::size_t>(quad)];
 }
 
 void HorizontallyTiledImage::DrawPiece(int quad, float px, float py) const {
-    if (quad == -1 || !texture->HasQuad(quad)) {
+    if (!texture->HasQuad(quad)) {
         texture->DrawAtPoint(Vector(px, py));
     } else {
         texture->DrawQuadAtPoint(quad, Vector(px, py));

@@ -93,7 +93,7 @@ bool ImageMultiDrawer::SetTextureQuadatVertexQuadatIndex(const Core::Quad2D& tex
 
 bool ImageMultiDrawer::MapTextureQuadAtXYatIndex(int quad, float x, float y, int index) {
     const Texture2D* texture = image != nullptr ? image->texture : nullptr;
-    if (texture == nullptr || !texture->HasQuad(quad) || quad >= static_cast<int>(texture->quadRects.size())) {
+    if (texture == nullptr || !texture->HasQuad(quad)) {
         Log::For("Visual.ImageMultiDrawer")
             .Write(DrawerLog::UnknownQuad, quad, texture != nullptr ? texture->quadsCount : 0);
         return false;

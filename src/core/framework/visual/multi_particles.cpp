@@ -73,7 +73,7 @@ Vector MultiParticles::QuadSize(int quadIndex) const {
     if (texture == nullptr) {
         return Vector(0, 0);
     }
-    if (texture->HasQuad(quadIndex) && quadIndex < static_cast<int>(texture->quadRects.size())) {
+    if (texture->HasQuad(quadIndex)) {
         const Core::Rectangle& rect = texture->quadRects[static_cast<std::size_t>(quadIndex)];
         return Vector(rect.width, rect.height);
     }

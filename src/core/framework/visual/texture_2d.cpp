@@ -155,7 +155,7 @@ void Texture2D::DrawAtPoint(Core::Vector point) const {
 }
 
 void Texture2D::DrawQuadAtPoint(int index, Core::Vector point) const {
-    if (!HasQuad(index) || index >= static_cast<int>(quadRects.size())) {
+    if (!HasQuad(index)) {
         if (!reportedBadQuad_) {
             reportedBadQuad_ = true;
             TextureLogger().Write(TextureLog::QuadIndexOutOfRange, index, quadsCount);

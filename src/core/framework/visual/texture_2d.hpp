@@ -64,7 +64,11 @@ public:
     void SetQuadsCapacity(int n);
     // False (and logged) for an index outside the quads.
     bool SetQuadAt(const Core::Rectangle& rect, int index);
-    bool HasQuad(int index) const { return index >= 0 && index < quadsCount && index < static_cast<int>(quads.size()); }
+    // The quad exists with its texture coordinates and its pixel rectangle.
+    bool HasQuad(int index) const {
+        return index >= 0 && index < quadsCount && index < static_cast<int>(quads.size()) &&
+               index < static_cast<int>(quadRects.size());
+    }
 
     // Top-left corner at the point. An unknown quad draws nothing.
     void DrawAtPoint(Core::Vector point) const;

@@ -64,8 +64,7 @@ void TileMap::AddTileQuadwithID(Texture2D* texture, int quad, int tileId) {
     if (texture == nullptr) {
         return;
     }
-    if (texture->quadsCount > 0 && quad != -1 && texture->HasQuad(quad) &&
-        quad < static_cast<int>(texture->quadRects.size())) {
+    if (texture->HasQuad(quad)) {
         const Rectangle& rect = texture->quadRects[static_cast<std::size_t>(quad)];
         tileWidth = Core::SaturatingToInt(rect.width);
         tileHeight = Core::SaturatingToInt(rect.height);
@@ -221,8 +220,7 @@ void TileMap::UpdateWithCameraPos(Core::Vector pos) {
                     float sx = static_cast<float>(camX) - tileX + visible.x;
                     float sy = static_cast<float>(camY) - tileY + visible.y;
                     const int quad = entry->second.quad;
-                    if (quad != -1 && texture->quadsCount > 0 && quad < static_cast<int>(texture->quadRects.size()) &&
-                        quad >= 0) {
+                    if (texture->HasQuad(quad)) {
                         sx += texture->quadRects[static_cast<std::size_t>(quad)].x;
                         sy += texture->quadRects[static_cast<std::size_t>(quad)].y;
                     }
