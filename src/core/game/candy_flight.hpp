@@ -9,6 +9,7 @@ class BaseElement;
 
 namespace Vinesnap::GameMain {
 
+class BambooTube;
 class CandyContext;
 
 // The wings of a candy that flies with a leader candy. The scene creates and drives it, and stops
@@ -24,8 +25,14 @@ public:
     Framework::Visual::BaseElement* wings = nullptr;
     LoopedSound wingSound;
     bool hovering = false;
+    // The next follow step also resets the point's previous position, so no velocity carries over.
+    bool needsResync = false;
     bool IsFlying = false;
+    // Candy position minus leader position.
     Framework::Core::Vector leaderOffset;
+    // The bamboo tube that last caught the flying candy, which does not catch it again while it is
+    // still near one of its holes; whoever retires the tube clears this.
+    BambooTube* lastTube = nullptr;
 };
 
 } // namespace Vinesnap::GameMain
