@@ -29,7 +29,8 @@ public:
     // Takes the rope when the slot is empty; a refused rope (none, or a slot already holding one)
     // stays with the caller.
     bool TryAttach(std::unique_ptr<Bungee>& rope);
-    // Disposes the rope, if any, and empties the slot.
+    // Disposes the rope, if any, and empties the slot. The scene's rope registry only looks at the
+    // rope: whoever releases it takes it out of the registry first.
     void Release();
 
 private:
