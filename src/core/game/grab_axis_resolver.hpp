@@ -1,6 +1,11 @@
 #pragma once
 
-#include "core/game/hook.hpp"
+#include "core/game/anchor_motion.hpp"
+#include "core/game/rope_source.hpp"
+#include "core/game/suction_mount.hpp"
+#include "core/game/wheel_control.hpp"
+
+#include <memory>
 
 namespace Vinesnap::GameMain {
 
@@ -17,6 +22,14 @@ struct GrabAxisRequest {
     float moveOffset = 0.0f;
     float x = 0.0f;
     float y = 0.0f;
+};
+
+// The parts a hook is assembled from, as the level element asks for them.
+struct GrabAxis {
+    RopeSource ropeSource;
+    AnchorMotion anchorMotion;
+    std::unique_ptr<SuctionMount> mount;
+    std::unique_ptr<WheelControl> wheel;
 };
 
 // Chooses a hook's rope source, anchor motion, sticker and wheel, each independently of the others.

@@ -6,6 +6,7 @@
 #include "core/framework/core/vertex_types.hpp"
 #include "core/framework/helpers/game_object.hpp"
 #include "core/game/anchor_motion.hpp"
+#include "core/game/grab_axis_resolver.hpp"
 #include "core/game/hook_modifiers.hpp"
 #include "core/game/rope_attachment.hpp"
 #include "core/game/rope_source.hpp"
@@ -26,14 +27,6 @@ class Image;
 namespace Vinesnap::GameMain {
 
 class RotatedCircle;
-
-// The parts a hook is assembled from, as the level element asks for them.
-struct GrabAxis {
-    RopeSource ropeSource;
-    AnchorMotion anchorMotion;
-    std::unique_ptr<SuctionMount> mount;
-    std::unique_ptr<WheelControl> wheel;
-};
 
 // The hook: the fixed or moving point every rope of a level hangs from. It holds at most one rope
 // in its life (its rope slot owns it) and is assembled from a rope source, an anchor motion and the
