@@ -75,7 +75,7 @@ void TileMap::AddTileQuadwithID(Texture2D* texture, int quad, int tileId) {
     UpdateVars();
     int drawerIndex = -1;
     for (int i = static_cast<int>(drawers.size()) - 1; i >= 0; --i) {
-        const ImageMultiDrawer* drawer = drawers[static_cast<std::size_t>(i)];
+        const ImageMultiDrawer* drawer = drawers[static_cast<std::size_t>(i)].get();
         if (drawer->image != nullptr && drawer->image->texture == texture) {
             drawerIndex = i;
             break;
@@ -86,8 +86,7 @@ void TileMap::AddTileQuadwithID(Texture2D* texture, int quad, int tileId) {
         image->InitWithTexture(texture);
         auto drawer = std::make_unique<ImageMultiDrawer>();
         drawer->InitWithImageandCapacity(std::move(image), SaturatingProduct(maxRowsOnScreen, maxColsOnScreen));
-        drawers.push_back(drawer.get());
-        ownedDrawers_.push_back(std::move(drawer));
+        drawers.push_back(std::move(drawer));
         drawerIndex = static_cast<int>(drawers.size()) - 1;
     }
     tiles[tileId] = TileEntry{drawerIndex, quad};
@@ -127,7 +126,7 @@ void TileMap::UpdateVars() {
 void TileMap::UpdateWithCameraPos(Core::Vector pos) {
     // An empty grid or tile size has nothing to cover (and would divide by zero).
     if (tileWidth <= 0 || tileHeight <= 0 || rows <= 0 || columns <= 0 || tileMapWidth <= 0 || tileMapHeight <= 0) {
-        for (ImageMultiDrawer* drawer : drawers) {
+        for (const std::unique_ptr<ImageMultiDrawer>& drawer : drawers) {
             drawer->numberOfQuadsToDraw = 0;
         }
         return;
@@ -157,7 +156,7 @@ void TileMap::UpdateWithCameraPos(Core::Vector pos) {
     const int startRow = Core::SaturatingToInt(std::max(inMap.y, 0.0f)) / tileHeight;
     const float firstX = mapX + static_cast<float>(startCol) * static_cast<float>(tileWidth);
     const float firstY = mapY + static_cast<float>(startRow) * static_cast<float>(tileHeight);
-    for (ImageMultiDrawer* drawer : drawers) {
+    for (const std::unique_ptr<ImageMultiDrawer>& drawer : drawers) {
         drawer->numberOfQuadsToDraw = 0;
     }
 
@@ -214,7 +213,7 @@ void TileMap::UpdateWithCameraPos(Core::Vector pos) {
             }
             if (entry != tiles.end() && entry->second.drawerIndex >= 0 &&
                 entry->second.drawerIndex < static_cast<int>(drawers.size())) {
-                ImageMultiDrawer* drawer = drawers[static_cast<std::size_t>(entry->second.drawerIndex)];
+                ImageMultiDrawer* drawer = drawers[static_cast<std::size_t>(entry->second.drawerIndex)].get();
                 const Texture2D* texture = drawer->image != nullptr ? drawer->image->texture : nullptr;
                 if (texture != nullptr) {
                     float sx = static_cast<float>(camX) - tileX + visible.x;
@@ -248,7 +247,7 @@ void TileMap::UpdateWithCameraPos(Core::Vector pos) {
 }
 
 void TileMap::Draw() {
-    for (ImageMultiDrawer* drawer : drawers) {
+    for (const std::unique_ptr<ImageMultiDrawer>& drawer : drawers) {
         drawer->Draw();
     }
 }
@@ -256,11 +255,10 @@ void TileMap::Draw() {
 void TileMap::Dispose(bool disposing) {
     if (disposing) {
         matrix_.clear();
-        drawers.clear();
-        for (std::unique_ptr<ImageMultiDrawer>& drawer : ownedDrawers_) {
+        for (const std::unique_ptr<ImageMultiDrawer>& drawer : drawers) {
             drawer->Dispose();
         }
-        ownedDrawers_.clear();
+        drawers.clear();
         tiles.clear();
     }
     BaseElement::Dispose(disposing);

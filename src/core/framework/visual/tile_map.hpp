@@ -29,7 +29,7 @@ public:
     static constexpr int RepeatEdge = 2; // repeat, cells beyond the map take the edge row or column
 
     int rows = 0, columns = 0;
-    std::vector<ImageMultiDrawer*> drawers; // owned by the map, in order of first use
+    std::vector<std::unique_ptr<ImageMultiDrawer>> drawers; // one per texture, in order of first use
     std::map<int, TileEntry> tiles;
     int cameraViewWidth = 2560, cameraViewHeight = 1440;
     int tileMapWidth = 0, tileMapHeight = 0;
@@ -61,7 +61,6 @@ protected:
 
 private:
     std::vector<int> matrix_; // [column * rows + row]
-    std::vector<std::unique_ptr<ImageMultiDrawer>> ownedDrawers_;
     bool reportedUnknownTile_ = false;
 };
 
