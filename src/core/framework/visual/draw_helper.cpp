@@ -57,13 +57,19 @@ template <class T> std::vector<T>& Room(std::vector<T>& buffer, std::size_t n) {
     return buffer;
 }
 
+// Reported the first time only: a tiled image with a broken quad would otherwise log every frame.
+bool reportedUnknownQuad = false;
+
 bool QuadRect(const Texture2D& texture, int quadIndex, Core::Rectangle& rect) {
     if (quadIndex == -1) {
         rect = Core::Rectangle(0, 0, static_cast<float>(texture.realWidth), static_cast<float>(texture.realHeight));
         return true;
     }
     if (!texture.HasQuad(quadIndex)) {
-        Log::For("Visual.DrawHelper").Write(DrawHelperLog::UnknownQuad, quadIndex, texture.quadsCount);
+        if (!reportedUnknownQuad) {
+            reportedUnknownQuad = true;
+            Log::For("Visual.DrawHelper").Write(DrawHelperLog::UnknownQuad, quadIndex, texture.quadsCount);
+        }
         return false;
     }
     rect = texture.quadRects[static_cast<std::size_t>(quadIndex)];

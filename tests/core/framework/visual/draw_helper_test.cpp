@@ -2,6 +2,7 @@
 
 #include "core/framework/visual/texture_2d.hpp"
 #include "support/fake_asset_platform.hpp"
+#include "support/log_capture.hpp"
 #include "support/recording_render_backend.hpp"
 
 #include <gtest/gtest.h>
@@ -63,8 +64,11 @@ TEST_F(DrawHelperTest, TooManyTilesAreRefusedByTheBatchAndDrawnOneByOneOnlyWithF
 }
 
 TEST_F(DrawHelperTest, EmptySizesAndUnknownQuadsDrawNothing) {
+    Vinesnap::Testing::LogCapture logs;
     DrawHelper::DrawImageTiledInternal(*texture, 0, 0, 0, 0, 50, true);
     DrawHelper::DrawImageTiledInternal(*texture, 7, 0, 0, 10, 10, true);
+    DrawHelper::DrawImageTiledInternal(*texture, 7, 0, 0, 10, 10, true); // the next frame
+    EXPECT_LE(logs.Count("UnknownQuad"), 1u);                            // not a line per frame
     DrawHelper::DrawImageTiledFallback(*texture, 0, 0, 0, 0, 0, 0, 10, 10);
     EXPECT_TRUE(DrawHelper::TryDrawImageTiledBatch(*texture, 0, 0, 0, 0, 0, 0, 0, 0));
     EXPECT_TRUE(backend.draws.empty());
