@@ -31,9 +31,11 @@ struct DrawHelperLog {
 
 constexpr float kPi = 3.14159265358979f;
 
-// The shared scratch buffers: each only grows.
+// The shared scratch buffers, one per purpose so that a span one operation hands out stays intact
+// while another draws: each only grows.
 struct Scratch {
     std::vector<VertexPositionColor> colored;
+    std::array<VertexPositionColor, 4> solidRect{};
     std::vector<VertexPositionColor> closedLine;
     std::array<VertexPositionColor, 8> line{};
     std::vector<VertexPositionNormalTexture> tiled;
@@ -311,7 +313,7 @@ void DrawHelper::DrawPolygon(std::span<const float> points, int count, const RGB
 
 void DrawHelper::DrawSolidRectWOBorder(float x, float y, float width, float height, const RGBAColor& color) {
     const std::uint32_t packed = color.ToColor();
-    std::vector<VertexPositionColor>& v = Room(Buffers().colored, 4);
+    std::array<VertexPositionColor, 4>& v = Buffers().solidRect;
     v[0] = {x, y, 0, packed};
     v[1] = {x + width, y, 0, packed};
     v[2] = {x, y + height, 0, packed};

@@ -155,6 +155,18 @@ TEST_F(DrawHelperTest, APolygonIsClosedEvenAfterALongerOne) {
     EXPECT_FLOAT_EQ(backend.LastDraw().vertices[3].y, 6);
 }
 
+TEST_F(DrawHelperTest, BuiltVerticesStayIntactWhileAnotherShapeIsDrawn) {
+    const std::array<float, 8> points{10, 20, 30, 40, 50, 60, 70, 80};
+    const std::array<RGBAColor, 4> colours{RGBAColor(1, 0, 0, 1), RGBAColor(0, 1, 0, 1), RGBAColor(0, 0, 1, 1),
+                                           RGBAColor(1, 1, 1, 1)};
+    const std::span<const VertexPositionColor> built = DrawHelper::BuildColoredVertices(points, colours, 4);
+    DrawHelper::DrawSolidRectWOBorder(0, 0, 5, 5, RGBAColor(0, 0, 0, 1));
+    ASSERT_EQ(built.size(), 4u);
+    EXPECT_EQ(built[0].x, 10);
+    EXPECT_EQ(built[3].y, 80);
+    EXPECT_EQ(built[1].color, RGBAColor(0, 1, 0, 1).ToColor());
+}
+
 TEST_F(DrawHelperTest, AQuarterPieIsTwoTrianglesFromTheTopThroughTheTopLeftCorner) {
     assets.AddImage("images/square", 100, 100, {{{0, 0, 100, 100}}});
     auto square = assets.LoadTexture("images/square");
