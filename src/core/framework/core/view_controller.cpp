@@ -3,6 +3,8 @@
 #include "core/framework/core/numeric_conversions.hpp"
 #include "core/framework/core/root_controller.hpp"
 #include "core/framework/core/view.hpp"
+#include "core/framework/visual/content_fit.hpp"
+#include "core/framework/visual/design_extent.hpp"
 #include "core/framework/visual/layout_math.hpp"
 #include "core/framework/visual/screen_presentation.hpp"
 #include "core/framework/visual/tree_walk.hpp"
@@ -316,6 +318,13 @@ void ViewController::PlaceFittedGroup(Visual::BaseElement& element, float scale)
     element.scaleY = scale;
     element.x = box.x - static_cast<float>(2560 >> 1) * (1 - scale);
     element.y = box.y - static_cast<float>(1440 >> 1) * (1 - scale);
+}
+
+void ViewController::PlaceFittedContent(Visual::BaseElement& element, float scale) {
+    PlaceFittedGroup(element, scale);
+    const Rectangle extent = Visual::DesignExtent::Measure(&element);
+    const float fitted = Visual::FittedContentFit::ScaleFor(get_VisibleBounds(), DesignBox(), extent, scale, 48);
+    PlaceFittedGroup(element, fitted);
 }
 
 } // namespace Vinesnap::Framework::Core

@@ -90,6 +90,9 @@ public:
     static Rectangle FittedBoxAt(float scale);
     // Lays an element designed on the 2560 x 1440 box out at the fitted box, scaled about its centre.
     static void PlaceFittedGroup(Visual::BaseElement& element, float scale);
+    // The same, then smaller when the element's painted content would come nearer than 48 units to
+    // the edges of the visible bounds.
+    static void PlaceFittedContent(Visual::BaseElement& element, float scale);
 
 protected:
     void Dispose(bool disposing) override;

@@ -2,6 +2,7 @@
 
 #include "core/common/delayed_dispatcher.hpp"
 #include "core/framework/core/controller_test_support.hpp"
+#include "core/framework/visual/rectangle_element.hpp"
 #include "core/framework/visual/screen_presentation.hpp"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,27 @@ TEST_F(ViewControllerTest, FittedGroupIsScaledAboutItsCentreIntoTheFittedBox) {
     EXPECT_FLOAT_EQ(group.scaleX, 0.5f);
     EXPECT_FLOAT_EQ(group.x, box.x - 1280 * 0.5f);
     EXPECT_FLOAT_EQ(group.y, box.y - 720 * 0.5f);
+}
+
+TEST_F(ViewControllerTest, FittedContentIsEnlargedOnlyAsFarAsItStaysInsideTheView) {
+    const auto groupWith = [](float x, float y, int w, int h) {
+        auto group = std::make_unique<Visual::BaseElement>();
+        auto panel = std::make_unique<Visual::RectangleElement>();
+        panel->x = x;
+        panel->y = y;
+        panel->width = w;
+        panel->height = h;
+        group->AddChild(std::move(panel));
+        return group;
+    };
+    const auto small = groupWith(1080, 520, 400, 400);
+    const auto wide = groupWith(0, 0, 2560, 1440);
+
+    ViewController::PlaceFittedContent(*small, 1.15f);
+    ViewController::PlaceFittedContent(*wide, 1.15f);
+
+    EXPECT_FLOAT_EQ(small->scaleX, 1.15f);
+    EXPECT_FLOAT_EQ(wide->scaleX, 1.0f) << "content reaching the edges is not enlarged";
 }
 
 } // namespace
