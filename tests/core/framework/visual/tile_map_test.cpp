@@ -71,7 +71,11 @@ TEST_F(TileMapTest, ARepeatingMapIsFoundFarFromItsOrigin) {
     map.repeatHorizontally = TileMap::RepeatMap;
     map.UpdateVars();
     map.UpdateWithCameraPos(Vector(1536 * 40 + 10, 0));
-    EXPECT_GT(Quads(), 0);
+    // The map origin moves by 40 map widths to 10 before the camera: six columns (two of them
+    // with the empty centre cell) of three rows, the first cut by 10 pixels.
+    EXPECT_EQ(Quads(), 16);
+    EXPECT_FLOAT_EQ(map.drawers[0]->vertices[0].tlX, 1536 * 40 + 10);
+    EXPECT_FLOAT_EQ(map.drawers[0]->texCoordinates[0].tlX, 10.0f / 512);
     map.repeatHorizontally = TileMap::RepeatNone;
     map.UpdateVars();
     map.UpdateWithCameraPos(Vector(1536 * 40 + 10, 0));
