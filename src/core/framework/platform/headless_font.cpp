@@ -2,6 +2,7 @@
 
 #include "core/framework/diagnostics/log.hpp"
 #include "core/framework/visual/image.hpp"
+#include "core/framework/visual/texture_2d.hpp"
 
 #include <exception>
 
@@ -26,18 +27,26 @@ HeadlessFont::HeadlessFont() = default;
 HeadlessFont::~HeadlessFont() = default;
 
 Visual::Image* HeadlessFont::GlyphImage() {
-    if (image_ != nullptr) {
-        return image_.get();
-    }
+    Visual::Texture2D* current = nullptr;
     try {
-        auto image = std::make_unique<Visual::Image>();
-        Visual::Image::InitializeFromResource(image.get(), GlyphTexture, 0);
-        image_ = std::move(image);
+        current = Visual::Image::TextureForResource(GlyphTexture);
     } catch (const std::exception& error) {
         if (!reportedMissingTexture_) {
             reportedMissingTexture_ = true;
             Log::For("Visual.Text").Write(HeadlessFontLog::GlyphTextureMissing, error, GlyphTexture);
         }
+    }
+    if (current == nullptr) {
+        if (image_ != nullptr) {
+            image_->texture = nullptr; // its owner may have freed it
+        }
+        return nullptr;
+    }
+    if (image_ == nullptr) {
+        image_ = std::make_unique<Visual::Image>();
+    }
+    if (image_->texture != current) {
+        image_->InitWithTexture(current);
     }
     return image_.get();
 }

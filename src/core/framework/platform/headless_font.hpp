@@ -28,7 +28,10 @@ public:
     bool CanDraw(char32_t) const override { return true; }
 
     // The image of "hud_ui" on quad 0, made the first time a text lays out with the font and kept;
-    // none (logged once) while that texture cannot be had.
+    // none (logged once) while that texture cannot be had. The font outlives the texture, which
+    // belongs to the resource manager and is freed with its pack: every call looks the texture up
+    // again and binds the image to the one loaded now, so texts laid out earlier, whose drawers
+    // draw from this image, never reach a freed one. Texts call it at every layout and draw.
     Visual::Image* GlyphImage();
 
 protected:

@@ -354,7 +354,9 @@ void Text::Draw() {
             call.overrideTextColor = textColor.value_or(Core::RGBAColor(1, 1, 1, 1));
             font->DrawTextBlock(call);
         }
-    } else if (drawnQuadCount > 0) {
+    } else if (drawnQuadCount > 0 && BitmapImage() != nullptr) {
+        // Asked again at every draw: the headless font binds its glyph image to the texture loaded
+        // now, or gives none while there is none.
         Renderer::Translate(drawX, drawY);
         for (const auto& drawer : drawers) {
             drawer->DrawNumberOfQuads(drawnQuadCount);

@@ -211,6 +211,29 @@ TEST_F(TextTest, HeadlessTextWithoutItsGlyphTextureLaysOutAndDrawsNothing) {
     EXPECT_EQ(logs.Count("GlyphTextureMissing"), 1u);
 }
 
+TEST_F(TextTest, HeadlessTextsFollowTheGlyphTextureWhenItIsFreedAndLoadedAgain) {
+    RecordingRenderBackend backend;
+    Vinesnap::Testing::LogCapture logs;
+    auto before = MakeText(headless, U"ab", -1);
+
+    // The resource manager frees "hud_ui": the font still lives, the texture it drew with does not.
+    hud.reset();
+    before->Draw();
+    EXPECT_TRUE(backend.draws.empty()) << "nothing is drawn with a texture that is gone";
+    EXPECT_EQ(MakeText(headless, U"cd", -1)->drawnQuadCount, 0);
+
+    // Loaded again, with a taller quad 0: new layouts and earlier texts both use the new texture.
+    assets.AddImage("images/hud_ui", 64, 64, {Quad(0, 0, 6, 12)});
+    hud = assets.LoadTexture("images/hud_ui");
+    auto after = MakeText(headless, U"ab", -1);
+    ASSERT_EQ(after->drawnQuadCount, 2);
+    EXPECT_FLOAT_EQ(after->drawers[0]->vertices[0].blY, 12);
+    before->Draw();
+    ASSERT_EQ(backend.draws.size(), 1u);
+    EXPECT_EQ(backend.draws[0].texture, hud.get());
+    EXPECT_EQ(logs.Count("GlyphTextureMissing"), 1u);
+}
+
 TEST_F(TextTest, BitmapFontMeasuresByQuadWidthAndSkipsTheLastCharOffset) {
     assets.AddImage("images/font", 128, 32, {Quad(0, 0, 8, 16), Quad(8, 0, 12, 16), Quad(20, 0, 4, 16)});
     auto texture = assets.LoadTexture("images/font");
