@@ -199,8 +199,9 @@ int FlashXmlTargetAnimationBackend::ParseActionInt(std::string_view text) {
     if (ParsingHelpers::TryParseInt(text, value)) {
         return value;
     }
-    double number = 0;
-    if (ParsingHelpers::TryParseDouble(text, number)) {
+    // Read at single precision, as the art's numbers are: "2.50000001" is 2.5, which rounds to 2.
+    float number = 0;
+    if (ParsingHelpers::TryParseFloat(text, number)) {
         return Core::RoundHalfEvenToInt(number);
     }
     return 0;

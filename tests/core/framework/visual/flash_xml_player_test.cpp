@@ -246,6 +246,7 @@ TEST_F(FlashXmlArt, ActionCommandsMapToElementActions) {
     const Case cases[] = {
         {{"AC_SDQ", "self", "2.5", "9"}, "ACTION_SET_DRAWQUAD", &self, 2, 0, 2, 0},
         {{"AC_SDQ", "arm", "3.5", ""}, "ACTION_SET_DRAWQUAD", &arm, 4, 0, 4, 0},
+        {{"AC_SDQ", "self", "2.50000001", ""}, "ACTION_SET_DRAWQUAD", &self, 2, 0, 2, 0},
         {{"AC_SV", "self", "1", "0"}, "ACTION_SET_VISIBLE", &self, 0, 0, 0, 0},
         {{"AC_SV", "self", "0", " 7 "}, "ACTION_SET_VISIBLE", &self, 0, 7, 0, 7},
         {{"AC_SAP", "arm", "1.5", "-2.5"}, "ACTION_SET_CUSTOM_ANCHOR", &arm, 2, -2, 1.5f, -2.5f},
