@@ -10,7 +10,6 @@
 #include <pugixml.hpp>
 
 #include <future>
-#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -99,8 +98,9 @@ std::string_view LocalName(std::string_view name) {
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-// One path's parse, shared by everyone who asks for the path while it runs and afterwards.
-using SharedResult = std::shared_future<std::shared_ptr<const FlashXmlAnimationDefinition>>;
+// One path's parse, shared by everyone who asks for the path while it runs and afterwards. The
+// definition lives in the future's shared state, which the cache entry keeps for the whole process.
+using SharedResult = std::shared_future<FlashXmlAnimationDefinition>;
 
 struct DefinitionCache {
     std::mutex lock;
@@ -128,26 +128,25 @@ const FlashXmlAnimationDefinition& FlashXmlImporter::ParseFile(std::string_view 
     }
     const std::string key(xmlPath);
     DefinitionCache& cache = Cache();
-    std::promise<std::shared_ptr<const FlashXmlAnimationDefinition>> promise;
-    SharedResult existing;
+    std::promise<FlashXmlAnimationDefinition> promise;
+    SharedResult result;
+    bool parseHere = false;
     {
         std::lock_guard guard(cache.lock);
         const auto [entry, added] = cache.entries.try_emplace(key);
         if (added) {
             entry->second = promise.get_future().share();
-        } else {
-            existing = entry->second;
+            parseHere = true;
         }
+        result = entry->second;
     }
-    if (existing.valid()) {
+    if (!parseHere) {
         // Waits outside the lock, so that parses of other paths go on meanwhile.
-        return *existing.get();
+        return result.get();
     }
     try {
-        auto definition = std::make_shared<const FlashXmlAnimationDefinition>(ParseFileCore(xmlPath));
-        const FlashXmlAnimationDefinition& result = *definition;
-        promise.set_value(std::move(definition));
-        return result;
+        promise.set_value(ParseFileCore(xmlPath));
+        return result.get();
     } catch (...) {
         {
             std::lock_guard guard(cache.lock);

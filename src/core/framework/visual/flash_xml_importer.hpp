@@ -17,8 +17,9 @@ namespace Vinesnap::Framework::Visual {
 //
 // Faults of a file, in the order they are checked: the file cannot be read (the content reader's
 // std::runtime_error); it is not well-formed XML (Core::InvalidDataError "XML error: ..."); "Flash
-// XML is missing a root element."; "Unexpected root element '<name>'."; a part's src, then a
-// malformed keyframe token, then the root's src. A missing src is "Flash XML <what> src is
+// XML is missing a root element."; "Unexpected root element '<name>'."; part by part, a malformed
+// keyframe token of its timelines, then its src; a malformed token of the root timelines; the
+// root's src. A missing src is "Flash XML <what> src is
 // missing." and one that names no image resource "Unsupported Flash XML <what> src '<src>'.", with
 // <what> "image" for a part and "animation" for the root; a malformed token is a Core::FormatError
 // "Invalid keyframe token: '<token>'.". Keyframes with the wrong number of values are dropped and
