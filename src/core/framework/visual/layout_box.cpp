@@ -2,13 +2,54 @@
 
 #include "core/framework/core/numeric_conversions.hpp"
 
+#include <optional>
+
 namespace Vinesnap::Framework::Visual {
 
 namespace {
 
-void SetBothAnchors(BaseElement& child, std::int8_t anchors) {
-    child.anchor = anchors;
-    child.parentAnchor = anchors;
+using Anchors = std::optional<std::int8_t>;
+
+// Both anchors of a child of a row for the row's alignment; none leaves the child's own.
+Anchors RowAnchors(int align) {
+    switch (align) {
+    case BaseElement::AnchorTop:
+        return BaseElement::AnchorLeft | BaseElement::AnchorTop;
+    case BaseElement::AnchorVCenter:
+        return BaseElement::AnchorLeft | BaseElement::AnchorVCenter;
+    case BaseElement::AnchorBottom:
+        return BaseElement::AnchorLeft | BaseElement::AnchorBottom;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The same for a column.
+Anchors ColumnAnchors(int align) {
+    switch (align) {
+    case BaseElement::AnchorLeft:
+        return BaseElement::AnchorLeft | BaseElement::AnchorTop;
+    case BaseElement::AnchorRight:
+        return BaseElement::AnchorRight | BaseElement::AnchorTop;
+    case BaseElement::AnchorHCenter:
+        return BaseElement::AnchorHCenter | BaseElement::AnchorTop;
+    default:
+        return std::nullopt;
+    }
+}
+
+// Gives a child just added to a box its anchors, puts it at the box's running offset along the
+// line and moves the offset past it and the spacing. Returns the box's new length along the line:
+// up to the end of that child, truncated.
+int LineUp(BaseElement& child, Anchors anchors, float& childPosition, int childLength, float spacing,
+           float& nextOffset) {
+    if (anchors) {
+        child.anchor = *anchors;
+        child.parentAnchor = *anchors;
+    }
+    childPosition = nextOffset;
+    nextOffset += static_cast<float>(childLength) + spacing;
+    return Core::SaturatingToInt(nextOffset - spacing);
 }
 
 } // namespace
@@ -16,50 +57,18 @@ void SetBothAnchors(BaseElement& child, std::int8_t anchors) {
 int HBox::AddChildwithID(std::unique_ptr<BaseElement> child, int id) {
     BaseElement* added = child.get();
     const int used = BaseElement::AddChildwithID(std::move(child), id);
-    if (added == nullptr) {
-        return used;
+    if (added != nullptr) {
+        width = LineUp(*added, RowAnchors(align), added->x, added->width, spacing, nextOffset);
     }
-    switch (align) {
-    case AnchorTop:
-        SetBothAnchors(*added, AnchorLeft | AnchorTop);
-        break;
-    case AnchorVCenter:
-        SetBothAnchors(*added, AnchorLeft | AnchorVCenter);
-        break;
-    case AnchorBottom:
-        SetBothAnchors(*added, AnchorLeft | AnchorBottom);
-        break;
-    default:
-        break;
-    }
-    added->x = nextOffset;
-    nextOffset += static_cast<float>(added->width) + spacing;
-    width = Core::SaturatingToInt(nextOffset - spacing);
     return used;
 }
 
 int VBox::AddChildwithID(std::unique_ptr<BaseElement> child, int id) {
     BaseElement* added = child.get();
     const int used = BaseElement::AddChildwithID(std::move(child), id);
-    if (added == nullptr) {
-        return used;
+    if (added != nullptr) {
+        height = LineUp(*added, ColumnAnchors(align), added->y, added->height, spacing, nextOffset);
     }
-    switch (align) {
-    case AnchorLeft:
-        SetBothAnchors(*added, AnchorLeft | AnchorTop);
-        break;
-    case AnchorRight:
-        SetBothAnchors(*added, AnchorRight | AnchorTop);
-        break;
-    case AnchorHCenter:
-        SetBothAnchors(*added, AnchorHCenter | AnchorTop);
-        break;
-    default:
-        break;
-    }
-    added->y = nextOffset;
-    nextOffset += static_cast<float>(added->height) + spacing;
-    height = Core::SaturatingToInt(nextOffset - spacing);
     return used;
 }
 
