@@ -235,14 +235,8 @@ void Text::UpdateDrawerValues() {
     }
     drawnQuadCount = placed;
 
-    float textHeight =
-        lineCount > 1 ? (fontHeight + font->lineOffset) * static_cast<float>(lineCount) - font->lineOffset : fontHeight;
-    textHeight = static_cast<float>(SaturatingToInt(textHeight + font->extraHeight));
-    if (maxHeight != -1) {
-        textHeight = std::min(textHeight, maxHeight);
-    }
-    height = SaturatingToInt(textHeight);
-    width = SaturatingToInt(wrapWidth);
+    SizeBlock(lineCount > 1 ? (fontHeight + font->lineOffset) * static_cast<float>(lineCount) - font->lineOffset
+                            : fontHeight);
 }
 
 void Text::PlatformLayout() {
@@ -250,12 +244,16 @@ void Text::PlatformLayout() {
     drawnQuadCount = 0;
     const float scaledHeight = font->FontHeight() * scale;
     const std::size_t lines = formattedStrings.size();
-    float textHeight = scaledHeight;
+    float linesHeight = scaledHeight;
     if (lines >= 2) {
         const float advance = LineAdvanceOffset();
-        textHeight = (scaledHeight + advance) * static_cast<float>(lines) - advance;
+        linesHeight = (scaledHeight + advance) * static_cast<float>(lines) - advance;
     }
-    textHeight = static_cast<float>(SaturatingToInt(textHeight + font->extraHeight));
+    SizeBlock(linesHeight);
+}
+
+void Text::SizeBlock(float linesHeight) {
+    float textHeight = static_cast<float>(SaturatingToInt(linesHeight + font->extraHeight));
     if (maxHeight != -1) {
         textHeight = std::min(textHeight, maxHeight);
     }

@@ -82,6 +82,9 @@ protected:
 
 private:
     void PlatformLayout();
+    // The element's size for lines of that height: the font's extra height added, truncated and
+    // held to maxHeight; the wrap width truncated.
+    void SizeBlock(float linesHeight);
     // The atlas quad of a character in the bitmap layout, or -1.
     int BitmapQuad(char32_t ch) const;
     Image* BitmapImage() const;
