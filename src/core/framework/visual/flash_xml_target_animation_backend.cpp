@@ -26,7 +26,9 @@ bool IsLoopId(int id, int loopId1, int loopId2) {
 }
 
 void StopCurrentTimeline(BaseElement& element) {
-    element.HandleAction(ActionData{"ACTION_STOP_TIMELINE", 0, 0, 0, 0});
+    // Made once: the action's name would otherwise be allocated for every part a switch hides.
+    static const ActionData stop{"ACTION_STOP_TIMELINE", 0, 0, 0, 0};
+    element.HandleAction(stop);
 }
 
 } // namespace
