@@ -70,9 +70,7 @@ TEST_F(CanvasAssetPlatformTest, MissingImageIsLoggedAndAnsweredWithNone) {
 
 TEST_F(CanvasAssetPlatformTest, CorruptImageFailsWithItsPathEvenAfterAPreparedDecode) {
     platform.PrepareImage("images/broken");
-    while (!platform.IsImageReady("images/broken")) {
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(Testing::Eventually([&] { return platform.IsImageReady("images/broken"); }));
     try {
         platform.Load("images/broken");
         FAIL();
@@ -84,9 +82,7 @@ TEST_F(CanvasAssetPlatformTest, CorruptImageFailsWithItsPathEvenAfterAPreparedDe
 TEST_F(CanvasAssetPlatformTest, PreparedDecodeIsUploadedByLoadAndItsBytesAccounted) {
     EXPECT_TRUE(platform.IsImageReady("images/two")); // never prepared
     platform.PrepareImage("images/two");
-    while (!platform.IsImageReady("images/two")) {
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(Testing::Eventually([&] { return platform.IsImageReady("images/two"); }));
     Loaded("images/two");
     EXPECT_EQ(platform.TakePeakPreparedPixelBytes(), 8);
     EXPECT_EQ(platform.TakePeakPreparedPixelBytes(), 0);

@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
-#include <thread>
 
 #include "canvas/canvas_image_decode_queue.hpp"
 #include "canvas_test_support.hpp"
@@ -99,9 +96,7 @@ TEST_F(CanvasImageDecodeQueueTest, TakingLowersThePreparedBytesAndThePeakRestart
     CanvasImageDecodeQueue queue(decoder.Function(), 2, pool);
     queue.Prepare("a");
     queue.Prepare("b");
-    while (!queue.IsReady("a") || !queue.IsReady("b")) {
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(Testing::Eventually([&] { return queue.IsReady("a") && queue.IsReady("b"); }));
     EXPECT_EQ(queue.PreparedBytes(), 64);
     EXPECT_NE(queue.Take("a"), nullptr);
     EXPECT_EQ(queue.PreparedBytes(), 32);
@@ -126,9 +121,7 @@ TEST_F(CanvasImageDecodeQueueTest, DiscardingADecodeWaitingForASlotEndsItWithout
 TEST_F(CanvasImageDecodeQueueTest, DiscardingAFinishedDecodeReleasesItsBytesAtOnce) {
     CanvasImageDecodeQueue queue(decoder.Function(), 1, pool);
     queue.Prepare("a");
-    while (!queue.IsReady("a")) {
-        std::this_thread::yield();
-    }
+    ASSERT_TRUE(Testing::Eventually([&] { return queue.IsReady("a"); }));
     ASSERT_EQ(queue.PreparedBytes(), 32);
     queue.Discard("a");
     EXPECT_EQ(queue.PreparedBytes(), 0);
@@ -144,16 +137,10 @@ TEST_F(CanvasImageDecodeQueueTest, DecodeFinishingAfterItsDiscardIsReleasedByThe
         decoder.Open();
         // The peak shows that the late image was made and counted...
         std::int64_t peak = 0;
-        for (int waited = 0; waited < 10000 && peak == 0; ++waited) {
-            peak = queue.TakePeakPreparedPixelBytes();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        Testing::Eventually([&] { return (peak = queue.TakePeakPreparedPixelBytes()) != 0; });
         EXPECT_EQ(peak, 32);
         // ...and the finishing thread released it again.
-        for (int waited = 0; waited < 10000 && queue.PreparedBytes() != 0; ++waited) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        EXPECT_EQ(queue.PreparedBytes(), 0);
+        EXPECT_TRUE(Testing::Eventually([&] { return queue.PreparedBytes() == 0; }));
     } // the leak checker sees any image that was not released
 }
 

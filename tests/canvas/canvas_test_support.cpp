@@ -7,11 +7,23 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 #include "canvas/gl/egl_offscreen_context.hpp"
 #include "canvas/gl/open_gl_device.hpp"
 
 namespace Vinesnap::Rendering::Canvas::Testing {
+
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,11 @@ private:
     bool gpu_;
     std::unique_ptr<Surface> surface_;
 };
+
+// Polls the condition until it holds or the time is up, so that work stuck on a pool thread fails
+// the test instead of stalling the run; whether it held.
+bool Eventually(const std::function<bool()>& condition,
+                std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
 
 // A free font from the packages the build installs.
 constexpr const char* kTestFontPath = "/usr/share/fonts/truetype/andika/Andika-Regular.ttf";

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
+#include "canvas/canvas_test_support.hpp"
 #include "canvas/threading/thread_pool.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
@@ -46,9 +46,7 @@ TEST(TaskTest, ContinuationRacingCompletionRunsExactlyOnce) {
         task->Wait();
     }
     // Continuations run right after the status changes; give the last ones time to return.
-    for (int waited = 0; waited < 10000 && runs.load() < kTasks; ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    Testing::Eventually([&] { return runs.load() >= kTasks; });
     EXPECT_EQ(runs.load(), kTasks);
 }
 
