@@ -39,23 +39,43 @@ protected:
 
 constexpr PremulColor kBlack{0, 0, 0, 255};
 
-TEST_F(RasterPainterTest, SrcOverHalfAlphaWhiteOverBlackGivesMidGrey) {
-    painter().Clear(kOpaqueBlack);
-    FillRect({0, 0, 8, 8}, ColorArgb(128, 255, 255, 255));
-    EXPECT_EQ(At(3, 3), (PremulColor{128, 128, 128, 255}));
+struct BlendCase {
+    const char* name;
+    CanvasColor below, drawn; // straight colours
+    BlendMode mode;
+    PremulColor pixel;
+};
+
+void PrintTo(const BlendCase& c, std::ostream* os) {
+    *os << c.name;
 }
 
-TEST_F(RasterPainterTest, PlusAddsAndSaturatesPerChannel) {
-    painter().Clear(ColorArgb(255, 100, 200, 0));
-    FillRect({0, 0, 8, 8}, ColorArgb(255, 200, 50, 10), Paint{nullptr, false, BlendMode::Plus});
-    EXPECT_EQ(At(0, 0), (PremulColor{255, 250, 10, 255}));
+class RasterBlendTest : public RasterPainterTest, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(RasterBlendTest, BlendsInPremultipliedSpace) {
+    const BlendCase& c = GetParam();
+    painter().Clear(c.below);
+    FillRect({0, 0, 8, 8}, c.drawn, Paint{nullptr, false, c.mode});
+    EXPECT_EQ(At(3, 3), c.pixel);
 }
 
-TEST_F(RasterPainterTest, SrcReplacesTheDestinationEvenWhenTranslucent) {
-    painter().Clear(kOpaqueWhite);
-    FillRect({0, 0, 8, 8}, ColorArgb(128, 255, 0, 0), Paint{nullptr, false, BlendMode::Src});
-    EXPECT_EQ(At(5, 5), (PremulColor{128, 0, 0, 128}));
-}
+INSTANTIATE_TEST_SUITE_P(Modes, RasterBlendTest,
+                         ::testing::Values(BlendCase{"src_over_half_alpha_white_over_black_is_mid_grey",
+                                                     kOpaqueBlack,
+                                                     ColorArgb(128, 255, 255, 255),
+                                                     BlendMode::SrcOver,
+                                                     {128, 128, 128, 255}},
+                                           BlendCase{"plus_adds_and_saturates_per_channel",
+                                                     ColorArgb(255, 100, 200, 0),
+                                                     ColorArgb(255, 200, 50, 10),
+                                                     BlendMode::Plus,
+                                                     {255, 250, 10, 255}},
+                                           BlendCase{"src_replaces_the_destination_even_when_translucent",
+                                                     kOpaqueWhite,
+                                                     ColorArgb(128, 255, 0, 0),
+                                                     BlendMode::Src,
+                                                     {128, 0, 0, 128}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RasterPainterTest, VertexColourIsPremultipliedBeforeItMultipliesTheSample) {
     auto image = MakeImage(1, 1, {200, 100, 50, 200});
