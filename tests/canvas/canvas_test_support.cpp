@@ -85,3 +85,15 @@ ImageDifference Compare(const std::vector<std::uint8_t>& a, const std::vector<st
 }
 
 } // namespace Vinesnap::Rendering::Canvas::Testing
+
+// The OpenGL tests load the Mesa driver, and LeakSanitizer as shipped with this compiler misreads
+// the dynamic thread-local storage of such loaded libraries: depending on where things land in
+// memory its end-of-run scan crashes ("Tracer caught signal 11"). Thread-local storage is left out
+// of the scan; the one block that then looks lost is the dynamic loader's own list of loaded
+// libraries, which only thread-local data points at.
+extern "C" const char* __lsan_default_options() {
+    return "use_tls=0";
+}
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:add_to_global_resize\n";
+}
