@@ -136,6 +136,22 @@ void BM_CpuFillRate(benchmark::State& state) {
 }
 BENCHMARK(BM_CpuFillRate)->Unit(benchmark::kMillisecond);
 
+// One faded line of outlined text on a full 2560 x 1440 frame: a transparent layer around a small
+// drawing, as the text renderer opens for every fading block with a stroke or a shadow.
+void BM_CpuFadedLayer(benchmark::State& state) {
+    RasterDevice device;
+    auto surface = device.MakeSurface(2560, 1440);
+    Painter& painter = surface->GetPainter();
+    const Point positions[6] = {{1200, 700}, {1500, 700}, {1200, 760}, {1500, 700}, {1500, 760}, {1200, 760}};
+    const CanvasColor colors[6] = {kOpaqueWhite, kOpaqueWhite, kOpaqueWhite, kOpaqueWhite, kOpaqueWhite, kOpaqueWhite};
+    for (auto _ : state) {
+        painter.SaveLayer(0.5f);
+        painter.DrawVertices(positions, nullptr, colors, 6, Paint{});
+        painter.Restore();
+    }
+}
+BENCHMARK(BM_CpuFadedLayer)->Unit(benchmark::kMillisecond);
+
 // A 1024 x 1024 image with smooth and noisy parts, as art atlases have.
 std::vector<std::uint8_t> SamplePng() {
     std::vector<std::uint8_t> px(1024 * 1024 * 4);
