@@ -1,5 +1,6 @@
 #include "canvas/cpu/raster_device.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -11,10 +12,44 @@ bool SizeAllowed(int width, int height) {
     return width > 0 && height > 0 && width <= RasterDevice::kMaxImageSize && height <= RasterDevice::kMaxImageSize;
 }
 
+IRect Union(const IRect& a, const IRect& b) {
+    if (a.IsEmpty()) {
+        return b;
+    }
+    if (b.IsEmpty()) {
+        return a;
+    }
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// Whole pixels that the triangles can touch, within the clip; the clip itself when a vertex is
+// not finite.
+IRect Bounds(const DeviceVertex* vertices, int count, const IRect& clip) {
+    float minX = vertices[0].x, maxX = minX, minY = vertices[0].y, maxY = minY;
+    for (int i = 0; i < count; ++i) {
+        const DeviceVertex& v = vertices[i];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
+            return clip;
+        }
+        minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+    }
+    const auto edge = [](float v) { return static_cast<int>(std::clamp(v, -1.0e8f, 1.0e8f)); };
+    return clip.Intersect(
+        {edge(std::floor(minX)), edge(std::floor(minY)), edge(std::ceil(maxX)) + 1, edge(std::ceil(maxY)) + 1});
+}
+
 } // namespace
 
 RasterPainter::RasterPainter(RasterDevice& device, const RasterTarget& target) : Painter(device), base_(target) {
     ResetState(target.width, target.height);
+}
+
+void RasterPainter::MarkDrawn(const IRect& area) {
+    if (!layers_.empty()) {
+        Layer& layer = layers_.back();
+        layer.drawn = Union(layer.drawn, area.Intersect({0, 0, layer.target.width, layer.target.height}));
+    }
 }
 
 void RasterPainter::Retarget(const RasterTarget& target) {
@@ -28,14 +63,18 @@ void RasterPainter::OnDrawTriangles(const DeviceVertex* vertices, int count, con
     if (state.image != nullptr && image == nullptr) {
         return; // an image of another device cannot be sampled here
     }
+    if (!layers_.empty()) {
+        MarkDrawn(Bounds(vertices, count, state.clip));
+    }
     RasterizeTriangles(Current(), vertices, count, state, image);
 }
 
 void RasterPainter::OnClear(PremulColor color, const IRect& area) {
+    MarkDrawn(area);
     FillRect(Current(), area, color);
 }
 
-void RasterPainter::OnBeginLayer(const IRect& bounds) {
+void RasterPainter::OnBeginLayer(const IRect& /*bounds*/) {
     Layer layer;
     if (!spareLayers_.empty()) {
         layer.pixels = std::move(spareLayers_.back());
@@ -44,7 +83,6 @@ void RasterPainter::OnBeginLayer(const IRect& bounds) {
     const std::size_t rowBytes = static_cast<std::size_t>(base_.width) * 4;
     layer.pixels.resize(rowBytes * static_cast<std::size_t>(base_.height));
     layer.target = RasterTarget{layer.pixels.data(), base_.width, base_.height, rowBytes};
-    FillRect(layer.target, bounds, PremulColor{});
     layers_.push_back(std::move(layer));
 }
 
@@ -55,7 +93,11 @@ void RasterPainter::OnEndLayer(float opacity, const IRect& bounds) {
     Layer layer = std::move(layers_.back());
     layers_.pop_back();
     const auto alpha = static_cast<std::uint8_t>(std::lround(opacity * 255.0f));
-    CompositeLayer(Current(), layer.target, bounds, alpha);
+    // Outside what was drawn the layer is transparent, and compositing it would change nothing.
+    const IRect area = layer.drawn.Intersect(bounds);
+    MarkDrawn(area);
+    CompositeLayer(Current(), layer.target, area, alpha);
+    FillRect(layer.target, layer.drawn, PremulColor{});
     spareLayers_.push_back(std::move(layer.pixels));
 }
 

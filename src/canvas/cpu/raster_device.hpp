@@ -32,15 +32,21 @@ protected:
 
 private:
     const RasterTarget& Current() const { return layers_.empty() ? base_ : layers_.back().target; }
+    // Widens the open layer's drawn area, if a layer is open.
+    void MarkDrawn(const IRect& area);
 
+    // A layer is as large as the target, but only what was drawn into it is composited and then
+    // cleared again: a faded line of text costs its own size, not a whole frame.
     struct Layer {
-        std::vector<std::uint8_t> pixels;
+        std::vector<std::uint8_t> pixels; // transparent outside `drawn`
         RasterTarget target;
+        IRect drawn;
     };
 
     RasterTarget base_;
     std::vector<Layer> layers_;
-    std::vector<std::vector<std::uint8_t>> spareLayers_; // kept so that fading text allocates once
+    // Wholly transparent, kept so that fading text allocates once.
+    std::vector<std::vector<std::uint8_t>> spareLayers_;
 };
 
 // An offscreen target in memory, or rows that someone else owns (a software window's bitmap).

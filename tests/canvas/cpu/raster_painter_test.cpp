@@ -218,6 +218,29 @@ TEST_F(RasterPainterTest, LayerFadesOverlappingShapesTogether) {
     EXPECT_EQ(At(7, 0), kBlack);
 }
 
+TEST_F(RasterPainterTest, LayerOpenedAgainStartsTransparent) {
+    const CanvasColor translucentBlue = ColorArgb(128, 0, 0, 255);
+    auto fadeBlueOver = [&](CanvasColor below) {
+        painter().Clear(below);
+        painter().SaveLayer(0.5f);
+        FillRect({0, 0, 8, 8}, translucentBlue);
+        painter().Restore();
+        return At(1, 0);
+    };
+    const PremulColor overRed = fadeBlueOver(ColorArgb(255, 128, 0, 0));
+
+    painter().Clear(kOpaqueBlack);
+    painter().SaveLayer(0.5f);
+    FillRect({0, 0, 2, 8}, ColorArgb(255, 255, 0, 0)); // (128, 0, 0) once composited
+    painter().Restore();
+    ASSERT_EQ(At(1, 0), (PremulColor{128, 0, 0, 255}));
+    painter().SaveLayer(0.5f);
+    FillRect({0, 0, 8, 8}, translucentBlue);
+    painter().Restore();
+    // The second layer held only the blue: nothing of the first is composited again.
+    EXPECT_EQ(At(1, 0), overRed);
+}
+
 TEST_F(RasterPainterTest, LineOnAPixelRowCoversThatRowOnly) {
     painter().Clear(kOpaqueBlack);
     painter().DrawLine({1, 4.5f}, {7, 4.5f}, kOpaqueWhite, BlendMode::SrcOver);
