@@ -51,6 +51,36 @@ LocaleTable ReadLocale(const std::string& code) {
     return LocaleTable(strings.begin(), strings.end());
 }
 
+std::vector<FontListEntry> ReadFontList() {
+    const std::filesystem::path path = ContentSourceRoot() / "fonts" / "fonts.txt";
+    std::ifstream in(path);
+    if (!in) {
+        ADD_FAILURE() << "cannot open " << path;
+        return {};
+    }
+    std::vector<FontListEntry> entries;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        FontListEntry entry;
+        std::string font;
+        if (!(fields >> entry.name) || entry.name[0] == '#') {
+            continue;
+        }
+        fields >> font;
+        entry.font = font;
+        for (std::string licence; fields >> licence;) {
+            entry.licences.emplace_back(licence);
+        }
+        if (entry.licences.empty()) {
+            ADD_FAILURE() << "malformed line in " << path << ": " << line;
+            continue;
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
 std::vector<char32_t> DecodeUtf8(const std::string& text) {
     std::vector<char32_t> out;
     for (std::size_t i = 0; i < text.size();) {

@@ -28,6 +28,18 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& path);
 using LocaleTable = std::map<std::string, std::string>;
 LocaleTable ReadLocale(const std::string& code);
 
+// One line of content-src/fonts/fonts.txt: the file name in content/fonts, the font it is copied
+// from and the licence files that go with it.
+struct FontListEntry {
+    std::string name;
+    std::filesystem::path font;
+    std::vector<std::filesystem::path> licences;
+};
+
+// The font list of the hand-written sources, without its comments and blank lines; a line
+// without a font and at least one licence fails the calling test and is left out.
+std::vector<FontListEntry> ReadFontList();
+
 // Code points of a UTF-8 text; invalid sequences fail the calling test.
 std::vector<char32_t> DecodeUtf8(const std::string& text);
 

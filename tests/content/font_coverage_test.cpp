@@ -1,4 +1,5 @@
 #include "content/content_files.hpp"
+#include "content/generated_content.hpp"
 
 #include "core/common/resources.hpp"
 #include "core/framework/language_helper.hpp"
@@ -8,11 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -34,29 +34,6 @@ std::string AlwaysDrawn() {
         text += " " + std::string(LanguageHelper::GetLanguageDisplayName(code));
     }
     return text;
-}
-
-struct FontListEntry {
-    std::string source;
-    std::string licence;
-};
-
-std::map<std::string, FontListEntry> ReadFontList() {
-    std::map<std::string, FontListEntry> entries;
-    std::ifstream in(ContentSourceRoot() / "fonts" / "fonts.txt");
-    EXPECT_TRUE(in) << "cannot open fonts.txt";
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string name;
-        FontListEntry entry;
-        if (fields >> name >> entry.source >> entry.licence) {
-            EXPECT_TRUE(entries.emplace(name, entry).second) << "font listed twice: " << name;
-        } else if (!line.empty()) {
-            ADD_FAILURE() << "malformed line in fonts.txt: " << line;
-        }
-    }
-    return entries;
 }
 
 std::filesystem::path FontPath(const std::string& file) {
@@ -149,12 +126,65 @@ TEST(FontListTest, ShipsExactlyTheFontsTheFontTableNames) {
         named.insert(FontFileOf(code));
     }
     std::set<std::string> listed;
-    for (const auto& [name, entry] : ReadFontList()) {
-        listed.insert(name);
-        EXPECT_TRUE(std::filesystem::is_regular_file(entry.source)) << name << ": no file " << entry.source;
-        EXPECT_TRUE(std::filesystem::is_regular_file(entry.licence)) << name << ": no licence " << entry.licence;
+    for (const FontListEntry& entry : ReadFontList()) {
+        EXPECT_TRUE(listed.insert(entry.name).second) << "font listed twice: " << entry.name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(entry.font)) << entry.name << ": no file " << entry.font;
+        for (const auto& licence : entry.licences) {
+            EXPECT_TRUE(std::filesystem::is_regular_file(licence)) << entry.name << ": no licence " << licence;
+        }
     }
     EXPECT_EQ(listed, named);
+}
+
+// The licence texts a licence file sends the reader to ("the full text ... can be found in
+// /usr/share/common-licenses/Apache-2.0"): the system's copies, which do not travel with the font.
+std::set<std::filesystem::path> LicencesReferredToBy(const std::string& text) {
+    static const std::string kSystemLicences = "/usr/share/common-licenses/";
+    std::set<std::filesystem::path> referred;
+    for (size_t at = text.find(kSystemLicences); at != std::string::npos; at = text.find(kSystemLicences, at + 1)) {
+        size_t end = at + kSystemLicences.size();
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-' ||
+                                     text[end] == '.' || text[end] == '+' || text[end] == '_')) {
+            ++end;
+        }
+        std::string path = text.substr(at, end - at);
+        while (!path.empty() && path.back() == '.') {
+            path.pop_back(); // the end of the sentence, not of the name
+        }
+        referred.insert(path);
+    }
+    return referred;
+}
+
+TEST(FontListTest, EveryFontShipsEveryLicenceTextItsLicencesReferTo) {
+    for (const FontListEntry& entry : ReadFontList()) {
+        const std::set<std::filesystem::path> shipped(entry.licences.begin(), entry.licences.end());
+        for (const auto& licence : entry.licences) {
+            for (const auto& referred : LicencesReferredToBy(ReadFile(licence))) {
+                EXPECT_EQ(shipped.count(referred), 1u)
+                    << entry.name << ": " << licence << " refers to " << referred << ", which is not shipped with it";
+            }
+        }
+    }
+}
+
+TEST(FontListTest, FindsTheSystemLicencesALicenceFileRefersTo) {
+    // The check above is only as good as this reading: a reference it overlooks passes unseen.
+    struct Case {
+        const char* text;
+        std::set<std::filesystem::path> referred;
+    };
+    const Case cases[] = {
+        {"The full text can be found in the `/usr/share/common-licenses/Apache-2.0' file.",
+         {"/usr/share/common-licenses/Apache-2.0"}},
+        {"See /usr/share/common-licenses/GPL-3 for the full license.", {"/usr/share/common-licenses/GPL-3"}},
+        {"version 2 can be found in \"/usr/share/common-licenses/GPL-2\".", {"/usr/share/common-licenses/GPL-2"}},
+        {"found in /usr/share/common-licenses/CC0-1.0.", {"/usr/share/common-licenses/CC0-1.0"}},
+        {"SIL OPEN FONT LICENSE Version 1.1, copied in full below.", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LicencesReferredToBy(c.text), c.referred) << c.text;
+    }
 }
 
 } // namespace

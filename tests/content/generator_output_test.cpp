@@ -1,14 +1,13 @@
 // What the generator promises about its own output: the text files do not depend on drawing and
 // come out the same on every run, and the hand-written sources arrive unchanged.
 
+#include "content/content_files.hpp"
 #include "content/generated_content.hpp"
 #include "support/temporary_folder.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace Vinesnap::ContentTests {
@@ -83,43 +82,51 @@ TEST(GeneratorOutput, HandWrittenSourcesAreCopiedVerbatim) {
 }
 
 TEST(GeneratorOutput, FontsOfTheListArriveWithTheirLicences) {
-    std::ifstream list(fs::path(VINESNAP_CONTENT_SOURCE_DIR) / "fonts" / "fonts.txt");
-    std::string line;
-    while (std::getline(list, line)) {
-        std::istringstream fields(line);
-        std::string name, font, licence;
-        if (!(fields >> name >> font >> licence) || name[0] == '#') {
-            continue;
+    for (const FontListEntry& entry : ReadFontList()) {
+        EXPECT_EQ(ReadFile(GeneratedRoot() / "fonts" / entry.name), ReadFile(entry.font)) << entry.name;
+        for (const fs::path& licence : entry.licences) {
+            const fs::path copied = GeneratedRoot() / "fonts" / "LICENSES" /
+                                    (fs::path(entry.name).stem().string() + "-" + licence.filename().string());
+            EXPECT_EQ(ReadFile(copied), ReadFile(licence)) << copied;
         }
-        EXPECT_EQ(ReadFile(GeneratedRoot() / "fonts" / name), ReadFile(font)) << name;
-        const fs::path copied = GeneratedRoot() / "fonts" / "LICENSES" /
-                                (fs::path(name).stem().string() + "-" + fs::path(licence).filename().string());
-        EXPECT_EQ(ReadFile(copied), ReadFile(licence)) << copied;
     }
 }
 
 TEST(GeneratorOutput, BadFontListLinesAreReportedAndSkipped) {
     Testing::TemporaryFolder folder;
-    const fs::path licence = folder.Write("licence.txt", "free");
-    const fs::path font = folder.Write("face.ttf", "glyphs");
-    folder.Write("src/fonts/fonts.txt", "good.ttf " + font.string() + " " + licence.string() +
+    const std::string licence = folder.Write("licence.txt", "free").string();
+    const std::string notice = folder.Write("other/NOTICE", "notice").string();
+    const std::string sameName = folder.Write("other/licence.txt", "shadow").string();
+    const std::string font = folder.Write("face.ttf", "glyphs").string();
+    folder.Write("src/fonts/fonts.txt", "# a comment line\n"
+                                        "good.ttf " +
+                                            font + " " + licence + " " + notice +
                                             "\n"
                                             "missing.ttf /no/such/font.ttf " +
-                                            licence.string() +
+                                            licence +
                                             "\n"
                                             "only-two-fields.ttf " +
-                                            font.string() + "\n../escape.ttf " + font.string() + " " +
-                                            licence.string() + "\n");
+                                            font +
+                                            "\n"
+                                            "../escape.ttf " +
+                                            font + " " + licence +
+                                            "\n"
+                                            "clash.ttf " +
+                                            font + " " + licence + " " + sameName + "\n");
     folder.Write("src/locales/en.json", "{}");
     const fs::path out = folder.Path() / "content";
     ASSERT_EQ(RunGenerator(out, "--source \"" + (folder.Path() / "src").string() + "\""), 0);
     const std::string log = ReadFile(folder.Path() / "log.txt");
     EXPECT_NE(log.find("does not exist"), std::string::npos) << log;
-    EXPECT_NE(log.find("expected '<file name> <font path> <licence path>'"), std::string::npos) << log;
+    EXPECT_NE(log.find("expected '<file name> <font path> <licence path>...'"), std::string::npos) << log;
     EXPECT_NE(log.find("must be a plain file name"), std::string::npos) << log;
+    EXPECT_NE(log.find("would overwrite another one named clash-licence.txt"), std::string::npos) << log;
     EXPECT_EQ(ReadFile(out / "fonts" / "good.ttf"), "glyphs");
     EXPECT_EQ(ReadFile(out / "fonts" / "LICENSES" / "good-licence.txt"), "free");
+    EXPECT_EQ(ReadFile(out / "fonts" / "LICENSES" / "good-NOTICE"), "notice");
+    EXPECT_EQ(ReadFile(out / "fonts" / "LICENSES" / "clash-licence.txt"), "free") << "the first licence stays";
     EXPECT_FALSE(fs::exists(out / "fonts" / "missing.ttf"));
+    EXPECT_FALSE(fs::exists(out / "fonts" / "only-two-fields.ttf"));
     EXPECT_FALSE(fs::exists(out / "escape.ttf"));
     EXPECT_EQ(ReadFile(out / "locales" / "en.json"), "{}");
 }

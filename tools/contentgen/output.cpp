@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -142,6 +143,12 @@ void CopyFile(const fs::path& from, const fs::path& to) {
     WriteText(to, ReadAll(from));
 }
 
+// Several packages name their licence alike ("copyright", "OFL.txt"), so each copy carries the
+// font's name in front: LICENSES/<font stem>-<licence file name>.
+std::string LicenceCopyName(const std::string& fontName, const fs::path& licencePath) {
+    return fs::path(fontName).stem().string() + "-" + licencePath.filename().string();
+}
+
 void CopyFonts(const fs::path& list, const fs::path& fontsDir) {
     std::ifstream in(list);
     std::string line;
@@ -149,15 +156,21 @@ void CopyFonts(const fs::path& list, const fs::path& fontsDir) {
     while (std::getline(in, line)) {
         ++lineNumber;
         std::istringstream fields(line);
-        std::string name, fontPath, licencePath, extra;
+        std::string name, fontPath;
         fields >> name;
         if (name.empty() || name[0] == '#') {
             continue;
         }
-        fields >> fontPath >> licencePath;
+        fields >> fontPath;
+        // A font can need more than one licence text: a copyright file that points at a licence
+        // kept elsewhere on the system is only complete with that licence beside it.
+        std::vector<std::string> licencePaths;
+        for (std::string licence; fields >> licence;) {
+            licencePaths.push_back(licence);
+        }
         std::string where = list.string() + ":" + std::to_string(lineNumber);
-        if (licencePath.empty() || (fields >> extra)) {
-            LogError(where + ": expected '<file name> <font path> <licence path>', line skipped");
+        if (licencePaths.empty()) {
+            LogError(where + ": expected '<file name> <font path> <licence path>...', line skipped");
             continue;
         }
         if (name.find('/') != std::string::npos || name == "." || name == "..") {
@@ -170,14 +183,18 @@ void CopyFonts(const fs::path& list, const fs::path& fontsDir) {
             continue;
         }
         CopyFile(fontPath, fontsDir / name);
-        if (!fs::is_regular_file(licencePath, ec)) {
-            LogError(where + ": licence '" + licencePath + "' does not exist, font copied without it");
-            continue;
+        std::set<std::string> copied;
+        for (const std::string& licencePath : licencePaths) {
+            const std::string copy = LicenceCopyName(name, licencePath);
+            if (!fs::is_regular_file(licencePath, ec)) {
+                LogError(where + ": licence '" + licencePath + "' does not exist, font copied without it");
+            } else if (!copied.insert(copy).second) {
+                LogError(where + ": licence '" + licencePath + "' would overwrite another one named " + copy +
+                         ", skipped");
+            } else {
+                CopyFile(licencePath, fontsDir / "LICENSES" / copy);
+            }
         }
-        // Several packages name their licence alike ("copyright", "OFL.txt"), so the copy
-        // carries the font's name in front.
-        std::string stem = fs::path(name).stem().string();
-        CopyFile(licencePath, fontsDir / "LICENSES" / (stem + "-" + fs::path(licencePath).filename().string()));
     }
 }
 

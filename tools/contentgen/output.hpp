@@ -29,7 +29,7 @@ void WriteContactSheet(const AtlasSpec& atlas, const PackedAtlas& packed, cairo_
                        const fs::path& path);
 
 // Copies every file below source to the same relative path below out, except fonts/fonts.txt,
-// then copies each font listed in fonts/fonts.txt with its licence.
+// then copies each font listed in fonts/fonts.txt with its licence files.
 void CopyHandWrittenSources(const fs::path& source, const fs::path& out);
 
 } // namespace Vinesnap::ContentGen
