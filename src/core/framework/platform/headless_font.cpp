@@ -51,12 +51,4 @@ Visual::Image* HeadlessFont::GlyphImage() {
     return image_.get();
 }
 
-void HeadlessFont::Dispose(bool disposing) {
-    if (disposing && image_ != nullptr) {
-        image_->Dispose();
-        image_.reset();
-    }
-    FontGeneric::Dispose(disposing);
-}
-
 } // namespace Vinesnap::Framework::Platform

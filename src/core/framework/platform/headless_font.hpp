@@ -20,7 +20,6 @@ public:
 
     HeadlessFont();
     ~HeadlessFont() override;
-    using FrameworkTypes::Dispose;
 
     FontKind Kind() const override { return FontKind::Headless; }
     float GetCharWidth(char32_t) const override { return CharWidth; }
@@ -34,10 +33,9 @@ public:
     // draw from this image, never reach a freed one. Texts call it at every layout and draw.
     Visual::Image* GlyphImage();
 
-protected:
-    void Dispose(bool disposing) override;
-
 private:
+    // Kept for the font's whole life, also past a Dispose: the drawers of texts laid out with the
+    // font point at it.
     std::unique_ptr<Visual::Image> image_;
     bool reportedMissingTexture_ = false;
 };

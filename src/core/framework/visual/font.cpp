@@ -73,9 +73,10 @@ void Font::Dispose(bool disposing) {
     if (disposing) {
         chars.clear();
         sortedChars.clear();
+        // Disposed but kept until the font is destroyed: the drawers of texts laid out with the
+        // font point at it, and now draw nothing.
         if (fontImage != nullptr) {
             fontImage->Dispose();
-            fontImage.reset();
         }
     }
     FontGeneric::Dispose(disposing);

@@ -352,14 +352,17 @@ void Text::Draw() {
             call.overrideTextColor = textColor.value_or(Core::RGBAColor(1, 1, 1, 1));
             font->DrawTextBlock(call);
         }
-    } else if (drawnQuadCount > 0 && BitmapImage() != nullptr) {
+    } else if (drawnQuadCount > 0) {
         // Asked again at every draw: the headless font binds its glyph image to the texture loaded
-        // now, or gives none while there is none.
-        Renderer::Translate(drawX, drawY);
-        for (const auto& drawer : drawers) {
-            drawer->DrawNumberOfQuads(drawnQuadCount);
+        // now, or gives none while there is none; a disposed bitmap font's image has no texture.
+        const Image* image = BitmapImage();
+        if (image != nullptr && image->texture != nullptr) {
+            Renderer::Translate(drawX, drawY);
+            for (const auto& drawer : drawers) {
+                drawer->DrawNumberOfQuads(drawnQuadCount);
+            }
+            Renderer::Translate(-drawX, -drawY);
         }
-        Renderer::Translate(-drawX, -drawY);
     }
     PostDraw();
 }

@@ -51,7 +51,6 @@ protected:
             [this](std::string_view name) -> Texture2D* { return name == "hud_ui" ? hud.get() : nullptr; });
     }
     void TearDown() override {
-        headless.Dispose(); // its glyph image points at the texture of this fixture
         Image::SetTextureSource(nullptr);
         Text::SetFontSource(nullptr);
     }
@@ -258,6 +257,26 @@ TEST_F(TextTest, BitmapFontMeasuresByQuadWidthAndSkipsTheLastCharOffset) {
     EXPECT_FLOAT_EQ(text.drawers[0]->vertices[2].tlX, 31);
     EXPECT_EQ(text.height, 16); // one line: the font height alone
     font.Dispose();
+}
+
+TEST_F(TextTest, FontsDisposedUnderALaidOutTextLeaveItDrawingNothing) {
+    RecordingRenderBackend backend;
+    assets.AddImage("images/font", 64, 32, {Quad(0, 0, 8, 16)});
+    auto texture = assets.LoadTexture("images/font");
+    Font bitmap;
+    bitmap.InitWithVariableSizeCharscharMapFileKerning(U"a", texture.get());
+    auto bitmapText = MakeText(bitmap, U"aa", -1);
+    HeadlessFont glyphs;
+    auto headlessText = MakeText(glyphs, U"aa", -1);
+    ASSERT_EQ(bitmapText->drawnQuadCount, 2);
+    ASSERT_EQ(headlessText->drawnQuadCount, 2);
+
+    bitmap.Dispose();
+    bitmapText->Draw();
+    EXPECT_TRUE(backend.draws.empty());
+    glyphs.Dispose();
+    headlessText->Draw();
+    EXPECT_EQ(backend.draws.size(), 1u) << "the headless font has nothing of its own to release";
 }
 
 TEST_F(TextTest, BitmapFontOffsetsShrinkOnAHighResolutionTexture) {
