@@ -8,11 +8,13 @@
 namespace Vinesnap::Framework::Visual {
 
 // One command of a vector path. Move-to and line-to use (X1, Y1); cubic-to uses the control
-// points (X1, Y1) and (X2, Y2) and the end point (X3, Y3). Other kinds are ignored.
+// points (X1, Y1) and (X2, Y2) and the end point (X3, Y3). Other kinds are ignored, a close among
+// them: every contour closes by itself.
 struct VectorPathCommand {
     static constexpr int MoveTo = 0;
     static constexpr int LineTo = 1;
     static constexpr int CubicTo = 2;
+    static constexpr int Close = 3;
 
     int Kind = MoveTo;
     float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, X3 = 0, Y3 = 0;

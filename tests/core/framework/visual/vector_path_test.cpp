@@ -100,6 +100,18 @@ TEST(VectorPathTest, CubicsAreHalvedUntilFlat) {
     EXPECT_LT(coarse[0].size(), curved[0].size());
 }
 
+TEST(VectorPathTest, ACloseAddsNothingToTheContourItEnds) {
+    auto commands = Square(0, 0, 1);
+    commands.push_back({VectorPathCommand::Close, 0, 0});
+    const auto second = Square(5, 5, 2);
+    commands.insert(commands.end(), second.begin(), second.end());
+    commands.push_back({VectorPathCommand::Close, 0, 0});
+    const VectorPolylines polylines = VectorPath::Flatten(commands, 0.1f);
+    ASSERT_EQ(polylines.size(), 2u);
+    EXPECT_TRUE(Same(polylines[0], SquarePolyline(0, 0, 1)));
+    EXPECT_TRUE(Same(polylines[1], SquarePolyline(5, 5, 2)));
+}
+
 TEST(VectorPathTest, ShortContoursAndLinesBeforeAnyMoveAreDropped) {
     const std::vector<VectorPathCommand> commands = {{Line, 5, 5},        {Cubic, 1, 1, 2, 2, 3, 3},
                                                      {Move, 0, 0},        {Line, 1, 0},
