@@ -13,6 +13,8 @@
 #include "core/framework/language_helper.hpp"
 #include "core/framework/media/movie_mgr.hpp"
 #include "core/framework/media/sound_mgr.hpp"
+#include "core/framework/visual/image.hpp"
+#include "core/framework/visual/text.hpp"
 #include "core/framework/visual/texture_2d.hpp"
 
 #include <exception>
@@ -84,6 +86,11 @@ void Application::ApplicationDidFinishLaunching() {
             root->transitionEndTime = endTime;
         }
     });
+
+    // Images and texts find their textures and fonts by resource name through the application;
+    // installed before the root controller, whose start-up already builds screens.
+    Visual::Image::SetTextureSource([](std::string_view name) { return &GetTexture(name); });
+    Visual::Text::SetFontSource(&GetFont);
 
     if (!slots.rootController) {
         CreateRootController();
@@ -224,6 +231,8 @@ std::string Application::GetString(std::string_view key, bool forceEnglish) {
 void Application::DisposeShared() {
     ApplicationSlots& slots = Slots();
     Visual::Texture2D::SetCaptureFrameDrawer(nullptr);
+    Visual::Image::SetTextureSource(nullptr);
+    Visual::Text::SetFontSource(nullptr);
     if (slots.canvas) {
         slots.canvas->touchDelegate = nullptr;
     }

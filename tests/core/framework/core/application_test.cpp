@@ -1,12 +1,19 @@
 #include "core/framework/core/application.hpp"
 
 #include "core/framework/core/argument_error.hpp"
+#include "core/framework/core/game_bootstrap.hpp"
+#include "core/framework/core/game_lifecycle.hpp"
 #include "core/framework/core/invalid_operation_error.hpp"
 #include "core/framework/language_helper.hpp"
+#include "core/framework/visual/image.hpp"
+#include "core/framework/visual/text.hpp"
+#include "support/fake_asset_platform.hpp"
 #include "support/runtime_sandbox.hpp"
 #include "support/temporary_content_folder.hpp"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace Vinesnap::Framework::Core {
 namespace {
@@ -17,6 +24,7 @@ protected:
 
     Testing::RuntimeSandbox sandbox;
     Testing::TemporaryContentFolder content;
+    Testing::FakeAssetPlatform assets;
 };
 
 TEST_F(ApplicationTest, TextureWithoutANameIsAnArgumentError) {
@@ -48,6 +56,21 @@ TEST_F(ApplicationTest, StringsInTheCurrentLanguageOrForcedEnglish) {
     EXPECT_EQ(Application::GetString("PLAY", true), "Play");
     EXPECT_EQ(Application::GetString("", false), "");
     EXPECT_EQ(Application::GetString("MISSING", false), "MISSING");
+}
+
+TEST_F(ApplicationTest, LaunchedApplicationServesImagesAndTextsByResourceName) {
+    content.Write("images/obj_pump.json",
+                  R"({"frames": [{"filename": "a", "frame": {"x": 0, "y": 0, "w": 4, "h": 4}}]})");
+    assets.AddImage("images/obj_pump", 8, 8);
+    GameBootstrap::Initialize(&assets, nullptr, 2560, 1440, Language::LANGEN, 1.0f);
+
+    EXPECT_EQ(Visual::Image::FromResource("obj_pump")->texture, &Application::GetTexture("obj_pump"));
+    EXPECT_THROW(Visual::Image::FromResource("not_a_resource"), InvalidOperationError);
+    const std::unique_ptr<Visual::Text> text = Visual::Text::CreateWithFontandString("small_font", "Play");
+    EXPECT_EQ(text->font, Application::GetFont("small_font"));
+
+    GameLifecycle::DisposeRuntime();
+    EXPECT_THROW(Visual::Image::FromResource("obj_pump"), std::logic_error) << "no lookup outlives the runtime";
 }
 
 TEST_F(ApplicationTest, ManagersAreMadeOnFirstUseAndKept) {
