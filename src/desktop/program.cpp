@@ -5,12 +5,14 @@
 #include "core/framework/core/game_bootstrap.hpp"
 #include "core/framework/core/game_lifecycle.hpp"
 #include "core/framework/core/headless_host.hpp"
+#include "core/framework/core/preferences.hpp"
 #include "core/framework/core/root_controller.hpp"
 #include "core/framework/language_helper.hpp"
 #include "core/framework/platform/headless_asset_platform.hpp"
 #include "core/game/custom_level_file.hpp"
 #include "core/game/custom_level_session.hpp"
 #include "core/game/menu_theme.hpp"
+#include "core/game/pack_config.hpp"
 #include "core/game/playtest_handshake.hpp"
 #include "desktop/command_line.hpp"
 #include "desktop/logging_setup.hpp"
@@ -63,6 +65,8 @@ int Program::Main(std::span<const std::string> args, std::ostream& out, std::ost
         return 1;
     }
     GameMain::MenuTheme::set_Active(command.Menu);
+    // Before the bootstrap loads the preferences: they count, unlock and total the game's packs.
+    Framework::Core::Preferences::SetPackCatalogue(&GameMain::PackConfig::Catalogue());
     if (command.LevelRequested) {
         if (command.Error) {
             err << *command.Error << std::endl;

@@ -1,9 +1,12 @@
 #include "desktop/program.hpp"
 
+#include "core/common/unlocked_state.hpp"
 #include "core/framework/core/application.hpp"
+#include "core/framework/core/preferences.hpp"
 #include "core/framework/core/root_controller.hpp"
 #include "core/game/custom_level_session.hpp"
 #include "core/game/menu_theme.hpp"
+#include "core/game/pack_config.hpp"
 #include "core/game/playtest_handshake.hpp"
 #include "support/runtime_sandbox.hpp"
 #include "support/temporary_folder.hpp"
@@ -21,6 +24,7 @@ namespace Vinesnap::Desktop {
 namespace {
 
 using Framework::Core::Application;
+using Framework::Core::Preferences;
 using Framework::Core::RootController;
 
 const std::string Summary = "[headless] ran 600 frames, active controller = ";
@@ -52,6 +56,17 @@ TEST_F(ProgramTest, HeadlessRunReportsTheActiveControllerAndSucceeds) {
     EXPECT_EQ(out.str(), Summary + "none\n");
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(Application::ExistingRootController(), nullptr) << "the runtime is gone after the run";
+}
+
+TEST_F(ProgramTest, HeadlessRunGivesThePreferencesTheGamesPacks) {
+    ASSERT_GT(GameMain::PackConfig::get_PacksCount(), 0);
+
+    EXPECT_EQ(Run({"--headless"}), 0);
+
+    EXPECT_EQ(Preferences::GetPacksCount(), GameMain::PackConfig::get_PacksCount());
+    EXPECT_EQ(Preferences::GetUnlockedForPackLevel(GameMain::PackConfig::GetSaveSlot(0), 0, 0),
+              GameMain::UNLOCKEDSTATE::UNLOCKED)
+        << "a fresh save opens the first level of the first pack";
 }
 
 // A game flow whose first screen is the start-up screen (child 0).
