@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <exception>
 
 namespace Vinesnap::GameMain {
 
@@ -44,14 +43,6 @@ constexpr std::array<RGBAColor, 3> ChainTints = {
     RGBAColor(0.85f, 0.83f, 0.9f, 1.0f),
     RGBAColor(0.88f, 0.85f, 0.91f, 1.0f),
 };
-
-Texture2D* TextureOrNone(std::string_view resource) {
-    try {
-        return Framework::Visual::Image::TextureForResource(resource);
-    } catch (const std::exception&) {
-        return nullptr;
-    }
-}
 
 RGBAColor Lerp(const RGBAColor& a, const RGBAColor& b, float t) {
     return RGBAColor(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
@@ -333,7 +324,7 @@ void Bungee::DrawAntialiasedLineContinued(const Vector& from, const Vector& to, 
 }
 
 bool Bungee::DrawChain(std::size_t first, std::size_t count) {
-    Texture2D* texture = TextureOrNone("obj_fzw_chain");
+    Texture2D* texture = Framework::Visual::Image::FindTextureForResource("obj_fzw_chain");
     if (texture == nullptr || texture->quadsCount < 2) {
         return false;
     }
@@ -399,7 +390,7 @@ void Bungee::DrawChristmasLights(float alpha) {
     if (!ObjectServices::IsXmas() || drawPtsCount < 4 || !(alpha > 0.0f)) {
         return;
     }
-    Texture2D* texture = TextureOrNone("christmas_lights");
+    Texture2D* texture = Framework::Visual::Image::FindTextureForResource("christmas_lights");
     if (texture == nullptr || texture->quadsCount < 1) {
         return;
     }

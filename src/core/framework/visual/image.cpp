@@ -6,6 +6,7 @@
 #include "core/framework/visual/texture_2d.hpp"
 
 #include <cmath>
+#include <exception>
 #include <stdexcept>
 #include <utility>
 
@@ -23,6 +24,8 @@ struct ImageLog {
     static constexpr LogMessage<int, int> UnknownDrawQuad{
         "UnknownDrawQuad", 1, LogLevel::Warning,
         "Quad {Index} does not exist in a texture of {QuadsCount} quads; the image keeps its quad"};
+    static constexpr LogMessage<std::string_view> MissingTexture{
+        "MissingTexture", 2, LogLevel::Warning, "The texture '{Name}' cannot be had; what needs it is not drawn"};
 };
 
 } // namespace
@@ -170,6 +173,7 @@ void Image::Dispose(bool disposing) {
 
 void Image::SetTextureSource(TextureSource source) {
     textureSource_ = std::move(source);
+    missingTextures_.clear();
 }
 
 Texture2D* Image::TextureForResource(std::string_view name) {
@@ -182,6 +186,19 @@ Texture2D* Image::TextureForResource(std::string_view name) {
         throw std::logic_error("The texture '" + std::string(name) + "' cannot be had.");
     }
     return found;
+}
+
+Texture2D* Image::FindTextureForResource(std::string_view name) {
+    if (missingTextures_.contains(name)) {
+        return nullptr;
+    }
+    try {
+        return TextureForResource(name);
+    } catch (const std::exception& error) {
+        missingTextures_.emplace(name);
+        Log::For("Visual.Image").Write(ImageLog::MissingTexture, error, name);
+        return nullptr;
+    }
 }
 
 std::unique_ptr<Image> Image::FromResource(std::string_view name) {

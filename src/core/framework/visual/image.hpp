@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <string_view>
 
 namespace Vinesnap::Framework::Visual {
@@ -47,6 +49,10 @@ public:
 
     static void SetTextureSource(TextureSource source);
     static Texture2D* TextureForResource(std::string_view name);
+    // The same for code that draws every frame: none when the texture cannot be had. The first miss
+    // of a name is logged; later calls for it answer none at once, without asking the source again
+    // (until another source is installed).
+    static Texture2D* FindTextureForResource(std::string_view name);
     static std::unique_ptr<Image> FromResource(std::string_view name);
     static Image* InitializeFromResource(Image* image, std::string_view name, int quad);
     static Core::Vector GetQuadSize(std::string_view name, int quad);
@@ -65,6 +71,7 @@ protected:
 
 private:
     static inline TextureSource textureSource_;
+    static inline std::set<std::string, std::less<>> missingTextures_;
 };
 
 } // namespace Vinesnap::Framework::Visual

@@ -152,6 +152,29 @@ TEST_F(ImageTest, ResourceHelpersReadQuadSizesAndOffsets) {
 
 // ---- frame animations ----
 
+TEST_F(ImageTest, FindingAMissingTextureAnswersNoneLogsOnceAndAsksTheSourceOnce) {
+    Vinesnap::Testing::LogCapture logs;
+    int asked = 0;
+    Image::SetTextureSource([&](std::string_view name) -> Texture2D* {
+        ++asked;
+        if (name == "atlas") {
+            return atlas.get();
+        }
+        throw std::runtime_error("no such texture");
+    });
+
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(Image::FindTextureForResource("atlas"), atlas.get());
+        EXPECT_EQ(Image::FindTextureForResource("obj_fzw_chain"), nullptr);
+    }
+
+    EXPECT_EQ(asked, 4) << "a found texture is asked for every time, a missing one once";
+    EXPECT_EQ(logs.Count("MissingTexture"), 1u);
+    EXPECT_THROW(Image::TextureForResource("obj_fzw_chain"), std::runtime_error);
+    Image::SetTextureSource([&](std::string_view) { return atlas.get(); });
+    EXPECT_EQ(Image::FindTextureForResource("obj_fzw_chain"), atlas.get()) << "a new source is asked afresh";
+}
+
 TEST_F(ImageTest, AReplayingFrameAnimationHoldsItsLastFrameAFullDelay) {
     Animation animation;
     animation.InitWithTexture(atlas.get());
