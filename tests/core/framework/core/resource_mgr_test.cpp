@@ -54,6 +54,9 @@ public:
 
 class ResourceMgrTest : public ::testing::Test {
 protected:
+    // Loading slices end on elapsed time; a real clock would make the slices depend on how busy
+    // the machine is, so every test runs on a clock that only the test moves.
+    void SetUp() override { UseManualClock(); }
     void TearDown() override { Testing::RuntimeSandbox::DisposeRuntime(); }
 
     // An atlas resource with its JSON in the content folder and its image on the asset platform.
@@ -188,7 +191,6 @@ TEST_F(ResourceMgrTest, SliceStopsStartingLoadsOnceEightMillisecondsHavePassed) 
     for (std::string_view name : names) {
         AddAtlas(std::string(name));
     }
-    UseManualClock();
     assets.onLoad = [this](std::string_view) { nowMs += 3; }; // every upload takes 3 ms
     Delegate listener;
     Mgr().ResourceDelegate = &listener;
