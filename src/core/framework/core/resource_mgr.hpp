@@ -81,6 +81,10 @@ public:
     double get_LongestStepMs() const { return longestStepMs_; }
 
     // Prefetch and freeing.
+    //
+    // Freeing destroys a texture, and images only look at theirs: free a list only when no live
+    // element can hold one of its textures. The game flow frees a screen's lists right after it has
+    // replaced the controllers whose screens were built from them (which disposes those screens).
     void QueuePrefetchPack(std::span<const std::string_view> names);
     void QueuePrefetchPack(std::span<const std::string> names);
     void QueuePrefetchResource(std::string_view name);
@@ -103,6 +107,8 @@ public:
     static std::string HandleLocalizedResource(std::string_view name);
     // Loads one resource by kind; failures are logged and skipped.
     static void LoadResource(std::string_view name);
+    // A sound goes to the sound manager; a texture is destroyed (see freeing above); a font stays
+    // with the asset platform that made it.
     void FreeResource(std::string_view name);
     // The cached object, else loads it (kind 0 a texture, 1 a font) and caches it. Throws what the
     // texture load throws.

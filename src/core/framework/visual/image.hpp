@@ -22,6 +22,7 @@ public:
     using TextureSource = std::function<Texture2D*(std::string_view name)>;
 
     int drawQuad = -1; // -1 draws the whole texture
+    // Looked at, not owned: the resource manager frees textures only once the screens using them are gone.
     Texture2D* texture = nullptr;
     bool restoreCutTransparency = false; // sized and placed as the untrimmed frame
     bool drawWithFullColor = false;      // tint with all four colour components
