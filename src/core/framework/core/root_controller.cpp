@@ -176,37 +176,28 @@ bool RootController::InputBlocked() const {
     return activeController == nullptr || inputSuspended || IsTransitionRunning();
 }
 
-bool RootController::TouchesBeganwithEvent(std::span<const TouchLocation> touches) {
+bool RootController::RouteTouches(std::span<const TouchLocation> touches,
+                                  bool (ViewController::*phase)(std::span<const TouchLocation>)) {
     if (activeController == nullptr || inputSuspended) {
         return false;
     }
     if (IsTransitionRunning()) {
-        return true;
+        return true; // swallowed: the fade shows no screen that could take it
     }
     TreeWalk::Guard walk;
-    return activeController->TouchesBeganwithEvent(touches);
+    return (activeController->*phase)(touches);
+}
+
+bool RootController::TouchesBeganwithEvent(std::span<const TouchLocation> touches) {
+    return RouteTouches(touches, &ViewController::TouchesBeganwithEvent);
 }
 
 bool RootController::TouchesEndedwithEvent(std::span<const TouchLocation> touches) {
-    if (activeController == nullptr || inputSuspended) {
-        return false;
-    }
-    if (IsTransitionRunning()) {
-        return true;
-    }
-    TreeWalk::Guard walk;
-    return activeController->TouchesEndedwithEvent(touches);
+    return RouteTouches(touches, &ViewController::TouchesEndedwithEvent);
 }
 
 bool RootController::TouchesMovedwithEvent(std::span<const TouchLocation> touches) {
-    if (activeController == nullptr || inputSuspended) {
-        return false;
-    }
-    if (IsTransitionRunning()) {
-        return true;
-    }
-    TreeWalk::Guard walk;
-    return activeController->TouchesMovedwithEvent(touches);
+    return RouteTouches(touches, &ViewController::TouchesMovedwithEvent);
 }
 
 bool RootController::BackButtonPressed() {

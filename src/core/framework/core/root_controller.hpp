@@ -76,6 +76,9 @@ protected:
 
 private:
     bool InputBlocked() const;
+    // Offers the batch to the active controller's handler of one phase.
+    bool RouteTouches(std::span<const TouchLocation> touches,
+                      bool (ViewController::*phase)(std::span<const TouchLocation>));
     static void ReleaseCapture(std::unique_ptr<Visual::Texture2D>& capture);
 };
 
