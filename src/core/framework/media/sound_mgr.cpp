@@ -103,10 +103,7 @@ void SoundMgr::Dispose(bool disposing) {
 
 // Releases every instance and effect; the manager is empty afterwards.
 void SoundMgr::StopEverything() {
-    StopList(oneShots_);
-    oneShots_.clear();
-    StopList(loops_);
-    loops_.clear();
+    StopTracked();
     for (auto& [name, effect] : sounds_) {
         try {
             effect->Dispose();
@@ -115,9 +112,6 @@ void SoundMgr::StopEverything() {
         }
     }
     sounds_.clear();
-    pauseStack_.clear();
-    pauseDepth_ = 0;
-    effectsSuspended_ = false;
 }
 
 SoundMgr& SoundMgr::Shared() {
@@ -524,14 +518,17 @@ void SoundMgr::RestoreSoundEffectsCore() {
 }
 
 void SoundMgr::StopAllSounds() {
-    SoundMgr& mgr = Shared();
-    mgr.StopList(mgr.oneShots_);
-    mgr.oneShots_.clear();
-    mgr.StopList(mgr.loops_);
-    mgr.loops_.clear();
-    mgr.pauseDepth_ = 0;
-    mgr.pauseStack_.clear();
-    mgr.effectsSuspended_ = false;
+    Shared().StopTracked();
+}
+
+void SoundMgr::StopTracked() {
+    StopList(oneShots_);
+    oneShots_.clear();
+    StopList(loops_);
+    loops_.clear();
+    pauseDepth_ = 0;
+    pauseStack_.clear();
+    effectsSuspended_ = false;
 }
 
 std::size_t SoundMgr::TrackedCount(SoundList list) {

@@ -115,6 +115,8 @@ private:
     void ChangeListState(std::vector<ActiveSound>& list, AudioPlaybackState from, int action,
                          std::string_view operation);
     void PlayMusicCore(std::string_view name);
+    // Stops and forgets every tracked instance and every pause level; effects stay cached.
+    void StopTracked();
     void StopEverything();
 
     std::map<std::string, std::unique_ptr<ISoundEffect>, std::less<>> sounds_;
