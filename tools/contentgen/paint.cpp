@@ -135,7 +135,7 @@ void PolygonPath(cairo_t* cr, const std::vector<std::pair<double, double>>& poin
     cairo_close_path(cr);
 }
 
-void CurvePath(cairo_t* cr, int steps, const std::function<std::pair<double, double>(double t)>& at) {
+void CurvePath(cairo_t* cr, int steps, FunctionRef<std::pair<double, double>(double t)> at) {
     cairo_new_sub_path(cr);
     for (int i = 0; i <= steps; ++i) {
         auto [x, y] = at(double(i) / steps);
@@ -164,7 +164,7 @@ void DropPath(cairo_t* cr, double cx, double cy, double r) {
     cairo_close_path(cr);
 }
 
-void Sticker(cairo_t* cr, const PathFn& path, Color fill, const StickerStyle& style) {
+void Sticker(cairo_t* cr, PathFn path, Color fill, const StickerStyle& style) {
     cairo_save(cr);
     cairo_new_path(cr);
     if (style.shadow) {
@@ -217,7 +217,7 @@ void Sticker(cairo_t* cr, const PathFn& path, Color fill, const StickerStyle& st
     cairo_restore(cr);
 }
 
-void Flat(cairo_t* cr, const PathFn& path, Color fill) {
+void Flat(cairo_t* cr, PathFn path, Color fill) {
     cairo_save(cr);
     cairo_new_path(cr);
     path(cr);
@@ -226,7 +226,7 @@ void Flat(cairo_t* cr, const PathFn& path, Color fill) {
     cairo_restore(cr);
 }
 
-void FillGradient(cairo_t* cr, const PathFn& path, double x0, double y0, double x1, double y1, Color from, Color to) {
+void FillGradient(cairo_t* cr, PathFn path, double x0, double y0, double x1, double y1, Color from, Color to) {
     cairo_save(cr);
     cairo_new_path(cr);
     path(cr);
@@ -239,7 +239,7 @@ void FillGradient(cairo_t* cr, const PathFn& path, double x0, double y0, double 
     cairo_restore(cr);
 }
 
-void Line(cairo_t* cr, const PathFn& path, Color color, double width) {
+void Line(cairo_t* cr, PathFn path, Color color, double width) {
     cairo_save(cr);
     cairo_new_path(cr);
     path(cr);
@@ -251,7 +251,7 @@ void Line(cairo_t* cr, const PathFn& path, Color color, double width) {
     cairo_restore(cr);
 }
 
-void InkedLine(cairo_t* cr, const PathFn& path, Color color, double width, double outline) {
+void InkedLine(cairo_t* cr, PathFn path, Color color, double width, double outline) {
     Line(cr, path, kInk, width + 2 * outline);
     Line(cr, path, color, width);
 }

@@ -5,8 +5,9 @@
 #include <cairo.h>
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,26 @@ inline constexpr Color kCream = Hex(0xfff4dc);
 
 void SetColor(cairo_t* cr, Color c);
 
-using PathFn = std::function<void(cairo_t*)>;
+// A borrowed callable, for shapes that are drawn at once and never kept: unlike std::function it
+// costs the compiler next to nothing per lambda, and the art passes hundreds of them.
+template <class Signature> class FunctionRef;
+
+template <class R, class... Args> class FunctionRef<R(Args...)> {
+public:
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, FunctionRef>>>
+    FunctionRef(F&& f) // implicit, so that a lambda passes where a shape is asked for
+        : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          call_([](void* object, Args... args) -> R {
+              return (*static_cast<std::remove_reference_t<F>*>(object))(std::forward<Args>(args)...);
+          }) {}
+    R operator()(Args... args) const { return call_(object_, std::forward<Args>(args)...); }
+
+private:
+    void* object_;
+    R (*call_)(void*, Args...);
+};
+
+using PathFn = FunctionRef<void(cairo_t*)>;
 
 // Paths (added to the current path).
 void RoundRectPath(cairo_t* cr, double x, double y, double w, double h, double r);
@@ -44,7 +64,7 @@ void EllipsePath(cairo_t* cr, double cx, double cy, double rx, double ry);
 void StarPath(cairo_t* cr, double cx, double cy, double outer, double inner, int points, double turn = 0);
 void PolygonPath(cairo_t* cr, const std::vector<std::pair<double, double>>& points);
 // An open curve through at(t) for t from 0 to 1 in the given number of straight steps.
-void CurvePath(cairo_t* cr, int steps, const std::function<std::pair<double, double>(double t)>& at);
+void CurvePath(cairo_t* cr, int steps, FunctionRef<std::pair<double, double>(double t)> at);
 void HeartPath(cairo_t* cr, double cx, double cy, double size);
 void DropPath(cairo_t* cr, double cx, double cy, double r);
 // Rounded star used for stars and bursts.
@@ -59,15 +79,15 @@ struct StickerStyle {
 };
 
 // Fills a shape in the sticker look.
-void Sticker(cairo_t* cr, const PathFn& path, Color fill, const StickerStyle& style = {});
+void Sticker(cairo_t* cr, PathFn path, Color fill, const StickerStyle& style = {});
 // Fill only, no outline (inner details).
-void Flat(cairo_t* cr, const PathFn& path, Color fill);
+void Flat(cairo_t* cr, PathFn path, Color fill);
 // Fills a shape with a linear gradient from `from` at (x0, y0) to `to` at (x1, y1).
-void FillGradient(cairo_t* cr, const PathFn& path, double x0, double y0, double x1, double y1, Color from, Color to);
+void FillGradient(cairo_t* cr, PathFn path, double x0, double y0, double x1, double y1, Color from, Color to);
 // Outline only.
-void Line(cairo_t* cr, const PathFn& path, Color color, double width);
+void Line(cairo_t* cr, PathFn path, Color color, double width);
 // A coloured stroke with a dark outline of its own (ropes, stems, rings).
-void InkedLine(cairo_t* cr, const PathFn& path, Color color, double width, double outline);
+void InkedLine(cairo_t* cr, PathFn path, Color color, double width, double outline);
 // A radial glow from a colour in the centre to transparent at the radius.
 void Glow(cairo_t* cr, double cx, double cy, double radius, Color color);
 // Text in the bundled rounded Latin face, centred on (cx, cy), as a sticker with an outline.
