@@ -24,34 +24,20 @@ public:
 
     // Draws a frame with its centre at (cx, cy).
     void Centre(const std::string& atlas, int quad, double cx, double cy, double scale = 1, double angle = 0) {
-        const Frame* f = FrameOf(atlas, quad);
-        if (f == nullptr || !f->draw) {
-            return;
-        }
-        cairo_save(cr_);
-        cairo_translate(cr_, cx, cy);
-        cairo_rotate(cr_, angle);
-        cairo_scale(cr_, scale, scale);
-        cairo_translate(cr_, -f->w / 2.0, -f->h / 2.0);
-        cairo_rectangle(cr_, 0, 0, f->w, f->h);
-        cairo_clip(cr_);
-        f->draw(cr_, f->w, f->h);
-        cairo_restore(cr_);
+        Draw(atlas, quad, [&](const Frame& f) {
+            cairo_translate(cr_, cx, cy);
+            cairo_rotate(cr_, angle);
+            cairo_scale(cr_, scale, scale);
+            cairo_translate(cr_, -f.w / 2.0, -f.h / 2.0);
+        });
     }
     // Draws a frame at its canvas offset, the canvas placed at (x, y).
     void AtOffset(const std::string& atlas, int quad, double x, double y, double scale = 1) {
-        const Frame* f = FrameOf(atlas, quad);
-        if (f == nullptr || !f->draw) {
-            return;
-        }
-        cairo_save(cr_);
-        cairo_translate(cr_, x, y);
-        cairo_scale(cr_, scale, scale);
-        cairo_translate(cr_, f->x, f->y);
-        cairo_rectangle(cr_, 0, 0, f->w, f->h);
-        cairo_clip(cr_);
-        f->draw(cr_, f->w, f->h);
-        cairo_restore(cr_);
+        Draw(atlas, quad, [&](const Frame& f) {
+            cairo_translate(cr_, x, y);
+            cairo_scale(cr_, scale, scale);
+            cairo_translate(cr_, f.x, f.y);
+        });
     }
     void Picture(const std::string& path) {
         for (const auto& p : catalogue_.Pictures()) {
@@ -66,6 +52,19 @@ public:
     void Write(const fs::path& path) { WritePng(surface_, path); }
 
 private:
+    // Draws a frame clipped to its piece, once place() has moved the origin to its top-left corner.
+    void Draw(const std::string& atlas, int quad, FunctionRef<void(const Frame&)> place) {
+        const Frame* f = FrameOf(atlas, quad);
+        if (f == nullptr || !f->draw) {
+            return;
+        }
+        cairo_save(cr_);
+        place(*f);
+        cairo_rectangle(cr_, 0, 0, f->w, f->h);
+        cairo_clip(cr_);
+        f->draw(cr_, f->w, f->h);
+        cairo_restore(cr_);
+    }
     const Frame* FrameOf(const std::string& atlas, int quad) const {
         const AtlasSpec* a = catalogue_.Find(atlas);
         if (a == nullptr || quad < 0 || quad >= int(a->frames.size())) {
@@ -208,9 +207,7 @@ std::vector<std::function<void()>> PreviewJobs(const Catalogue& catalogue, const
         cairo_clip(c.Cr());
         c.AtOffset("menu_loading_fzw_candy", 5, mx, my);
         cairo_restore(c.Cr());
-        const Frame& fillTop = machine->frames[4];
         c.Centre("menu_loading_fzw_candy", 4, mx + fill.x + fill.w / 2.0, my + top);
-        (void)fillTop;
         c.AtOffset("menu_loading_fzw_candy", 6, mx, my);
         c.AtOffset("menu_loading_fzw_candy", 11, mx, my);
         c.Write(dir / "preview_loading_fzw.png");
