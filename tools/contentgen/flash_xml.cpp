@@ -65,7 +65,7 @@ private:
 
 struct PartTimeline {
     int id = 0;
-    Track pos, scale, rot, skew, color, action;
+    Track pos, scale, rot, color, action;
 };
 
 struct Part {
@@ -74,7 +74,6 @@ struct Part {
     int quad = 0;
     double anchorX = 0, anchorY = 0;
     std::vector<PartTimeline> timelines;
-    std::string emptyTimelines;
     PartTimeline& Timeline(int id) {
         timelines.push_back(PartTimeline{});
         timelines.back().id = id;
@@ -92,15 +91,17 @@ public:
     // A part anchored at its centre.
     Part& AddPart(const std::string& name, const std::string& src, int quad) {
         auto [qw, qh] = QuadSize(src, quad);
-        parts_.push_back(
-            Part{name, src, quad, std::floor(qw / kPartScale) / 2, std::floor(qh / kPartScale) / 2, {}, {}});
+        parts_.push_back(Part{name, src, quad, std::floor(qw / kPartScale) / 2, std::floor(qh / kPartScale) / 2, {}});
         return parts_.back();
     }
 
     void Root(int id, double duration) { roots_[id] = duration; }
 
-    // Checks an AC_SDQ target quad.
-    void UsesQuad(const std::string& src, int quad) const { QuadSize(src, quad); }
+    // The part switches to another quad of its own atlas after the delay.
+    void DrawQuad(const Part& part, PartTimeline& timeline, int quad, double delay) const {
+        QuadSize(part.src, quad);
+        timeline.action.Act("AC_SDQ", "self", quad, 0, delay);
+    }
 
     std::string Xml() const {
         std::string x = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
@@ -119,13 +120,9 @@ public:
                 track("Pos", t.pos);
                 track("Scale", t.scale);
                 track("Rot", t.rot);
-                track("Skew", t.skew);
                 track("Color", t.color);
                 track("Action", t.action);
                 x += "    </Timeline>\n";
-            }
-            if (!part.emptyTimelines.empty()) {
-                x += "    <EmptyTimelines>" + part.emptyTimelines + "</EmptyTimelines>\n";
             }
             x += "  </Image>\n";
         }
@@ -299,16 +296,15 @@ std::string PauseSwitch(const Catalogue& c) {
     const char* src = "obj_pause";
     Animation a(c, src, 300, 300);
     Part& sw = a.AddPart("switch", src, 0);
-    a.UsesQuad(src, 1);
     {
         PartTimeline& t = sw.Timeline(0);
         t.pos.Key({150, 150}, 0);
         t.scale.Key({1, 1}, 0).Key({0.85, 0.85}, 0.1).Key({1, 1}, 0.2, 3);
-        t.action.Act("AC_SDQ", "self", 1, 0, 0.1);
+        a.DrawQuad(sw, t, 1, 0.1);
         PartTimeline& u = sw.Timeline(1);
         u.pos.Key({150, 150}, 0);
         u.scale.Key({1, 1}, 0).Key({0.85, 0.85}, 0.1).Key({1, 1}, 0.2, 3);
-        u.action.Act("AC_SDQ", "self", 0, 0, 0.1);
+        a.DrawQuad(sw, u, 0, 0.1);
     }
     Part& frame = a.AddPart("frame", src, 2);
     {
@@ -361,7 +357,6 @@ std::string Bubbles(const Catalogue& c) {
     // Bubbles rise from the pirate's mouth and pop.
     const char* src = "fx_bubbles";
     Animation a(c, src, 200, 300);
-    a.UsesQuad(src, 3);
     for (int i = 0; i < 3; ++i) {
         Part& b = a.AddPart("bubble" + std::to_string(i), src, i == 1 ? 2 : 1);
         PartTimeline& t = b.Timeline(0);
@@ -369,7 +364,8 @@ std::string Bubbles(const Catalogue& c) {
         t.pos.Key({x, 280}, 0).Key({x, 280}, start).Key({x + 20, 150}, 0.5).Key({x - 10, 40}, 0.6);
         t.scale.Key({0, 0}, 0).Key({0, 0}, start).Key({1, 1}, 0.3, 3);
         t.color.Key({1, 1, 1, 1}, 0).Key({1, 1, 1, 1}, start + 1.1).Key({1, 1, 1, 0}, 0.2);
-        t.action.Act("AC_SDQ", "self", i == 1 ? 2 : 1, 0, 0).Act("AC_SDQ", "self", 3, 0, start + 1.1);
+        a.DrawQuad(b, t, i == 1 ? 2 : 1, 0);
+        a.DrawQuad(b, t, 3, start + 1.1); // the pop
     }
     a.Root(0, 1.6);
     return a.Xml();
