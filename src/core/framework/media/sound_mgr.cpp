@@ -187,20 +187,22 @@ ISoundInstance* SoundMgr::TryPlay(std::string_view name, bool looped, std::vecto
     if (effect == nullptr) {
         return nullptr;
     }
+    std::unique_ptr<ISoundInstance> instance;
     try {
-        std::unique_ptr<ISoundInstance> instance = effect->CreateInstance();
+        instance = effect->CreateInstance();
         if (!instance) {
             return nullptr;
         }
         instance->set_IsLooped(looped);
         instance->Play();
-        ISoundInstance* playing = instance.get();
-        list.push_back(ActiveSound{effect, std::move(instance)});
-        return playing;
     } catch (const std::exception& error) {
         SoundLogger().Write(SoundMgrLog::PlayFailed, error, name);
+        Release(std::move(instance)); // an instance that would not start still holds its mixer track
         return nullptr;
     }
+    ISoundInstance* playing = instance.get();
+    list.push_back(ActiveSound{effect, std::move(instance)});
+    return playing;
 }
 
 void SoundMgr::PlaySound(std::string_view name) {

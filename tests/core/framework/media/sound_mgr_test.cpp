@@ -109,6 +109,8 @@ TEST_F(SoundMgrTest, InstanceThatRefusesToStartIsLoggedAndNotTracked) {
     EXPECT_EQ(SoundMgr::PlaySoundTracked("tap"), nullptr);
     EXPECT_EQ(logs.Count("PlayFailed"), 1u);
     EXPECT_EQ(SoundMgr::TrackedCount(SoundMgr::SoundList::OneShots), 0u);
+    ASSERT_EQ(audio.Instances().size(), 1u);
+    EXPECT_TRUE(audio.Instances()[0].disposed) << "its track is given back";
 }
 
 TEST_F(SoundMgrTest, GetSoundAnswersNoneForBlankAndMusicNames) {
