@@ -133,46 +133,115 @@ void DeclareCandyFx(Catalogue& catalogue) {
     }
 }
 
-void Wing(cairo_t* cr, double w, double h, double lift, Color fill) {
-    // A feathered wing rooted at the lower left, tip up and right; lift 0..1 opens it.
-    cairo_save(cr);
-    cairo_translate(cr, w * 0.15, h * 0.78);
-    cairo_rotate(cr, -0.2 - lift * 0.7);
-    auto path = [&](cairo_t* c) {
-        cairo_move_to(c, 0, 0);
-        cairo_curve_to(c, w * 0.18, -h * 0.45, w * 0.45, -h * 0.5, w * 0.6, -h * 0.36);
-        for (int f = 0; f < 4; ++f) {
-            double x = w * (0.6 - f * 0.13), y = -h * (0.36 - f * 0.08);
-            cairo_curve_to(c, x + w * 0.02, y + h * 0.14, x - w * 0.08, y + h * 0.16, x - w * 0.14, y + h * 0.1);
+// The flying candy's wings are one picture centred on the candy and drawn over it, so the pair
+// rises from the body's upper flanks and leaves the body itself clear. Positions are in pixels of
+// the wing picture, which the game shows at 0.8 over a candy shown at 0.71.
+constexpr double kWingRootX = 40; // from the candy's centre, to either side
+constexpr double kWingRootY = -30;
+constexpr double kWingLength = 94;
+const Color kFeather = Hex(0xf4f7ff);
+
+// A feathered wing in its own frame: root at the origin, tip at (length, 0), the leading edge
+// arching towards -y and the trailing edge a row of feather tips.
+void WingPath(cairo_t* c, double length) {
+    const double l = length;
+    cairo_move_to(c, 0, 0);
+    cairo_curve_to(c, l * 0.2, -l * 0.45, l * 0.75, -l * 0.38, l, 0);
+    for (int f = 0; f < 4; ++f) {
+        const double x0 = l * (1 - f * 0.24), x1 = l * (1 - (f + 1) * 0.24);
+        cairo_curve_to(c, x0 - l * 0.02, l * 0.2, x1 + l * 0.08, l * 0.24, x1, l * 0.08);
+    }
+    cairo_close_path(c);
+}
+
+// The shaft lines between the feathers.
+void FeatherLines(cairo_t* cr, double length) {
+    Line(
+        cr,
+        [&](cairo_t* c) {
+            for (int f = 1; f < 4; ++f) {
+                const double x = length * (1 - f * 0.24);
+                cairo_move_to(c, x, length * 0.06);
+                cairo_line_to(c, x - length * 0.08, -length * 0.12);
+            }
+        },
+        Hex(0xc5cfe6), 3);
+}
+
+// Moves the origin to a wing's root on the given side (-1 left, +1 right), its tip raised by
+// `elevation` radians above the horizontal.
+void ToWing(cairo_t* cr, double rootX, double rootY, int side, double elevation) {
+    cairo_translate(cr, rootX, rootY);
+    cairo_scale(cr, side, 1);
+    cairo_rotate(cr, -elevation);
+}
+
+void Wing(cairo_t* cr, double length) {
+    Sticker(
+        cr, [&](cairo_t* c) { WingPath(c, length); }, kFeather, StickerStyle{.outline = 5});
+    FeatherLines(cr, length);
+}
+
+// Half of a broken wing: the tip half (outer) or the root half, split by a jagged crack with an
+// inked edge, centred on (cx, cy).
+void BrokenWing(cairo_t* cr, double cx, double cy, double length, bool outer) {
+    const double crack = length * 0.5;
+    auto crackLine = [&](cairo_t* c) {
+        const int teeth = 5;
+        for (int k = 0; k <= teeth; ++k) {
+            const double y = -length * 0.4 + k * length * 0.7 / teeth;
+            const double x = crack + ((k % 2) ? 7 : -7);
+            k == 0 ? cairo_move_to(c, x, y) : cairo_line_to(c, x, y);
         }
+    };
+    auto side = [&](cairo_t* c) {
+        crackLine(c);
+        const double far = outer ? length * 1.5 : -length * 0.5;
+        cairo_line_to(c, far, length * 0.3);
+        cairo_line_to(c, far, -length * 0.4);
         cairo_close_path(c);
     };
-    Sticker(cr, path, fill, StickerStyle{.outline = 5});
+    cairo_save(cr);
+    // Centre the visible half, slightly tilted so the pieces tumble in different poses.
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, outer ? -0.35 : 0.3);
+    cairo_translate(cr, -(outer ? length * 0.75 : length * 0.25), length * 0.02);
+    side(cr);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    Wing(cr, length);
+    WingPath(cr, length);
+    cairo_clip(cr);
+    Line(cr, crackLine, kInk, 8);
     cairo_restore(cr);
 }
 
 void DeclareFlyingCandy(Catalogue& catalogue) {
     AtlasSpec& a = catalogue.NewAtlas("obj_candy_chronohop");
-    const Color feather = Hex(0xf4f7ff);
+    // One flap: the tip goes up and comes back down past the middle.
     const double lifts[4] = {0.0, 0.45, 1.0, 0.45};
     for (int i = 0; i < 4; ++i) {
-        a.Add("wing" + std::to_string(i), 290, 230,
-              [l = lifts[i], feather](cairo_t* cr, double w, double h) { Wing(cr, w, h, l, feather); });
+        a.Add("wing" + std::to_string(i), 290, 230, [l = lifts[i]](cairo_t* cr, double w, double h) {
+            const double elevation = (5 + l * 50) * kPi / 180;
+            for (int side : {-1, 1}) {
+                cairo_save(cr);
+                ToWing(cr, w / 2 + side * kWingRootX, h / 2 + kWingRootY, side, elevation);
+                Wing(cr, kWingLength);
+                cairo_restore(cr);
+            }
+        });
     }
     a.Add("wing_base", 120, 90, [](cairo_t* cr, double w, double h) {
-        Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 12, h * 0.25, w - 24, h * 0.5, h * 0.25); }, Hex(0xffc94a));
-        Flat(
-            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 10); }, Hex(0x9b6bff));
+        // Golden studs that hold the wings where they meet the candy; the candy itself shows.
+        for (int side : {-1, 1}) {
+            Sticker(
+                cr, [&](cairo_t* c) { CirclePath(c, w / 2 + side * kWingRootX, h / 2 + kWingRootY, 8); }, Hex(0xffc94a),
+                StickerStyle{.outline = 4});
+        }
     });
     for (int i = 0; i < 2; ++i) {
-        a.Add("wing_piece" + std::to_string(i), 160, 130, [i, feather](cairo_t* cr, double w, double h) {
-            cairo_save(cr);
-            cairo_rectangle(cr, i ? w * 0.4 : 0, 0, w * 0.6, h);
-            cairo_clip(cr);
-            Wing(cr, w, h, 0.5, feather);
-            cairo_restore(cr);
-        });
+        a.Add("wing_piece" + std::to_string(i), 160, 130,
+              [outer = i == 0](cairo_t* cr, double w, double h) { BrokenWing(cr, w / 2, h / 2, 120, outer); });
     }
 }
 

@@ -175,6 +175,13 @@ std::vector<std::function<void()>> PreviewJobs(const Catalogue& catalogue, const
         c.Centre("obj_robohand", 3, 2100, 1100);
         c.Centre("obj_robohand", 5, 2100, 1180);
         c.Centre("water_tile", 3, 2400, 1200);
+        // A flying candy: the wings and their studs are drawn over the candy, at 0.8.
+        c.Centre("candies/obj_candy_02", 0, 1050, 500, 0.71);
+        c.Centre("candies/obj_candy_02", 1, 1050, 500, 0.71);
+        c.Centre("obj_candy_chronohop", 1, 1050, 500, 0.8);
+        c.Centre("obj_candy_chronohop", 4, 1050, 500, 0.8);
+        c.Centre("obj_candy_chronohop", 5, 1250, 420);
+        c.Centre("obj_candy_chronohop", 6, 1250, 560);
         c.Write(dir / "preview_level2.png");
     });
     jobs.push_back([&catalogue, dir] {
