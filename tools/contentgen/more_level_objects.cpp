@@ -331,23 +331,39 @@ void DeclareFireflies(Catalogue& catalogue) {
     });
     for (int i = 0; i < 40; ++i) {
         a.Add("firefly" + std::to_string(i), 70, 70, [i](cairo_t* cr, double w, double h) {
-            double t = Phase(i, 40) * 2 * kPi;
-            double glow = 0.55 + 0.45 * std::sin(t * 2);
-            Glow(cr, w / 2, h / 2 + 6, 30, Color{0.9, 1, 0.4, 0.8 * glow});
-            double wing = std::sin(t * 10) * 0.5;
+            // Big enough to read inside the jar: it hovers up and down once per loop, beats its
+            // wings fast and its tail glows brighter and dimmer twice.
+            const double t = Phase(i, 40) * 2 * kPi;
+            const double glow = 0.55 + 0.45 * std::sin(t * 2);
+            const double cx = w / 2, cy = h / 2 + 3 * std::sin(t);
+            Glow(cr, cx, cy + 9, 24, Color{0.9, 1, 0.4, 0.85 * glow});
+            const double beat = std::sin(t * 10) * 0.35;
             for (int side : {-1, 1}) {
                 cairo_save(cr);
-                cairo_translate(cr, w / 2, h / 2 - 4);
-                cairo_rotate(cr, side * (0.6 + wing));
-                Flat(
-                    cr, [&](cairo_t* c) { EllipsePath(c, side * 8, -6, 9, 5); }, Hex(0xffffff, 0.7));
+                cairo_translate(cr, cx, cy - 6);
+                cairo_rotate(cr, side * (0.75 + beat));
+                Sticker(
+                    cr, [&](cairo_t* c) { EllipsePath(c, side * 11, -4, 12, 6); }, Hex(0xe6f4ff, 0.75),
+                    StickerStyle{.outline = 1.5, .gradient = false, .highlight = false});
                 cairo_restore(cr);
             }
+            Line(
+                cr,
+                [&](cairo_t* c) {
+                    for (int side : {-1, 1}) {
+                        cairo_move_to(c, cx + side * 3, cy - 14);
+                        cairo_curve_to(c, cx + side * 5, cy - 20, cx + side * 9, cy - 22, cx + side * 11, cy - 20);
+                    }
+                },
+                kInk, 2);
             Sticker(
-                cr, [&](cairo_t* c) { EllipsePath(c, w / 2, h / 2, 7, 10); }, Hex(0x4a4a3a),
-                StickerStyle{.outline = 2, .highlight = false});
+                cr, [&](cairo_t* c) { EllipsePath(c, cx, cy, 8, 12); }, Hex(0x5a4a3a),
+                StickerStyle{.outline = 2.5, .highlight = false});
+            Sticker(
+                cr, [&](cairo_t* c) { CirclePath(c, cx, cy - 11, 6); }, Hex(0x3e3228),
+                StickerStyle{.outline = 2.5, .highlight = false});
             Flat(
-                cr, [&](cairo_t* c) { EllipsePath(c, w / 2, h / 2 + 7, 6, 5); }, Color{0.95, 1, 0.5, glow});
+                cr, [&](cairo_t* c) { EllipsePath(c, cx, cy + 7, 7, 6); }, Color{0.95, 1, 0.5, 0.35 + 0.65 * glow});
         });
     }
 }
