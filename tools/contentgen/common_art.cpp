@@ -32,6 +32,9 @@ CandyLook CandyLookFor(int skin) {
     return look;
 }
 
+namespace {
+
+// The body shape alone, as a path: the pattern, the outline and the gloss are clipped to it.
 void CandyBodyPath(cairo_t* cr, const CandyLook& look, double cx, double cy, double r) {
     switch (look.shape) {
     case CandyShape::Round:
@@ -61,8 +64,6 @@ void CandyBodyPath(cairo_t* cr, const CandyLook& look, double cx, double cy, dou
     }
     }
 }
-
-namespace {
 
 void DrawPattern(cairo_t* cr, const CandyLook& look, double cx, double cy, double r) {
     cairo_save(cr);

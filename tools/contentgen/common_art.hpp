@@ -27,8 +27,6 @@ CandyLook CandyLookFor(int skin);
 
 // The whole candy (wrapper ends, body, pattern, gloss) centred on (cx, cy); r is the body radius.
 void DrawCandy(cairo_t* cr, const CandyLook& look, double cx, double cy, double r, bool wrapperEnds = true);
-// The body shape alone, as a path (for halves and shards).
-void CandyBodyPath(cairo_t* cr, const CandyLook& look, double cx, double cy, double r);
 void DrawCandyBody(cairo_t* cr, const CandyLook& look, double cx, double cy, double r);
 
 // ---- Pack themes ---------------------------------------------------------------------------
