@@ -781,32 +781,71 @@ void DeclareRobohand(Catalogue& catalogue) {
 }
 
 void DeclareBambooTube(Catalogue& catalogue) {
+    // An elbow of bamboo with two openings a quarter turn apart. The tube picture itself is never
+    // turned, so it is a round socket; the two shells lie on the tube's own 250 x 250 canvas and
+    // carry the turn. Unturned, the openings face up and right, at the canvas edge: the game puts
+    // them half the tube's width from its centre.
     AtlasSpec& a = catalogue.NewAtlas("obj_bamboo_tube");
     const Color bamboo = Hex(0x8fcf5a);
-    a.Add("tube", 250, 120, [bamboo](cairo_t* cr, double w, double h) {
+    constexpr int kSide = 250;
+    constexpr double kCentre = kSide / 2.0, kPipe = 92;   // pipe thickness, about a candy's width
+    constexpr int kInner = int(kCentre - kPipe / 2) - 12; // where the shells start, rims and outlines included
+    a.Add("tube", kSide, kSide, [bamboo](cairo_t* cr, double w, double h) {
         Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 12, 20, w - 24, h - 40, 20); }, bamboo);
-        for (double x : {w / 3, 2 * w / 3}) {
-            Line(
-                cr,
-                [&](cairo_t* c) {
-                    cairo_move_to(c, x, 22);
-                    cairo_line_to(c, x, h - 22);
-                },
-                Darker(bamboo, 0.3), 6);
-        }
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 108); }, Darker(bamboo, 0.35),
+            StickerStyle{.outline = 8});
+        Sticker(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 80); }, Darker(bamboo, 0.55),
+            StickerStyle{.outline = 5, .highlight = false});
     });
-    for (int side = 0; side < 2; ++side) {
-        a.Add(side ? "right_shell" : "left_shell", 130, 120, [bamboo, side](cairo_t* cr, double w, double h) {
-            cairo_save(cr);
-            cairo_rectangle(cr, side ? 0 : 0, 0, w, h / 2);
-            cairo_clip(cr);
-            Sticker(
-                cr, [&](cairo_t* c) { RoundRectPath(c, 8, 20, w - 16, h - 40, 20); }, Darker(bamboo, 0.1));
-            cairo_restore(cr);
+    const double near = kCentre - kPipe / 2, far = kCentre + kPipe / 2; // the pipe's two walls
+    // Both shells cover the elbow's corner of the canvas, rims and outlines included.
+    auto shell = [&a](const char* name, DrawFn draw) {
+        a.PlaceOn(name, kSide, kSide, kInner, 0, kSide - kInner, kSide - kInner, [draw](cairo_t* cr, double, double) {
+            cairo_translate(cr, -kInner, 0);
+            draw(cr, kSide, kSide);
         });
-    }
-    a.Add("leaf", 70, 40, [](cairo_t* cr, double w, double h) { DrawLeaf(cr, w / 2, h / 2, 60, 0.2, Hex(0x5aa84a)); });
+    };
+    // The pipe: up from the centre, bent round a wide outer curve, and out to the right.
+    shell("left_shell", [bamboo, near, far](cairo_t* cr, double, double) {
+        Sticker(
+            cr,
+            [&](cairo_t* c) {
+                cairo_move_to(c, near, 18);
+                cairo_line_to(c, near, near);
+                cairo_arc_negative(c, far, near, kPipe, kPi, kPi / 2);
+                cairo_line_to(c, kSide - 18, far);
+                cairo_line_to(c, kSide - 18, near);
+                cairo_line_to(c, far, near);
+                cairo_line_to(c, far, 18);
+                cairo_close_path(c);
+            },
+            bamboo, StickerStyle{.outline = 6});
+        // A node ring of the stalk on each arm.
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, near - 4, 62, kPipe + 8, 16, 8); }, Darker(bamboo, 0.15),
+            StickerStyle{.outline = 5, .highlight = false});
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, kSide - 78, near - 4, 16, kPipe + 8, 8); }, Darker(bamboo, 0.15),
+            StickerStyle{.outline = 5, .highlight = false});
+    });
+    // The rims round the two openings, with the dark holes the candy drops into.
+    shell("right_shell", [bamboo, near](cairo_t* cr, double, double) {
+        const Color rim = Lighter(bamboo, 0.2), hole = Hex(0x2f4a22);
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, near - 6, 6, kPipe + 12, 26, 10); }, rim,
+            StickerStyle{.outline = 5, .highlight = false});
+        Flat(
+            cr, [&](cairo_t* c) { EllipsePath(c, kCentre, 19, kPipe / 2 - 8, 7); }, hole);
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, kSide - 32, near - 6, 26, kPipe + 12, 10); }, rim,
+            StickerStyle{.outline = 5, .highlight = false});
+        Flat(
+            cr, [&](cairo_t* c) { EllipsePath(c, kSide - 19, kCentre, 7, kPipe / 2 - 8); }, hole);
+    });
+    // A falling leaf: the burst stretches it to about 36 x 66, so it is drawn upright.
+    a.Add("leaf", 40, 70,
+          [](cairo_t* cr, double w, double h) { DrawLeaf(cr, w / 2, h / 2, 62, kPi / 2, Hex(0x5aa84a)); });
 }
 
 // A magician's hat standing on its crown, its opening at the top where the candy drops in.

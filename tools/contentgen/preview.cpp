@@ -169,7 +169,9 @@ std::vector<std::function<void()>> PreviewJobs(const Catalogue& catalogue, const
         c.Centre("obj_bomb", 0, 700, 1150);
         c.Centre("obj_axe", 1, 1000, 1120);
         c.Centre("obj_axe", 0, 1000, 1180);
-        c.Centre("obj_bamboo_tube", 0, 1400, 1150);
+        c.Centre("obj_bamboo_tube", 0, 1400, 1150, 0.9);
+        c.AtOffset("obj_bamboo_tube", 1, 1400 - 125 * 0.9, 1150 - 125 * 0.9, 0.9);
+        c.AtOffset("obj_bamboo_tube", 2, 1400 - 125 * 0.9, 1150 - 125 * 0.9, 0.9);
         c.Centre("obj_sticker", 1, 1750, 1150);
         c.Centre("obj_sticker", 2, 1750, 1150);
         c.Centre("obj_robohand", 3, 2100, 1100);
