@@ -337,6 +337,17 @@ TEST(AtlasLayout, BeeHangingPointLiesInsideTheBeePicture) {
     EXPECT_LT(a.Offsets[0].y, a.Rects[1].height);
 }
 
+TEST(AtlasLayout, BambooShellsLieOnTheTubesOwnCanvasSoTheyTurnAboutItsCentre) {
+    // The shells are anchored by their top-left corner to the tube's and turned about their own
+    // centre, which is the tube's only when their restored size is the tube's.
+    const auto& a = Atlas("obj_bamboo_tube");
+    ASSERT_GE(a.SourceSizes.size(), 3u);
+    for (int q : {1, 2}) {
+        EXPECT_EQ(a.SourceSizes[size_t(q)].x, a.Rects[0].width) << q;
+        EXPECT_EQ(a.SourceSizes[size_t(q)].y, a.Rects[0].height) << q;
+    }
+}
+
 TEST(AtlasLayout, SpikeButtonsHaveTouchZonesAtLeastAsLargeAsThemselves) {
     // Touch reaches are w/2 - ox and h/2 - oy on each side, against the texture's pre-cut size.
     const auto& a = Atlas("obj_spikes");
