@@ -299,9 +299,10 @@ void DeclareTraces(Catalogue& catalogue) {
         });
     }
     for (int i = 0; i < 3; ++i) {
-        a.Add("bolt_spark" + std::to_string(i), 24, 24, [](cairo_t* cr, double w, double h) {
+        a.Add("bolt_spark" + std::to_string(i), 24, 24, [i](cairo_t* cr, double w, double h) {
+            // Three different sparks, so that a shower of them flickers instead of repeating one.
             Flat(
-                cr, [&](cairo_t* p) { SoftStarPath(p, w / 2, h / 2, 10, 3, 4); }, Hex(0xdffaff));
+                cr, [&](cairo_t* p) { SoftStarPath(p, w / 2, h / 2, 10 - i, 3, 4 + i, i * 0.13); }, Hex(0xdffaff));
         });
     }
     for (int i = 0; i < 3; ++i) {
