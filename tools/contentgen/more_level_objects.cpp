@@ -58,33 +58,52 @@ void DeclareAnts(Catalogue& catalogue) {
 }
 
 void DeclareTurntable(Catalogue& catalogue) {
+    // The game scales the record by size / 167 and takes the rim picture's width, so scaled, as the
+    // disc's radius; the handles sit on that radius at three times the level size. The rim is
+    // therefore one half of the ring, 501 wide, shown twice (once mirrored), and the disc below it
+    // a full 1002 across. The disc is drawn unturned; what shows the turn is the label, whose two
+    // halves are the half-disc picture turned with the record, plus the handles.
     AtlasSpec& a = catalogue.NewAtlas("obj_vinil");
-    const double r = 190;
-    a.Add("centre_disc", 400, 400, [r](cairo_t* cr, double w, double h) {
+    constexpr int kRadius = 501;
+    constexpr double kLabel = 150; // radius of the label, at least 0.4 of it shows on small discs
+    a.Add("centre_disc", 2 * kRadius, 2 * kRadius, [](cairo_t* cr, double w, double h) {
+        const double r = kRadius - 16;
         Flat(
             cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, r); }, Hex(0x2e2a3a));
-        for (int k = 1; k <= 6; ++k) {
+        for (int k = 1; k <= 9; ++k) {
             Line(
-                cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, r * (0.3 + k * 0.11)); }, Hex(0x4a4560), 3);
+                cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, r * (0.3 + k * 0.075)); }, Hex(0x4a4560), 4);
         }
-        Sticker(
-            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, r * 0.3); }, Hex(0xff6b8a), StickerStyle{.outline = 4});
+        // The sheen of the grooves, one soft band across the disc.
+        cairo_save(cr);
+        CirclePath(cr, w / 2, h / 2, r);
+        cairo_clip(cr);
+        FillGradient(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, w * 0.2, h * 0.2, w * 0.8, h * 0.8,
+            Hex(0xffffff, 0.1), Hex(0xffffff, 0));
+        cairo_restore(cr);
     });
-    a.Add("rim", 400, 400, [r](cairo_t* cr, double w, double h) {
-        Line(
-            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, r); }, kInk, 16);
-        Line(
-            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, r); }, kMetal, 8);
+    a.Add("rim", kRadius, 2 * kRadius, [](cairo_t* cr, double w, double h) {
+        // The left half of the ring, its centre at the picture's right edge.
+        auto arc = [&](cairo_t* c) { cairo_arc(c, w, h / 2, kRadius - 16, kPi / 2, kPi * 1.5); };
+        Line(cr, arc, kInk, 28);
+        Line(cr, arc, kMetal, 15);
     });
-    a.Add("half_disc", 400, 200, [r](cairo_t* cr, double w, double h) {
-        (void)h;
+    a.Add("half_disc", int(kLabel), int(2 * kLabel), [](cairo_t* cr, double w, double h) {
+        // The left half of the label; a paler wedge near the top shows which way the record has
+        // turned (the right half is this one mirrored).
+        // Outlined along the round edge only, so that the two halves meet without a seam.
+        auto arc = [&](cairo_t* c) { cairo_arc(c, w, h / 2, kLabel - 8, kPi / 2, kPi * 1.5); };
+        Sticker(cr, arc, Hex(0xff6b8a), StickerStyle{.outline = 0, .highlight = false});
+        Line(cr, arc, kInk, 10);
         Flat(
             cr,
             [&](cairo_t* c) {
-                cairo_arc(c, w / 2, 200, r, kPi, 2 * kPi);
+                cairo_move_to(c, w, h / 2);
+                cairo_arc(c, w, h / 2, kLabel - 30, kPi * 1.22, kPi * 1.42);
                 cairo_close_path(c);
             },
-            Hex(0xffffff, 0.12));
+            Hex(0xffd6df));
     });
     a.Add("centre_cap", 80, 80, [](cairo_t* cr, double w, double h) {
         Sticker(

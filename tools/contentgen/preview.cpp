@@ -4,6 +4,7 @@
 #include "declarations.hpp"
 #include "output.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Vinesnap::ContentGen {
@@ -22,12 +23,13 @@ public:
     }
     cairo_t* Cr() { return cr_; }
 
-    // Draws a frame with its centre at (cx, cy).
-    void Centre(const std::string& atlas, int quad, double cx, double cy, double scale = 1, double angle = 0) {
+    // Draws a frame with its centre at (cx, cy), mirrored left to right when asked.
+    void Centre(const std::string& atlas, int quad, double cx, double cy, double scale = 1, double angle = 0,
+                bool mirrored = false) {
         Draw(atlas, quad, [&](const Frame& f) {
             cairo_translate(cr_, cx, cy);
             cairo_rotate(cr_, angle);
-            cairo_scale(cr_, scale, scale);
+            cairo_scale(cr_, mirrored ? -scale : scale, scale);
             cairo_translate(cr_, -f.w / 2.0, -f.h / 2.0);
         });
     }
@@ -155,10 +157,26 @@ std::vector<std::function<void()>> PreviewJobs(const Catalogue& catalogue, const
         c.Centre("obj_lighter", 1, 2300, 260);
         c.Centre("obj_lighter", 10, 2290, 270);
         c.Centre("obj_lighter", 2, 2300, 260);
-        c.Centre("obj_vinil", 0, 500, 800);
-        c.Centre("obj_vinil", 1, 500, 800);
-        c.Centre("obj_vinil", 3, 500, 800);
-        c.Centre("obj_vinil", 5, 500 + 190, 800);
+        {
+            // A record of level size 85, turned a little: the disc and the two rim halves meet at
+            // the centre, the label halves and the handles turn with it.
+            const double vx = 500, vy = 800, s = 85 / 167.0, m = std::max(s, 0.4), hs = std::max(s, 0.75);
+            const double rim = 501 * s, label = 150 * m;
+            const double k = 45 * (1 - hs) + rim - (67.5 - 0.09 * 85);
+            c.Centre("obj_vinil", 0, vx, vy, s);
+            c.Centre("obj_vinil", 1, vx - rim / 2, vy, s);
+            c.Centre("obj_vinil", 1, vx + rim / 2, vy, s, 0, true);
+            cairo_save(c.Cr());
+            cairo_translate(c.Cr(), vx, vy);
+            cairo_rotate(c.Cr(), 0.5);
+            cairo_translate(c.Cr(), -vx, -vy);
+            c.Centre("obj_vinil", 2, vx - label / 2, vy, m);
+            c.Centre("obj_vinil", 2, vx + label / 2, vy, m, 0, true);
+            c.Centre("obj_vinil", 5, vx - k, vy, hs, kPi / 2);
+            c.Centre("obj_vinil", 5, vx + k, vy, hs, -kPi / 2);
+            cairo_restore(c.Cr());
+            c.Centre("obj_vinil", 3, vx, vy, 1 - (1 - m) * 0.5);
+        }
         c.Centre("obj_snail", 8, 1000, 800, 0.5);
         c.Centre("obj_bee", 1, 1300, 800);
         c.Centre("obj_bee", 3, 1300, 800);
