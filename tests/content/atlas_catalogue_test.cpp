@@ -348,6 +348,19 @@ TEST(AtlasLayout, BambooShellsLieOnTheTubesOwnCanvasSoTheyTurnAboutItsCentre) {
     }
 }
 
+TEST(AtlasLayout, TurntableRimIsHalfARingWhoseWidthIsTheDiscRadius) {
+    // The disc's radius is the rim's width times size / 167 and its handles sit at three times the
+    // size, so the rim is one half of the ring, about 3 x 167 wide, shown once plain and once
+    // mirrored beside the full disc; the label halves stand upright beside the centre.
+    const auto& a = Atlas("obj_vinil");
+    ASSERT_GE(a.Rects.size(), 3u);
+    EXPECT_NEAR(a.Rects[1].width, 3 * 167, 10);
+    EXPECT_EQ(a.Rects[1].height, 2 * a.Rects[1].width);
+    EXPECT_EQ(a.Rects[0].width, 2 * a.Rects[1].width) << "the disc spans both rim halves";
+    EXPECT_EQ(a.Rects[0].height, a.Rects[1].height);
+    EXPECT_EQ(a.Rects[2].height, 2 * a.Rects[2].width) << "a label half is an upright half disc";
+}
+
 TEST(AtlasLayout, SpikeButtonsHaveTouchZonesAtLeastAsLargeAsThemselves) {
     // Touch reaches are w/2 - ox and h/2 - oy on each side, against the texture's pre-cut size.
     const auto& a = Atlas("obj_spikes");
