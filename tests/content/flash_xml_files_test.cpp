@@ -11,13 +11,33 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace Vinesnap::ContentTests {
 namespace {
+
+// An optionally signed run of digits with blanks around it, as a transition code is written.
+bool IsInteger(const std::string& text) {
+    std::size_t i = text.find_first_not_of(" \t\r\n");
+    const std::size_t end = text.find_last_not_of(" \t\r\n");
+    if (i == std::string::npos) {
+        return false;
+    }
+    if (text[i] == '+' || text[i] == '-') {
+        ++i;
+    }
+    if (i > end) {
+        return false;
+    }
+    for (; i <= end; ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return false;
+        }
+    }
+    return true;
+}
 
 using Framework::Visual::FlashXmlAnimationDefinition;
 using Framework::Visual::FlashXmlImporter;
@@ -122,7 +142,6 @@ TEST_P(FlashXmlFile, FollowsTheFormatAndNamesExistingQuads) {
     pugi::xml_node root = doc.document_element();
 
     const std::set<std::string> vectorTracks = {"Pos", "Scale", "Skew"};
-    const std::regex integer(R"(\s*[-+]?\d+\s*)");
     std::size_t parts = 0;
     for (pugi::xml_node image : root.children("Image")) {
         ASSERT_LT(parts, definition->Parts.size());
@@ -138,7 +157,7 @@ TEST_P(FlashXmlFile, FollowsTheFormatAndNamesExistingQuads) {
                 for (const std::string& text : Tokens(track.text().get())) {
                     Token token;
                     ASSERT_TRUE(SplitToken(text, token)) << name << " " << tag << ": invalid token " << text;
-                    EXPECT_TRUE(std::regex_match(token.transition, integer)) << text;
+                    EXPECT_TRUE(IsInteger(token.transition)) << text;
                     EXPECT_GE(token.time, 0) << text;
                     size_t want = vectorTracks.count(tag) ? 2 : tag == "Color" ? 4 : tag == "Rot" ? 1 : 4;
                     if (tag == "Action") {

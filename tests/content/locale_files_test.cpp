@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,10 +46,29 @@ const std::set<std::string> kMayBeEmpty = {"FACEBOOK_BUTTON", "ABOUT_FANWORK_PRO
 
 // Placeholders the code replaces ("%d", "%versionNo%", ...), in order of appearance.
 std::multiset<std::string> Placeholders(const std::string& text) {
-    static const std::regex token("%d|%[A-Za-z]+%");
+    const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     std::multiset<std::string> found;
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), token); it != std::sregex_iterator(); ++it) {
-        found.insert(it->str());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '%') {
+            ++i;
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == 'd') {
+            found.insert("%d");
+            i += 2;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.size() && isLetter(text[end])) {
+            ++end;
+        }
+        if (end > i + 1 && end < text.size() && text[end] == '%') {
+            found.insert(text.substr(i, end - i + 1));
+            i = end + 1;
+        } else {
+            ++i;
+        }
     }
     return found;
 }
