@@ -9,7 +9,7 @@
 
 #include "core/common/resources.hpp"
 #include "core/framework/core/invalid_data_error.hpp"
-#include "core/game/pack_config_reader.hpp"
+#include "core/game/menus/pack_config_reader.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using Vinesnap::GameMain::PackCatalogueContents;

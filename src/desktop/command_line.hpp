@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/game/menu_theme.hpp"
+#include "core/game/menus/menu_theme.hpp"
 
 #include <optional>
 #include <span>

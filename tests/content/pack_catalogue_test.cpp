@@ -5,8 +5,8 @@
 #include "core/common/resources.hpp"
 #include "core/framework/platform/file_content_store.hpp"
 #include "core/framework/platform/platform_services.hpp"
-#include "core/game/levels_list.hpp"
-#include "core/game/pack_config.hpp"
+#include "core/game/menus/levels_list.hpp"
+#include "core/game/menus/pack_config.hpp"
 
 #include <gtest/gtest.h>
 

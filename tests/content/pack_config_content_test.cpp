@@ -2,8 +2,8 @@
 
 #include "core/framework/platform/file_content_store.hpp"
 #include "core/framework/platform/platform_services.hpp"
-#include "core/game/levels_list.hpp"
-#include "core/game/pack_config.hpp"
+#include "core/game/menus/levels_list.hpp"
+#include "core/game/menus/pack_config.hpp"
 #include "support/log_capture.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "core/framework/core/preference_keys.hpp"
 #include "core/framework/core/preferences.hpp"
-#include "core/game/candy_collision.hpp"
-#include "core/game/level_context.hpp"
-#include "core/game/rope.hpp"
+#include "core/game/objects/candy_collision.hpp"
+#include "core/game/objects/level_context.hpp"
+#include "core/game/objects/rope.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/counting_render_backend.hpp"
 

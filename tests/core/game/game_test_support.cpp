@@ -1,4 +1,4 @@
-#include "game_test_support.hpp"
+#include "core/game/game_test_support.hpp"
 
 #include "core/framework/core/preference_keys.hpp"
 #include "core/framework/core/preferences.hpp"

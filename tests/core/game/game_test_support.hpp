@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/framework/visual/texture_2d.hpp"
-#include "core/game/object_services.hpp"
+#include "core/game/objects/object_services.hpp"
 #include "support/fake_asset_platform.hpp"
 
 #include <cstdint>

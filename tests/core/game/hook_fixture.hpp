@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/game/grab_axis_resolver.hpp"
-#include "core/game/hook.hpp"
-#include "game_test_support.hpp"
-#include "level_test.hpp"
+#include "core/game/objects/grab_axis_resolver.hpp"
+#include "core/game/objects/hook.hpp"
+#include "core/game/game_test_support.hpp"
+#include "core/game/level_test.hpp"
 
 #include <memory>
 

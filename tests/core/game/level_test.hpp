@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/game/level_context.hpp"
+#include "core/game/objects/level_context.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/game/objects/rope_draw_state.hpp"
+
+#include <optional>
+
+namespace Vinesnap::GameMain {
+
+// The level-wide state that lives outside the scene's objects: the physics switches, the published
+// gravity, the rope link length and the state and scratch the ropes draw with. The level loader
+// resets it at the start of every load (and tests between cases), so nothing of one level leaks
+// into the next.
+class LevelContext {
+public:
+    LevelContext() = delete;
+
+    static constexpr float ClassicRopeRestLength = 105.0f;
+    static constexpr float MobileRopeRestLength = 90.0f;
+
+    // Clears the mobile and rocket physics switches, publishes no gravity (each point falls under
+    // its own), forgets the rope link length (the next use takes it from the physics switch) and
+    // resets the rope drawing state.
+    static void Reset();
+
+    // The length of one rope link: 105 classic, 90 mobile.
+    static float RopeRestLength();
+    static void SetRopeRestLength(float length);
+
+    // What the ropes share while they draw.
+    static RopeDrawState& RopeDrawing() { return ropeDrawing_; }
+
+private:
+    static std::optional<float> ropeRestLength_;
+    static RopeDrawState ropeDrawing_;
+};
+
+} // namespace Vinesnap::GameMain

@@ -1,0 +1,78 @@
+#include "core/game/objects/object_services.hpp"
+
+#include "core/framework/core/preference_keys.hpp"
+#include "core/framework/core/preferences.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+namespace Vinesnap::GameMain {
+
+using Framework::Core::Preferences;
+namespace Keys = Framework::Core::PreferenceKeys;
+
+namespace {
+
+IObjectServices* installed = nullptr;
+
+bool IsBlank(std::string_view name) {
+    return std::all_of(name.begin(), name.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
+}
+
+bool MayPlay(std::string_view name) {
+    return installed != nullptr && !IsBlank(name) && ObjectServices::IsSoundOn();
+}
+
+} // namespace
+
+LoopedSound& LoopedSound::operator=(LoopedSound&& other) noexcept {
+    if (this != &other) {
+        Stop();
+        services_ = other.services_;
+        handle_ = other.handle_;
+        other.handle_ = 0;
+    }
+    return *this;
+}
+
+void LoopedSound::Stop() {
+    if (handle_ != 0 && services_ != nullptr) {
+        services_->StopLoopedSound(handle_);
+    }
+    handle_ = 0;
+}
+
+void ObjectServices::Install(IObjectServices* services) {
+    installed = services;
+}
+
+IObjectServices* ObjectServices::Installed() {
+    return installed;
+}
+
+bool ObjectServices::IsSoundOn() {
+    return Preferences::GetBooleanForKey(Keys::SOUND_ON);
+}
+
+void ObjectServices::PlaySound(std::string_view name) {
+    if (MayPlay(name)) {
+        installed->PlaySound(name);
+    }
+}
+
+LoopedSound ObjectServices::PlaySoundLooped(std::string_view name) {
+    if (!MayPlay(name)) {
+        return LoopedSound();
+    }
+    return LoopedSound(installed, installed->PlaySoundLooped(name));
+}
+
+int ObjectServices::SelectedRopeSkin() {
+    return Preferences::GetIntForKey(Keys::PREFS_SELECTED_ROPE);
+}
+
+bool ObjectServices::IsXmas() {
+    return installed != nullptr && installed->IsXmas();
+}
+
+} // namespace Vinesnap::GameMain

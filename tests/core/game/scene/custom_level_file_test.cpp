@@ -1,0 +1,43 @@
+#include "core/game/scene/custom_level_file.hpp"
+
+#include "support/temporary_folder.hpp"
+
+#include <gtest/gtest.h>
+
+namespace Vinesnap::GameMain {
+namespace {
+
+std::string ErrorOf(const std::string& path) {
+    std::unique_ptr<pugi::xml_document> document;
+    std::string error;
+    EXPECT_FALSE(CustomLevelFile::TryLoad(path, document, error));
+    EXPECT_EQ(document, nullptr);
+    return error;
+}
+
+TEST(CustomLevelFileTest, LevelFileLoadsWithItsRootElement) {
+    Testing::TemporaryFolder folder;
+    const std::string path = folder.Write("level.xml", "<map><layer/></map>").string();
+    std::unique_ptr<pugi::xml_document> document;
+    std::string error;
+
+    ASSERT_TRUE(CustomLevelFile::TryLoad(path, document, error));
+    EXPECT_STREQ(document->document_element().name(), "map");
+    EXPECT_EQ(error, "");
+}
+
+TEST(CustomLevelFileTest, EachFailureNamesItsReason) {
+    Testing::TemporaryFolder folder;
+    const std::string missing = (folder.Path() / "missing.xml").string();
+    const std::string commentOnly = folder.Write("comment.xml", "<!-- nothing here -->").string();
+    const std::string broken = folder.Write("broken.xml", "<map><layer></map>").string();
+
+    EXPECT_EQ(ErrorOf("   "), "No level path was supplied.");
+    EXPECT_EQ(ErrorOf(missing), "Level file not found: " + missing);
+    EXPECT_EQ(ErrorOf(folder.Path().string()), "Level file not found: " + folder.Path().string());
+    EXPECT_EQ(ErrorOf(commentOnly), "Level file " + commentOnly + " contains no root element.");
+    EXPECT_EQ(ErrorOf(broken).rfind("Could not read level file " + broken + ": ", 0), 0u) << ErrorOf(broken);
+}
+
+} // namespace
+} // namespace Vinesnap::GameMain
