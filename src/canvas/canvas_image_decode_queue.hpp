@@ -10,9 +10,17 @@
 #include <string>
 
 #include "canvas/codec/png_codec.hpp"
-#include "canvas/threading/thread_pool.hpp"
+#include "core/framework/helpers/thread_pool.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
+
+using Framework::Helpers::CancellationSource;
+using Framework::Helpers::CancellationToken;
+using Framework::Helpers::CountingSemaphore;
+using Framework::Helpers::OperationCanceled;
+using Framework::Helpers::Task;
+using Framework::Helpers::TaskStatus;
+using Framework::Helpers::ThreadPool;
 
 // Decodes upcoming images on pool threads ahead of their upload, at most slot-count at once, and
 // accounts the pixel bytes held by decoded images nobody has taken yet.

@@ -10,6 +10,7 @@
 #include "canvas/device.hpp"
 #include "canvas/painter.hpp"
 #include "canvas/surface.hpp"
+#include "support/eventually.hpp"
 
 namespace Vinesnap::Rendering::Canvas::Testing {
 
@@ -33,10 +34,7 @@ private:
     std::unique_ptr<Surface> surface_;
 };
 
-// Polls the condition until it holds or the time is up, so that work stuck on a pool thread fails
-// the test instead of stalling the run; whether it held.
-bool Eventually(const std::function<bool()>& condition,
-                std::chrono::milliseconds limit = std::chrono::milliseconds(10000));
+using Vinesnap::Testing::Eventually;
 
 // A free font from the packages the build installs.
 constexpr const char* kTestFontPath = "/usr/share/fonts/truetype/andika/Andika-Regular.ttf";

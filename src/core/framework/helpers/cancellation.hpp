@@ -4,7 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace Vinesnap::Rendering::Canvas {
+namespace Vinesnap::Framework::Helpers {
 
 // What a cancellable piece of work looks at; a default token is never cancelled.
 class CancellationToken {
@@ -37,4 +37,4 @@ public:
     OperationCanceled() : std::runtime_error("The operation was canceled.") {}
 };
 
-} // namespace Vinesnap::Rendering::Canvas
+} // namespace Vinesnap::Framework::Helpers

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "canvas/threading/cancellation.hpp"
+#include "core/framework/helpers/cancellation.hpp"
 
-namespace Vinesnap::Rendering::Canvas {
+namespace Vinesnap::Framework::Helpers {
 
 enum class TaskStatus { Pending, Completed, Faulted, Canceled };
 
@@ -100,4 +100,4 @@ private:
     std::vector<Continuation> continuations_;
 };
 
-} // namespace Vinesnap::Rendering::Canvas
+} // namespace Vinesnap::Framework::Helpers

@@ -1,8 +1,8 @@
-#include "canvas/threading/thread_pool.hpp"
+#include "core/framework/helpers/thread_pool.hpp"
 
 #include <algorithm>
 
-namespace Vinesnap::Rendering::Canvas {
+namespace Vinesnap::Framework::Helpers {
 
 ThreadPool::ThreadPool(unsigned threads) {
     threads = std::max(threads, 1u);
@@ -75,4 +75,4 @@ void CountingSemaphore::WakeWaiters() {
     changed_.notify_all();
 }
 
-} // namespace Vinesnap::Rendering::Canvas
+} // namespace Vinesnap::Framework::Helpers

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "canvas/threading/task.hpp"
+#include "core/framework/helpers/task.hpp"
 
-namespace Vinesnap::Rendering::Canvas {
+namespace Vinesnap::Framework::Helpers {
 
 // A fixed set of worker threads taking work in the order it was posted.
 class ThreadPool {
@@ -59,4 +59,4 @@ private:
     int count_;
 };
 
-} // namespace Vinesnap::Rendering::Canvas
+} // namespace Vinesnap::Framework::Helpers

@@ -4,10 +4,10 @@
 #include <thread>
 #include <vector>
 
-#include "canvas/canvas_test_support.hpp"
-#include "canvas/threading/thread_pool.hpp"
+#include "core/framework/helpers/thread_pool.hpp"
+#include "support/eventually.hpp"
 
-namespace Vinesnap::Rendering::Canvas {
+namespace Vinesnap::Framework::Helpers {
 namespace {
 
 TEST(TaskTest, ResultFailureAndCancellationEndTheTaskDifferently) {
@@ -62,4 +62,4 @@ TEST(CountingSemaphoreTest, CancelledWaiterGivesUpWithoutASlot) {
 }
 
 } // namespace
-} // namespace Vinesnap::Rendering::Canvas
+} // namespace Vinesnap::Framework::Helpers
