@@ -96,6 +96,7 @@ public:
     void Draw() override;
 
     // Conveyor belt contract.
+    LevelObjectKind Kind() const override { return LevelObjectKind::Hook; }
     float PositionOnTransporter() const override { return positionOnTransporter_; }
     void SetPositionOnTransporter(float position) override { positionOnTransporter_ = position; }
     Framework::Core::Vector BindPoint() const override { return Position(); }

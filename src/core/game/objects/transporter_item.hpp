@@ -4,6 +4,24 @@
 
 namespace Vinesnap::GameMain {
 
+// The exact class of a level object, for the places that must tell kinds apart (a belt scaling a
+// hook's parts, the scene routing a touch): asked of the object, never found by a cast. A ghost
+// form has its own kind; it is not the kind of the object it imitates.
+enum class LevelObjectKind {
+    Hook,
+    GhostHook,
+    Bubble,
+    GhostBubble,
+    Bouncer,
+    GhostBouncer,
+    Star,
+    Sock,
+    Axe,
+    Bomb,
+    Pump,
+    SteamTube,
+};
+
 class ITransporterBindAware;
 class ITransporterSideSwitchAware;
 class ITransporterScaleAware;
@@ -15,6 +33,8 @@ class ITransporterScaleAware;
 class ITransporterItem {
 public:
     virtual ~ITransporterItem() = default;
+
+    virtual LevelObjectKind Kind() const = 0;
 
     // The item's coordinate along the belt (its local x), kept by the belt.
     virtual float PositionOnTransporter() const = 0;
