@@ -19,9 +19,9 @@ vinesnap_install_packages() {
     if [ "$(id -u)" -eq 0 ]; then
         echo "Installing: $missing"
         export DEBIAN_FRONTEND=noninteractive
-        apt-get update -qq
+        apt-get -o DPkg::Lock::Timeout=900 update -qq
         # shellcheck disable=SC2086
-        apt-get install -y -qq --no-install-recommends $missing
+        apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends $missing
     else
         echo "Some packages are missing. Install them with:"
         echo "  sudo apt-get install $missing"
