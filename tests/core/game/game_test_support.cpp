@@ -5,6 +5,7 @@
 #include "core/framework/visual/image.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Vinesnap::Testing {
 
@@ -30,6 +31,21 @@ Texture2D* GameTextures::Add(const std::string& name, int quads, int width, int 
     }
     const std::string path = "images/" + name;
     assets_.AddImage(path, std::max(1, quads) * width, height, atlas);
+    textures_[name] = assets_.LoadTexture(path);
+    return textures_[name].get();
+}
+
+Texture2D* GameTextures::Add(const std::string& name, std::vector<FakeQuad> quads,
+                             std::optional<Framework::Core::Vector> preCutSize) {
+    float width = 1.0f;
+    float height = 1.0f;
+    for (const FakeQuad& quad : quads) {
+        width = std::max(width, quad.rect.x + quad.rect.width);
+        height = std::max(height, quad.rect.y + quad.rect.height);
+    }
+    const std::string path = "images/" + name;
+    assets_.AddImage(path, static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)), std::move(quads),
+                     preCutSize);
     textures_[name] = assets_.LoadTexture(path);
     return textures_[name].get();
 }

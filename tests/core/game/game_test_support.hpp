@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,10 @@ public:
 
     // An atlas of `quads` quads of width x height laid out in a row.
     Framework::Visual::Texture2D* Add(const std::string& name, int quads, int width = 32, int height = 32);
+    // An atlas whose quads have their own rectangles, trim offsets and untrimmed sizes, with the
+    // atlas-wide untrimmed size some objects read.
+    Framework::Visual::Texture2D* Add(const std::string& name, std::vector<FakeQuad> quads,
+                                      std::optional<Framework::Core::Vector> preCutSize = {});
     Framework::Visual::Texture2D* Get(const std::string& name) const;
 
 private:

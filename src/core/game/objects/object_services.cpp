@@ -1,5 +1,6 @@
 #include "core/game/objects/object_services.hpp"
 
+#include "core/framework/core/math_helper.hpp"
 #include "core/framework/core/preference_keys.hpp"
 #include "core/framework/core/preferences.hpp"
 
@@ -58,6 +59,14 @@ void ObjectServices::PlaySound(std::string_view name) {
     if (MayPlay(name)) {
         installed->PlaySound(name);
     }
+}
+
+void ObjectServices::PlayRandomSound(std::initializer_list<std::string_view> names) {
+    if (names.size() == 0) {
+        return;
+    }
+    const int pick = Framework::Core::MathHelper::RND_RANGE(0, static_cast<int>(names.size()) - 1);
+    PlaySound(*(names.begin() + pick));
 }
 
 LoopedSound ObjectServices::PlaySoundLooped(std::string_view name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 namespace Vinesnap::GameMain {
@@ -56,6 +57,9 @@ public:
 
     static bool IsSoundOn();
     static void PlaySound(std::string_view name);
+    // One of the names, picked by the shared random generator. The pick is drawn even while sound
+    // is off, so that the game's random sequence (and with it a replay) does not depend on it.
+    static void PlayRandomSound(std::initializer_list<std::string_view> names);
     static LoopedSound PlaySoundLooped(std::string_view name);
     static int SelectedRopeSkin();
     static bool IsXmas();

@@ -1,11 +1,13 @@
 #include "core/game/objects/object_services.hpp"
 
-#include "core/game/objects/candy_flight.hpp"
+#include "core/framework/core/math_helper.hpp"
 #include "core/game/game_test_support.hpp"
+#include "core/game/objects/candy_flight.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 using Vinesnap::GameMain::CandyFlight;
@@ -30,6 +32,26 @@ TEST(ObjectServicesTest, WithoutServicesEverythingIsSilent) {
     ObjectServices::PlaySound("rope_get");
     EXPECT_FALSE(ObjectServices::PlaySoundLooped("wings").IsPlaying());
     EXPECT_FALSE(ObjectServices::IsXmas());
+}
+
+TEST(ObjectServicesTest, RandomSoundDrawsTheSameWhetherSoundIsOnOrOff) {
+    using Vinesnap::Framework::Core::MathHelper;
+    RecordingObjectServices services;
+    MathHelper::SeedSharedRandom(7);
+    for (int i = 0; i < 20; ++i) {
+        ObjectServices::PlayRandomSound({"pump_1", "pump_2", "pump_3", "pump_4"});
+    }
+    const std::uint32_t afterPlaying = MathHelper::Arc4random();
+    ASSERT_EQ(services.sounds.size(), 20u);
+    EXPECT_GT(std::set<std::string>(services.sounds.begin(), services.sounds.end()).size(), 1u);
+
+    services.SetSoundOn(false);
+    MathHelper::SeedSharedRandom(7);
+    for (int i = 0; i < 20; ++i) {
+        ObjectServices::PlayRandomSound({"pump_1", "pump_2", "pump_3", "pump_4"});
+    }
+    EXPECT_EQ(MathHelper::Arc4random(), afterPlaying);
+    EXPECT_EQ(services.sounds.size(), 20u);
 }
 
 TEST(ObjectServicesTest, LoopStopsWithTheObjectThatOwnsIt) {
