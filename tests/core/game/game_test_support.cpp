@@ -55,6 +55,36 @@ Texture2D* GameTextures::Get(const std::string& name) const {
     return found != textures_.end() ? found->second.get() : nullptr;
 }
 
+int DrawnQuad(const RecordedDraw& draw) {
+    if (draw.texture == nullptr || draw.vertices.empty()) {
+        return -1;
+    }
+    float u = draw.vertices[0].u;
+    float v = draw.vertices[0].v;
+    for (const RecordedVertex& vertex : draw.vertices) {
+        u = std::min(u, vertex.u);
+        v = std::min(v, vertex.v);
+    }
+    const auto& quads = draw.texture->quads;
+    for (std::size_t i = 0; i < quads.size(); ++i) {
+        const float left = std::min(quads[i].tlX, quads[i].blX);
+        const float top = std::min(quads[i].tlY, quads[i].trY);
+        if (std::fabs(left - u) < 1e-5f && std::fabs(top - v) < 1e-5f) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+std::vector<int> DrawnQuads(const std::vector<RecordedDraw>& draws) {
+    std::vector<int> quads;
+    quads.reserve(draws.size());
+    for (const RecordedDraw& draw : draws) {
+        quads.push_back(DrawnQuad(draw));
+    }
+    return quads;
+}
+
 RecordingObjectServices::RecordingObjectServices() {
     soundWasOn_ = Preferences::GetBooleanForKey(Keys::SOUND_ON);
     SetSoundOn(true);

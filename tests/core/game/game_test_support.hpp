@@ -3,6 +3,7 @@
 #include "core/framework/visual/texture_2d.hpp"
 #include "core/game/objects/object_services.hpp"
 #include "support/fake_asset_platform.hpp"
+#include "support/recording_render_backend.hpp"
 
 #include <cstdint>
 #include <map>
@@ -34,6 +35,13 @@ private:
     FakeAssetPlatform assets_;
     std::map<std::string, std::unique_ptr<Framework::Visual::Texture2D>, std::less<>> textures_;
 };
+
+// The atlas quad a textured draw showed, found by its texture coordinates; -1 for an untextured
+// draw or one that shows no whole quad of its texture.
+int DrawnQuad(const RecordedDraw& draw);
+
+// The atlas quads of the textured draws in order (untextured draws give -1).
+std::vector<int> DrawnQuads(const std::vector<RecordedDraw>& draws);
 
 // Object services that record what the objects asked for; installed while it lives. Sound is on
 // (the "SOUND_ON" preference) unless a test turns it off.

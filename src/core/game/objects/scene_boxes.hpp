@@ -16,6 +16,19 @@ public:
                    ? Framework::Core::Rectangle(138, 147, 105, 105)
                    : Framework::Core::Rectangle(142, 157, 112, 104);
     }
+
+    // A bubble's box within its picture; level bubbles and ghost bubbles alike.
+    static Framework::Core::Rectangle BubbleBoundingBox() {
+        return Framework::ActivePhysicsConstants::UseMobilePhysicsModel()
+                   ? Framework::Core::Rectangle(0, 0, 171, 171)
+                   : Framework::Core::Rectangle(48, 48, 152, 152);
+    }
+
+    // A star's box within its picture, set on every star once its pictures exist.
+    static Framework::Core::Rectangle StarBoundingBox() {
+        return Framework::ActivePhysicsConstants::UseMobilePhysicsModel() ? Framework::Core::Rectangle(66, 60, 90, 90)
+                                                                          : Framework::Core::Rectangle(70, 64, 82, 82);
+    }
 };
 
 } // namespace Vinesnap::GameMain
