@@ -1,10 +1,10 @@
 #include "core/game/objects/bouncer.hpp"
 
 #include "core/framework/active_physics_constants.hpp"
-#include "core/framework/core/math_helper.hpp"
 #include "core/framework/visual/image.hpp"
 #include "core/framework/visual/key_frame.hpp"
 #include "core/framework/visual/timeline.hpp"
+#include "core/game/objects/barrier_collision.hpp"
 #include "core/game/objects/object_pictures.hpp"
 
 #include <exception>
@@ -13,7 +13,6 @@
 namespace Vinesnap::GameMain {
 
 using Framework::ActivePhysicsConstants;
-using Framework::Core::MathHelper;
 using Framework::Core::Vector;
 using Framework::Visual::Image;
 using Framework::Visual::KeyFrame;
@@ -66,10 +65,11 @@ void Bouncer::UpdateRotation() {
     const float w = ActivePhysicsConstants::BouncerCollisionWidth(isWide);
     const float h = mobile ? 15.0f : 5.0f;
     angleRadians = rotation * DegreesToRadians;
-    topLeft = MathHelper::VectRotateAround(Vector(x - w / 2.0f, y - h), angleRadians, x, y);
-    topRight = MathHelper::VectRotateAround(Vector(x + w / 2.0f, y - h), angleRadians, x, y);
-    bottomLeft = MathHelper::VectRotateAround(Vector(x - w / 2.0f, y + h), angleRadians, x, y);
-    bottomRight = MathHelper::VectRotateAround(Vector(x + w / 2.0f, y + h), angleRadians, x, y);
+    const BarrierLines edges = BarrierLines::ForBar(Vector(x, y), w, h, angleRadians);
+    topLeft = edges.line1Start;
+    topRight = edges.line1End;
+    bottomLeft = edges.line2Start;
+    bottomRight = edges.line2End;
 }
 
 void Bouncer::Update(float dt) {
