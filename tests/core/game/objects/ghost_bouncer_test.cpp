@@ -1,10 +1,10 @@
 #include "core/game/objects/ghost_bouncer.hpp"
 
 #include "core/framework/visual/image.hpp"
-#include "core/framework/visual/key_frame.hpp"
 #include "core/framework/visual/timeline.hpp"
 #include "core/game/game_test_support.hpp"
 #include "core/game/level_test.hpp"
+#include "core/game/objects/ghost.hpp"
 #include "support/recording_render_backend.hpp"
 
 #include <gmock/gmock.h>
@@ -15,8 +15,8 @@
 using ::testing::ElementsAre;
 using Vinesnap::Framework::Core::RGBAColor;
 using Vinesnap::Framework::Core::Vector;
-using Vinesnap::Framework::Visual::KeyFrame;
 using Vinesnap::Framework::Visual::Timeline;
+using Vinesnap::GameMain::Ghost;
 using Vinesnap::GameMain::GhostBouncer;
 using Vinesnap::GameMain::LevelObjectKind;
 using Vinesnap::Testing::DrawnQuads;
@@ -25,16 +25,6 @@ using Vinesnap::Testing::LevelTest;
 using Vinesnap::Testing::RecordingRenderBackend;
 
 namespace {
-
-// The ghost's fades: in over 0.36 s, out over 0.16 s.
-std::unique_ptr<Timeline> Fade(bool appear) {
-    auto fade = std::make_unique<Timeline>(2);
-    const RGBAColor clear(0, 0, 0, 0);
-    const RGBAColor white(1, 1, 1, 1);
-    fade->AddKeyFrame(KeyFrame::MakeColor(appear ? clear : white, KeyFrame::TransitionImmediate, 0.0f));
-    fade->AddKeyFrame(KeyFrame::MakeColor(appear ? white : clear, KeyFrame::TransitionLinear, appear ? 0.36f : 0.16f));
-    return fade;
-}
 
 class GhostBouncerTest : public LevelTest {
 protected:
@@ -47,8 +37,8 @@ protected:
     std::unique_ptr<GhostBouncer> Make(float angle) {
         auto bouncer = std::make_unique<GhostBouncer>();
         EXPECT_EQ(bouncer->InitWithPosXYWidthAndAngle(900.0f, 500.0f, 1, angle), bouncer.get());
-        bouncer->AddTimelinewithID(Fade(true), GhostBouncer::AppearTimeline);
-        bouncer->AddTimelinewithID(Fade(false), GhostBouncer::VanishTimeline);
+        bouncer->AddTimelinewithID(Ghost::CreateMorphTimeline(true), GhostBouncer::AppearTimeline);
+        bouncer->AddTimelinewithID(Ghost::CreateMorphTimeline(false), GhostBouncer::VanishTimeline);
         return bouncer;
     }
 
