@@ -101,8 +101,7 @@ public:
 
         held_->touchIndex = 0;
         held_->rightHighlight->visible = true;
-        lastTouch_ = held_->handlePointB;
-        held_->lastTouch = lastTouch_;
+        held_->lastTouch = held_->handlePointB;
     }
 
     ~HeldTurntable() { Image::SetTextureSource(nullptr); }
@@ -149,7 +148,6 @@ private:
     ConstrainedPoint candy_;
     std::vector<std::unique_ptr<Grab>> hooks_;
     std::vector<std::unique_ptr<Bubble>> bubbles_;
-    Vector lastTouch_;
 };
 
 } // namespace
