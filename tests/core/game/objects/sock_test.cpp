@@ -11,6 +11,7 @@
 #include "core/framework/visual/timeline.hpp"
 #include "core/game/game_test_support.hpp"
 #include "core/game/level_test.hpp"
+#include "core/game/objects/conveyor_belt.hpp"
 #include "core/game/objects/sock_art.hpp"
 #include "core/game/objects/sock_band_palette.hpp"
 #include "core/game/objects/sock_band_seed.hpp"
@@ -437,6 +438,23 @@ TEST_F(SockTest, BeltHoldsTheSockByAPointInItsBody) {
     EXPECT_EQ(sock->AsElement(), sock.get());
     sock->WillBind();
     EXPECT_TRUE(sock->isDrawnByTransporter);
+}
+
+TEST_F(SockTest, BeltShrinksTheSockFromItsOwnSizeToAHalfOfIt) {
+    textures.Add("obj_conveyor", 7);
+    auto sock = MakeSock(0);
+    sock->rotation = 0.0f;
+    sock->UpdateRotation();
+    Vinesnap::GameMain::ConveyorBelt belt;
+    belt.InitializeBelt(0, 100.0f, sock->BindPoint().y, 800.0f, 80.0f, 0.0f, false, 0.0f);
+    belt.BindObject(*sock);
+    belt.MoveBoundObjects(0.0f);
+    EXPECT_FLOAT_EQ(sock->scaleX, 0.7f);
+    EXPECT_FLOAT_EQ(sock->transporterScale, 0.7f);
+    sock->SetPositionOnTransporter(18.0f);
+    belt.MoveBoundObjects(0.0f);
+    EXPECT_FLOAT_EQ(sock->scaleY, 18.0f * 0.35f / 63.0f + 0.35f);
+    EXPECT_NEAR(sock->BindPoint().x, 100.0f + sock->scaleY * 90.0f, 1e-3f);
 }
 
 TEST_F(SockTest, MovingSockKeepsItsCatchLinesWithIt) {
