@@ -109,6 +109,7 @@ public:
     ITransporterBindAware* AsBindAware() override { return this; }
     ITransporterSideSwitchAware* AsSideSwitchAware() override { return this; }
     ITransporterScaleAware* AsScaleAware() override { return this; }
+    Framework::Visual::BaseElement* AsElement() override { return this; }
     void WillBind() override { IsDrawnByTransporter = true; }
     // The intact rope jumps with the hook when a belt wraps it to its other end.
     void DidMoveToOtherSide() override;

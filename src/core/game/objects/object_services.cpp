@@ -80,6 +80,10 @@ int ObjectServices::SelectedRopeSkin() {
     return Preferences::GetIntForKey(Keys::PREFS_SELECTED_ROPE);
 }
 
+int ObjectServices::SelectedCandySkin() {
+    return Preferences::GetIntForKey(Keys::PREFS_SELECTED_CANDY);
+}
+
 bool ObjectServices::IsXmas() {
     return installed != nullptr && installed->IsXmas();
 }

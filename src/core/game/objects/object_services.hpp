@@ -45,8 +45,8 @@ private:
 };
 
 // The installed services, with the rules every level object follows: a sound plays only while the
-// "SOUND_ON" preference is true and its name is not blank; the rope skin is the
-// "PREFS_SELECTED_ROPE" preference, read at every use.
+// "SOUND_ON" preference is true and its name is not blank; the rope and candy skins are the
+// "PREFS_SELECTED_ROPE" and "PREFS_SELECTED_CANDY" preferences, read at every use.
 class ObjectServices {
 public:
     ObjectServices() = delete;
@@ -62,6 +62,7 @@ public:
     static void PlayRandomSound(std::initializer_list<std::string_view> names);
     static LoopedSound PlaySoundLooped(std::string_view name);
     static int SelectedRopeSkin();
+    static int SelectedCandySkin();
     static bool IsXmas();
 };
 

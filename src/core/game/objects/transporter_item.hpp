@@ -2,6 +2,10 @@
 
 #include "core/framework/core/vector.hpp"
 
+namespace Vinesnap::Framework::Visual {
+class BaseElement;
+}
+
 namespace Vinesnap::GameMain {
 
 // The exact class of a level object, for the places that must tell kinds apart (a belt scaling a
@@ -54,6 +58,9 @@ public:
     virtual ITransporterBindAware* AsBindAware() { return nullptr; }
     virtual ITransporterSideSwitchAware* AsSideSwitchAware() { return nullptr; }
     virtual ITransporterScaleAware* AsScaleAware() { return nullptr; }
+    // The item as an element, for a belt that scales the item itself; none for an item that is
+    // not one.
+    virtual Framework::Visual::BaseElement* AsElement() { return nullptr; }
 };
 
 // Hears that a belt takes the item, before anything else is set on it.
