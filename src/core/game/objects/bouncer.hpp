@@ -33,6 +33,7 @@ public:
 
     // Conveyor belt contract.
     LevelObjectKind Kind() const override { return LevelObjectKind::Bouncer; }
+    Framework::Visual::BaseElement* AsElement() override { return this; }
     float PositionOnTransporter() const override { return positionOnTransporter_; }
     void SetPositionOnTransporter(float position) override { positionOnTransporter_ = position; }
     Framework::Core::Vector BindPoint() const override { return Framework::Core::Vector(x, y); }

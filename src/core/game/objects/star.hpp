@@ -47,6 +47,7 @@ public:
 
     // Conveyor belt contract.
     LevelObjectKind Kind() const override { return LevelObjectKind::Star; }
+    Framework::Visual::BaseElement* AsElement() override { return this; }
     // A star on a belt stops bobbing for good.
     void WillBind() override;
     float PositionOnTransporter() const override { return positionOnTransporter_; }

@@ -6,6 +6,7 @@
 #include "core/game/game_test_support.hpp"
 #include "core/game/level_test.hpp"
 #include "core/game/objects/bubble_animation_factory.hpp"
+#include "core/game/objects/conveyor_belt.hpp"
 #include "support/log_capture.hpp"
 #include "support/recording_render_backend.hpp"
 
@@ -22,6 +23,7 @@ using Vinesnap::Framework::Visual::Timeline;
 using Vinesnap::GameMain::Bubble;
 using Vinesnap::GameMain::BubbleAnimationFactory;
 using Vinesnap::GameMain::BubbleCapture;
+using Vinesnap::GameMain::ConveyorBelt;
 using Vinesnap::GameMain::LevelObjectKind;
 using Vinesnap::Testing::DrawnQuads;
 using Vinesnap::Testing::GameTextures;
@@ -159,6 +161,9 @@ TEST_F(BubbleTest, BeltTakesTheBubbleByItsCentre) {
     EXPECT_EQ(bubble->CollisionRadius(), 85.0f);
     EXPECT_EQ(bubble->MinScale(), 0.5f);
     EXPECT_EQ(bubble->MaxScale(), 1.0f);
+    ConveyorBelt::ApplyItemScale(*bubble, 0.6f);
+    EXPECT_EQ(bubble->scaleX, 0.6f);
+    EXPECT_EQ(bubble->scaleY, 0.6f);
 }
 
 TEST(BubbleMissingAtlasTest, NoAtlasMakesNoBubbleAndSaysSo) {
