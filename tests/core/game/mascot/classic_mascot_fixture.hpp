@@ -15,20 +15,22 @@
 
 namespace Vinesnap::Testing {
 
-// The classic mascot's sheets as atlases with the quad counts of the shipped art (one 40 x 48
-// cell per quad), and "fx_sleep" for the Zzz overlays.
+// The classic mascot's sheets with the quad counts of the shipped art.
+inline constexpr std::array<std::pair<const char*, int>, 8> ClassicSheets = {{
+    {"char_animations", 84},
+    {"char_animations2", 77},
+    {"char_animations3", 13},
+    {"char_animations_sleeping", 7},
+    {"char_greeting_xmas", 34},
+    {"char_idle_xmas", 62},
+    {"char_animations_tovrik", 40},
+    {"char_animations_fizzwork", 54},
+}};
+
+// The classic sheets as atlases (one 40 x 48 cell per quad), and "fx_sleep" for the Zzz overlays.
 class ClassicMascotFixture : public ::testing::Test {
 protected:
-    static constexpr std::array<std::pair<const char*, int>, 8> Sheets = {{
-        {"char_animations", 84},
-        {"char_animations2", 77},
-        {"char_animations3", 13},
-        {"char_animations_sleeping", 7},
-        {"char_greeting_xmas", 34},
-        {"char_idle_xmas", 62},
-        {"char_animations_tovrik", 40},
-        {"char_animations_fizzwork", 54},
-    }};
+    static constexpr const auto& Sheets = ClassicSheets;
 
     ClassicMascotFixture() {
         for (const auto& [name, quads] : Sheets) {
