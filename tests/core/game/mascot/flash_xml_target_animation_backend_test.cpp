@@ -460,7 +460,7 @@ TEST_F(FlashXmlTargetAnimationBackendTest, AMissingOrBrokenFileFailsTheConstruct
     }
 }
 
-TEST(FlashXmlIdleCadenceClockTest, CountsRealSecondsAcrossWrapsAndSlowRates) {
+TEST(MawbitIdleCadenceClockTest, CountsRealSecondsAcrossWrapsAndSlowRates) {
     struct Case {
         const char* name;
         std::vector<float> positions;
@@ -489,7 +489,7 @@ TEST(FlashXmlIdleCadenceClockTest, CountsRealSecondsAcrossWrapsAndSlowRates) {
     }
 }
 
-TEST(FlashXmlIdleCadenceClockTest, AWrapOfAnIdleLoopCountsTheTimeAcrossItsEnd) {
+TEST(MawbitIdleCadenceClockTest, AWrapOfAnIdleLoopCountsTheTimeAcrossItsEnd) {
     FlashXmlIdleCadenceClock clock;
     clock.Advance(1.9f, 2.0f, 1.0f);
     const float before = clock.Accumulated();

@@ -88,7 +88,7 @@ TEST_F(TargetAnimationBackendFactoryTest, TheClassicBackEndGetsTheFlagsInOrder) 
     EXPECT_TRUE(classic.IsFizzworkTheme());
 }
 
-TEST(TargetTypeTest, OnlyAWholeNumberIsATargetType) {
+TEST(MawbitTargetTypeTest, OnlyAWholeNumberIsATargetType) {
     struct Case {
         const char* element;
         int targetType;

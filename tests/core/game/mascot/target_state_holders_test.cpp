@@ -12,7 +12,7 @@ namespace {
 using State = TargetAnimationState;
 using Phase = TargetFeedingPhase;
 
-TEST(ChatGreetingTest, MascotsSideBySideOrOneAboveTheOtherGreetEachOtherAndOthersDoNot) {
+TEST(MawbitChatGreetingTest, MascotsSideBySideOrOneAboveTheOtherGreetEachOtherAndOthersDoNot) {
     struct Case {
         float ax, ay, bx, by;
         bool valid;
@@ -38,7 +38,7 @@ TEST(ChatGreetingTest, MascotsSideBySideOrOneAboveTheOtherGreetEachOtherAndOther
     }
 }
 
-TEST(TargetFeedingStateTest, AMouthOpensOnceChewsAndSleepsInOrder) {
+TEST(MawbitFeedingStateTest, AMouthOpensOnceChewsAndSleepsInOrder) {
     TargetFeedingState feeding;
     EXPECT_FALSE(feeding.TryBeginChewing()) << "nothing to chew with a closed mouth";
     EXPECT_FALSE(feeding.TryFallAsleep());
@@ -58,7 +58,7 @@ TEST(TargetFeedingStateTest, AMouthOpensOnceChewsAndSleepsInOrder) {
     EXPECT_FALSE(feeding.TryFallAsleep());
 }
 
-TEST(TargetFeedingStateTest, TheMouthStaysOpenWhileACandyStaysNearAndClosesASecondAfterItLeft) {
+TEST(MawbitFeedingStateTest, TheMouthStaysOpenWhileACandyStaysNearAndClosesASecondAfterItLeft) {
     TargetFeedingState feeding;
     ASSERT_TRUE(feeding.TryOpenMouth(1.0f));
     for (int frame = 0; frame < 500; ++frame) {
@@ -74,7 +74,7 @@ TEST(TargetFeedingStateTest, TheMouthStaysOpenWhileACandyStaysNearAndClosesASeco
     EXPECT_FALSE(feeding.AdvanceMouthClose(-1, false, 1)) << "only an open mouth closes";
 }
 
-TEST(TargetIdleStateTest, ACountdownAtZeroIsDueAtEveryStepUntilConsumed) {
+TEST(MawbitIdleStateTest, ACountdownAtZeroIsDueAtEveryStepUntilConsumed) {
     TargetIdleState idle(3, -5);
     EXPECT_EQ(idle.IdleCountdown(), 0);
     struct Step {
@@ -94,7 +94,7 @@ TEST(TargetIdleStateTest, ACountdownAtZeroIsDueAtEveryStepUntilConsumed) {
     EXPECT_FALSE(idle.AdvanceCadence().BlinkDue);
 }
 
-TEST(TargetIdleStateTest, OneChatGreetingWaitsAtATime) {
+TEST(MawbitIdleStateTest, OneChatGreetingWaitsAtATime) {
     TargetIdleState idle(3, 5);
     State state = State::Excited;
     EXPECT_FALSE(idle.TryConsumeChat(state));
@@ -108,7 +108,7 @@ TEST(TargetIdleStateTest, OneChatGreetingWaitsAtATime) {
     EXPECT_TRUE(idle.TryScheduleChat(State::GreetUp));
 }
 
-TEST(NightSleepStateTest, ObservationsReportOnlyChangesOfLight) {
+TEST(MawbitNightSleepStateTest, ObservationsReportOnlyChangesOfLight) {
     struct Observation {
         bool lit;
         NightSleepChange change;
@@ -140,7 +140,7 @@ TEST(NightSleepStateTest, ObservationsReportOnlyChangesOfLight) {
     }
 }
 
-TEST(NightSleepStateTest, FallingAsleepArmsThePulseAndSnoreAndWakingClearsThem) {
+TEST(MawbitNightSleepStateTest, FallingAsleepArmsThePulseAndSnoreAndWakingClearsThem) {
     NightSleepState sleep;
     sleep.SetOverlayVisible(true, true);
     ASSERT_EQ(sleep.ObserveAwake(false, -1, 43), NightSleepChange::FellAsleep);
@@ -156,7 +156,7 @@ TEST(NightSleepStateTest, FallingAsleepArmsThePulseAndSnoreAndWakingClearsThem) 
     EXPECT_EQ(sleep.SnoreTimer(), 0);
 }
 
-TEST(NightSleepStateTest, ThePulseStartsWithTheFrameThatEndsTheDelay) {
+TEST(MawbitNightSleepStateTest, ThePulseStartsWithTheFrameThatEndsTheDelay) {
     NightSleepState sleep;
     sleep.ObserveAwake(false, 0.35f, 0);
     int frames = 0;
@@ -175,7 +175,7 @@ TEST(NightSleepStateTest, ThePulseStartsWithTheFrameThatEndsTheDelay) {
     EXPECT_EQ(awake.SleepingTime(), 0) << "an awake mascot does not breathe asleep";
 }
 
-TEST(NightSleepStateTest, TheOverlayShowsOnAnAwakeMascotOnlyWhenForced) {
+TEST(MawbitNightSleepStateTest, TheOverlayShowsOnAnAwakeMascotOnlyWhenForced) {
     NightSleepState sleep;
     EXPECT_FALSE(sleep.SetOverlayVisible(false, false)) << "already hidden";
     EXPECT_FALSE(sleep.SetOverlayVisible(true, false)) << "awake";
@@ -191,7 +191,7 @@ TEST(NightSleepStateTest, TheOverlayShowsOnAnAwakeMascotOnlyWhenForced) {
     EXPECT_EQ(sleep.State(), NightSleepPhase::FallingAsleep) << "the presentation leaves the state alone";
 }
 
-TEST(TargetContextTest, StartsWithItsCountdownsAndTheNeutralScale) {
+TEST(MawbitTargetContextTest, StartsWithItsCountdownsAndTheNeutralScale) {
     TargetContext context(3, -1);
     EXPECT_EQ(context.Idle.BlinkCountdown(), 3);
     EXPECT_EQ(context.Idle.IdleCountdown(), 0);
