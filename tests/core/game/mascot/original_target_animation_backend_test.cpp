@@ -306,9 +306,9 @@ TEST_F(OriginalTargetAnimationBackendTest, TheZzzOverlaysWalkTheirCycleOneAfterT
         bool secondVisible;
     };
     const Sample samples[] = {
-        {0.2f, true, 0.705f, 19, 0.5f, false},
-        {0.55f, true, 0.845f, 3.5f, 1, true},
-        {1.65f, false, 0, 0, 0, true},
+        {0.2f, true, 0.705f, 19, 0.5f, false},   {0.35f, true, 0.77625f, 11.5f, 0.875f, false},
+        {0.45f, true, 0.815f, 7.1667f, 1, true}, // the second Z comes 0.4 s after the first
+        {0.55f, true, 0.845f, 3.5f, 1, true},    {1.65f, false, 0, 0, 0, true},
         {2.0f, true, 0.705f, 19, 0.5f, false}, // one cycle of 1.8 s later
     };
     float now = 0;
