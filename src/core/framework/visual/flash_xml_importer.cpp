@@ -157,6 +157,12 @@ const FlashXmlAnimationDefinition& FlashXmlImporter::ParseFile(std::string_view 
     }
 }
 
+void FlashXmlImporter::ForgetForTesting(std::string_view xmlPath) {
+    DefinitionCache& cache = Cache();
+    std::lock_guard guard(cache.lock);
+    cache.entries.erase(std::string(xmlPath));
+}
+
 FlashXmlAnimationDefinition FlashXmlImporter::ParseFileCore(std::string_view path) {
     return ParseText(Vinesnap::Helpers::ContentPaths::OpenStream(path));
 }

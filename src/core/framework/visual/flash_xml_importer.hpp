@@ -35,6 +35,10 @@ public:
     // 'xmlPath')" for a blank path.
     static const FlashXmlAnimationDefinition& ParseFile(std::string_view xmlPath);
 
+    // Tests: the next ParseFile of the path reads the file again. Nothing may still use the
+    // definition that was kept.
+    static void ForgetForTesting(std::string_view xmlPath);
+
     // One file's text, not cached.
     static FlashXmlAnimationDefinition ParseText(std::string_view xml);
 

@@ -50,17 +50,21 @@ void Timeline::SetKeyFrameAt(const KeyFrame& keyFrame, int index) {
     slot->SetKeyFrameAt(keyFrame, index);
 }
 
+void Timeline::Rewind() {
+    time = 0;
+    reverse = false;
+    length = 0;
+    for (const std::unique_ptr<Track>& track : tracks) {
+        if (track) {
+            length = std::max(length, track->UpdateRange());
+            ++track->interruptions;
+        }
+    }
+}
+
 void Timeline::PlayTimeline() {
     if (state != StatePaused) {
-        time = 0;
-        reverse = false;
-        length = 0;
-        for (const std::unique_ptr<Track>& track : tracks) {
-            if (track) {
-                length = std::max(length, track->UpdateRange());
-                ++track->interruptions;
-            }
-        }
+        Rewind();
     }
     state = StatePlaying;
     if (starting_) {
@@ -103,6 +107,18 @@ void Timeline::Finish() {
     }
 }
 
+void Timeline::StepTracks(float dt) {
+    for (int type = 0; type < Track::TrackTypesCount; ++type) {
+        if (Track* track = tracks[static_cast<std::size_t>(type)].get()) {
+            if (type == Track::TrackAction) {
+                track->UpdateActionTrack(dt);
+            } else {
+                track->UpdateTrack(dt);
+            }
+        }
+    }
+}
+
 void Timeline::UpdateTimeline(float dt) {
     if (state != StatePlaying) {
         return;
@@ -113,15 +129,7 @@ void Timeline::UpdateTimeline(float dt) {
     } else {
         time += dt;
     }
-    for (int type = 0; type < Track::TrackTypesCount; ++type) {
-        if (Track* track = tracks[static_cast<std::size_t>(type)].get()) {
-            if (type == Track::TrackAction) {
-                track->UpdateActionTrack(dt);
-            } else {
-                track->UpdateTrack(dt);
-            }
-        }
-    }
+    StepTracks(dt);
 
     constexpr float epsilon = Track::Epsilon;
     switch (loopType) {
@@ -157,6 +165,33 @@ void Timeline::UpdateTimeline(float dt) {
     default:
         break;
     }
+}
+
+void Timeline::SeekTo(float seconds) {
+    TreeWalk::Guard guard;
+    const int resumeState = state == StateStopped ? StatePaused : state;
+    ITimelineDelegate* const listener = delegate;
+    delegate = nullptr;
+    Rewind();
+    DeactivateTracks();
+    const float target = std::clamp(seconds, 0.0f, length);
+    // The tracks only step while the timeline plays; the loop rules (and so the finish) are left
+    // out, which keeps even a seek to the very end silent.
+    state = StatePlaying;
+    StepTracks(0);
+    time = target;
+    StepTracks(target);
+    for (int type = 0; type < Track::TrackAction; ++type) {
+        // A track that starts after 0 and ends before the target was never reached by the one
+        // long step; played in small steps it would have come to rest on its last value.
+        Track* track = tracks[static_cast<std::size_t>(type)].get();
+        if (track != nullptr && track->keyFramesCount >= 2 && track->startTime > 0 && target > track->endTime) {
+            track->SetElementFromKeyFrame(track->keyFrames[static_cast<std::size_t>(track->keyFramesCount - 1)]);
+        }
+    }
+    time = target;
+    state = resumeState;
+    delegate = listener;
 }
 
 void Timeline::JumpToTrackKeyFrame(int trackIndex, int keyFrameIndex) {

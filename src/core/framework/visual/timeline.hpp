@@ -58,9 +58,19 @@ public:
     void Stop();
     // A stopped timeline becomes paused; a valid track and keyframe move the time to that keyframe.
     void JumpToTrackKeyFrame(int trackIndex, int keyFrameIndex);
+    // Puts the timeline at `seconds` (clamped to 0..length) as if it had played there from its
+    // start: the tracks are reset, the element takes every value and action up to that moment, and
+    // the time stays at `seconds`, so the next update goes on from there. Seeking is silent (the
+    // delegate hears no keyframe, nothing finishes, even at the very end) and keeps the state; a
+    // stopped timeline becomes paused.
+    void SeekTo(float seconds);
 
 private:
     void Finish();
+    // Time 0, forwards, the length measured anew.
+    void Rewind();
+    // One step of every track by dt, the time already moved.
+    void StepTracks(float dt);
 
     bool starting_ = false; // inside PlayTimeline's first update
 };

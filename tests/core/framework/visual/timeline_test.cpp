@@ -482,3 +482,104 @@ TEST_F(TimelineTest, TheFinishCallbackFollowsTheDelegate) {
     element.Update(0.2f);
     EXPECT_EQ(journal.events, (std::vector<std::string>{"key 1", "finished", "callback"}));
 }
+
+namespace {
+
+// Position 0 -> 100 over 1 s, a scale step that starts late and ends early (0.1 s to 0.3 s), and
+// a COUNT action at 0, 0.2 and 1 s.
+void AddSeekFixture(Timeline& t) {
+    t.AddKeyFrame(KeyFrame::MakePos(0, 0, KeyFrame::TransitionLinear, 0));
+    t.AddKeyFrame(KeyFrame::MakePos(100, 0, KeyFrame::TransitionLinear, 1));
+    t.AddKeyFrame(KeyFrame::MakeScale(1, 1, KeyFrame::TransitionLinear, 0.1f));
+    t.AddKeyFrame(KeyFrame::MakeScale(3, 3, KeyFrame::TransitionLinear, 0.2f));
+    t.AddKeyFrame(KeyFrame::MakeSingleAction(nullptr, "COUNT", 0, 0, 0));
+    t.AddKeyFrame(KeyFrame::MakeSingleAction(nullptr, "COUNT", 0, 0, 0.2f));
+    t.AddKeyFrame(KeyFrame::MakeSingleAction(nullptr, "COUNT", 0, 0, 0.8f));
+    for (KeyFrame& k : t.GetTrack(Track::TrackAction)->keyFrames) {
+        for (TimelineAction& action : k.value.action.actions) {
+            action.target = t.element;
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(TimelineTest, ASeekShowsWhatPlayingToThatMomentShows) {
+    struct Case {
+        float at;
+        float x;
+        float scale;
+        int actions;
+    };
+    const Case cases[] = {
+        {0.0f, 0, 1, 1}, {0.05f, 5, 1, 1}, {0.2f, 20, 2, 2}, {0.5f, 50, 3, 2}, {0.99f, 99, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        Counter played;
+        auto reference = std::make_unique<Timeline>(10);
+        Timeline& r = *reference;
+        played.AddTimelinewithID(std::move(reference), 0);
+        AddSeekFixture(r);
+        played.PlayTimeline(0);
+        for (int step = 0; step < static_cast<int>(c.at * 100 + 0.5f); ++step) {
+            played.Update(0.01f);
+        }
+
+        Counter sought;
+        auto timeline = std::make_unique<Timeline>(10);
+        Timeline& t = *timeline;
+        sought.AddTimelinewithID(std::move(timeline), 0);
+        AddSeekFixture(t);
+        t.delegate = &journal;
+        sought.PlayTimeline(0);
+        sought.count = 0;
+        t.SeekTo(c.at);
+
+        EXPECT_NEAR(sought.x, c.x, 1e-3f);
+        EXPECT_NEAR(played.x, c.x, 1e-3f);
+        EXPECT_NEAR(sought.scaleX, c.scale, 1e-3f);
+        EXPECT_NEAR(played.scaleX, c.scale, 1e-3f);
+        EXPECT_EQ(sought.count, c.actions);
+        EXPECT_EQ(played.count, c.actions);
+        EXPECT_FLOAT_EQ(t.time, c.at);
+        EXPECT_EQ(t.state, Timeline::StatePlaying);
+        EXPECT_TRUE(journal.events.empty()) << "a seek tells the delegate nothing";
+    }
+}
+
+TEST_F(TimelineTest, PlayGoesOnFromTheSoughtMomentAndHeardKeyframesResume) {
+    Timeline& t = Make();
+    AddSeekFixture(t);
+    element.PlayTimeline(0);
+    element.Update(0.7f);
+    journal.events.clear();
+    element.count = 0;
+
+    t.SeekTo(0.1f); // back, past actions done before
+    EXPECT_NEAR(element.x, 10, 1e-3f);
+    EXPECT_EQ(element.count, 1);
+    element.Update(0.15f);
+    EXPECT_NEAR(element.x, 25, 1e-3f);
+    EXPECT_NEAR(element.scaleX, 2.5f, 1e-3f);
+    EXPECT_EQ(element.count, 2);
+    element.Update(1.0f);
+    EXPECT_EQ(element.x, 100);
+    EXPECT_EQ(element.count, 3);
+    EXPECT_EQ(t.state, Timeline::StateStopped);
+    EXPECT_EQ(journal.events.back(), "finished");
+}
+
+TEST_F(TimelineTest, ASeekToTheEndDoesNotFinishAndAStoppedTimelineIsLeftPaused) {
+    Timeline& t = Make();
+    AddSeekFixture(t);
+    t.SeekTo(5.0f);
+    EXPECT_FLOAT_EQ(t.time, 1.0f) << "clamped to the length";
+    EXPECT_EQ(element.x, 100);
+    EXPECT_EQ(t.state, Timeline::StatePaused);
+    EXPECT_TRUE(journal.events.empty());
+
+    t.SeekTo(-1.0f);
+    EXPECT_FLOAT_EQ(t.time, 0.0f);
+    EXPECT_EQ(element.x, 0);
+}

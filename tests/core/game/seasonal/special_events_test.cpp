@@ -22,14 +22,10 @@ struct CalendarCase {
 
 TEST_F(SpecialEventsTest, SeasonsFollowTheLocalMonth) {
     const CalendarCase cases[] = {
-        {{2026, 10, 31, 23, 59, 59}, false, false, true},
-        {{2026, 11, 1, 0, 0, 0}, false, false, false},
-        {{2026, 12, 24, 12, 0, 0}, false, true, false},
-        {{2026, 12, 31, 23, 59, 59}, false, true, false},
-        {{2027, 1, 1, 0, 0, 0}, true, true, false},
-        {{2028, 2, 29, 12, 0, 0}, false, false, false},
-        {{2027, 1, 31, 23, 59, 59}, true, true, false},
-        {{2027, 2, 1, 0, 0, 0}, false, false, false},
+        {{2026, 10, 31, 23, 59, 59}, false, false, true}, {{2026, 11, 1, 0, 0, 0}, false, false, false},
+        {{2026, 12, 24, 12, 0, 0}, false, true, false},   {{2026, 12, 31, 23, 59, 59}, false, true, false},
+        {{2027, 1, 1, 0, 0, 0}, true, true, false},       {{2028, 2, 29, 12, 0, 0}, false, false, false},
+        {{2027, 1, 31, 23, 59, 59}, true, true, false},   {{2027, 2, 1, 0, 0, 0}, false, false, false},
     };
     for (const auto& c : cases) {
         At(c.When);
@@ -47,6 +43,17 @@ TEST_F(SpecialEventsTest, EveryCallReadsTheClockAnew) {
     month = 12;
     EXPECT_FALSE(SpecialEvents::IsHalloween());
     EXPECT_TRUE(SpecialEvents::IsXmas());
+}
+
+TEST_F(SpecialEventsTest, NewYearsMidnightDuringARunTurnsJanuaryOnAndKeepsChristmas) {
+    LocalDateTime now{2026, 12, 31, 23, 59, 59};
+    SpecialEvents::SetClockForTesting([&now] { return now; });
+    EXPECT_FALSE(SpecialEvents::IsJanuary());
+    EXPECT_TRUE(SpecialEvents::IsXmas());
+    now = {2027, 1, 1, 0, 0, 0};
+    EXPECT_TRUE(SpecialEvents::IsJanuary());
+    EXPECT_TRUE(SpecialEvents::IsXmas());
+    EXPECT_EQ(SpecialEvents::Today().Year, 2027);
 }
 
 TEST_F(SpecialEventsTest, WithoutATestClockTheSystemDateIsAValidDate) {
