@@ -38,7 +38,12 @@ void CanvasVideoFrameTexture::Update(std::span<const std::uint8_t> pixels) {
                                     " frame needs exactly " + std::to_string(expected) + " bytes, not " +
                                     std::to_string(pixels.size()) + ". (Parameter 'pixels')");
     }
+    // The bitmap is opaque: an alpha byte below 255 would draw the frame translucent and, read as
+    // premultiplied, with wrong colours.
     std::memcpy(pixels_.data(), pixels.data(), expected);
+    for (std::size_t i = 3; i < expected; i += 4) {
+        pixels_[i] = 255;
+    }
     uploadStale_ = true;
 }
 
