@@ -4,6 +4,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 #include <libavutil/error.h>
 }
 
@@ -68,8 +69,14 @@ EncodedStream& Muxer::AddStream(AVCodecContext* codec) {
     return s;
 }
 
-void Muxer::WriteHeader() {
-    Check(avformat_write_header(format_, nullptr), "write header");
+void Muxer::WriteHeader(const char* options) {
+    AVDictionary* dictionary = nullptr;
+    if (options != nullptr) {
+        Check(av_dict_parse_string(&dictionary, options, "=", ":", 0), "muxer options");
+    }
+    const int written = avformat_write_header(format_, &dictionary);
+    av_dict_free(&dictionary);
+    Check(written, "write header");
     opened_ = true;
 }
 
@@ -81,6 +88,11 @@ void Muxer::Encode(EncodedStream& s, AVFrame* frame) {
             return;
         }
         Check(result, "receive packet");
+        // The video encoder leaves the duration out; without it the container's edit list would
+        // end at the last frame's start and readers would drop that frame.
+        if (s.codec->codec_type == AVMEDIA_TYPE_VIDEO && packet_->duration == 0) {
+            packet_->duration = 1; // one frame in the codec's time base of 1/fps
+        }
         av_packet_rescale_ts(packet_, s.codec->time_base, s.stream->time_base);
         packet_->stream_index = s.stream->index;
         Check(av_interleaved_write_frame(format_, packet_), "write packet");

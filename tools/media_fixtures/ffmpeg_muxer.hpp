@@ -40,7 +40,8 @@ public:
     bool WantsGlobalHeader() const;
     // Opens the encoder (already configured) and gives it a stream; the muxer owns both.
     EncodedStream& AddStream(AVCodecContext* codec);
-    void WriteHeader();
+    // Options as FFmpeg's muxer takes them ("movflags=faststart"), or none.
+    void WriteHeader(const char* options = nullptr);
     // Sends one frame (none: flush) and writes every packet the encoder has for it.
     void Encode(EncodedStream& stream, AVFrame* frame);
     void WriteTrailer();

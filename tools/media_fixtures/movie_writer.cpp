@@ -72,7 +72,7 @@ void WriteMovie(const std::filesystem::path& path, const MovieSpec& spec) {
         audio = &Detail::AddAudioStream(muxer, "aac", *spec.soundtrack);
         samples = ToneSamples(*spec.soundtrack);
     }
-    muxer.WriteHeader();
+    muxer.WriteHeader(spec.indexFirst ? "movflags=faststart" : nullptr);
 
     bool videoLeft = spec.frames > 0;
     bool audioLeft = audio != nullptr && !samples.empty();

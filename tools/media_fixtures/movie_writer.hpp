@@ -22,7 +22,10 @@ struct MovieSpec {
     int framesPerSecond = 10;
     int frames = 10;
     // None: a movie without a sound stream. Its length may differ from the picture's.
-    std::optional<Tone> soundtrack;
+    std::optional<Tone> soundtrack = {};
+    // The index (the "moov" box) before the samples, as streamed files have it; by default it
+    // comes last.
+    bool indexFirst = false;
 };
 
 void WriteMovie(const std::filesystem::path& path, const MovieSpec& spec);
