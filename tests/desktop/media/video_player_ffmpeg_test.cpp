@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 
 namespace Vinesnap::Desktop::Media {
@@ -479,6 +480,19 @@ TEST_F(VideoPlayerTest, ReplacingAMovieWhoseThreadIsStuckSkipsTheNewOne) {
     EXPECT_EQ(Field("SkippingMovie", "LibrariesLoaded"), "False");
     *stuck.released = true;
     EXPECT_TRUE(Testing::Eventually([] { return DecodeSession::LiveSessions() == 0; }));
+}
+
+TEST_F(VideoPlayerTest, FailureOnTheDecodingThreadEndsTheMovieNormally) {
+    movies.Write("intro", SmallMovie(5));
+    const auto player = MakePlayer({.decodePassHook = [] { throw std::runtime_error("disk on fire"); }});
+
+    ASSERT_TRUE(PlayThrough(*player, "intro"));
+
+    const auto failures = logs.WithName("DecodeThreadFailed");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].Message, "Decode thread exception");
+    EXPECT_NE(failures[0].Exception.find("disk on fire"), std::string::npos);
+    EXPECT_EQ(logs.Count("UpdateFinishing"), 1u);
 }
 
 TEST(DesktopVideoPlayerFactoryTest, MakesTheFfmpegPlayer) {
