@@ -32,6 +32,15 @@ int RgbaBytes(int width, int height) {
 // The scaler may write a little past the last row with its vector code.
 constexpr int kRgbaPadding = 64;
 
+// How far past the clock the sound is read: the device's 0.2 s and a device buffer or two. The
+// picture's packets read on the way are bounded by time and by count (a file whose sound ends
+// early must not be read whole into memory).
+constexpr double kSoundReadAhead = 0.35;
+constexpr double kPictureReadAhead = 1.0;
+constexpr std::size_t kMaxBacklogPackets = 240;
+// Spread over the passes, so that a frame falling due is not held up by a long read.
+constexpr int kReadAheadPacketsPerPass = 8;
+
 } // namespace
 
 DecodeSession::DecodeSession(bool mute, PassHook passHook) : mute_(mute), passHook_(std::move(passHook)) {
@@ -39,6 +48,9 @@ DecodeSession::DecodeSession(bool mute, PassHook passHook) : mute_(mute), passHo
 }
 
 DecodeSession::~DecodeSession() {
+    for (AVPacket*& waiting : backlog_) {
+        av_packet_free(&waiting);
+    }
     av_packet_free(&packet_);
     sws_freeContext(scaler_);
     scaler_ = nullptr;
@@ -187,11 +199,77 @@ void DecodeSession::DecodeNextFrame() {
     if (!clock_.IsRunning()) {
         return;
     }
+    const double clock = clock_.ElapsedSeconds();
+    ReadSoundAhead(clock);
     // A frame is decoded only once the clock has reached the time of the one decoded last.
-    if (nextFrameTime_ > clock_.ElapsedSeconds()) {
+    if (finished_.load() || nextFrameTime_ > clock) {
         return;
     }
     DecodeOneFrame();
+}
+
+// Decoding the picture only when it is due reads the file barely ahead of the clock, while the
+// sound device plays from a queue that should hold 0.2 s: with a finely interleaved file it would
+// run dry between two frames and break up. So while sound is decoded, the file is read on to
+// kSoundReadAhead past the clock: the sound is decoded at once, the picture's packets wait in the
+// backlog, in file order, until their frame is due. The end of the file, or a read error, met on
+// the way is kept for when the picture gets there.
+void DecodeSession::ReadSoundAhead(double clock) {
+    if (mute_ || draining_ || demuxEnd_ != 0 || !soundtrack_.IsDecoding()) {
+        return;
+    }
+    for (int read = 0; read < kReadAheadPacketsPerPass && soundReadUpTo_ < clock + kSoundReadAhead &&
+                       backlog_.size() < kMaxBacklogPackets && backlogUpTo_ < clock + kPictureReadAhead;
+         ++read) {
+        const int result = av_read_frame(format_, packet_);
+        if (result < 0) {
+            demuxEnd_ = result;
+            return;
+        }
+        if (packet_->stream_index == videoStream_) {
+            AVPacket* waiting = av_packet_alloc();
+            if (waiting == nullptr) {
+                av_packet_unref(packet_);
+                return;
+            }
+            const std::int64_t at = packet_->dts != AV_NOPTS_VALUE ? packet_->dts : packet_->pts;
+            backlogUpTo_ = at != AV_NOPTS_VALUE ? static_cast<double>(at) * timeBase_ : backlogUpTo_;
+            av_packet_move_ref(waiting, packet_);
+            backlog_.push_back(waiting);
+        } else if (!DecodeSoundPacket()) {
+            return;
+        }
+    }
+}
+
+// A packet that is not the picture's: the sound is decoded, anything else dropped. False when the
+// sound's decoding failed, which ends decoding.
+bool DecodeSession::DecodeSoundPacket() {
+    bool ok = true;
+    if (packet_->stream_index == soundtrack_.StreamIndex() && !mute_ && soundtrack_.HasDecoder()) {
+        const AVStream* stream = format_->streams[packet_->stream_index];
+        soundReadUpTo_ = packet_->pts != AV_NOPTS_VALUE
+                             ? static_cast<double>(packet_->pts + packet_->duration) * av_q2d(stream->time_base)
+                             : std::numeric_limits<double>::infinity(); // no times: no reading ahead
+        ok = soundtrack_.DecodePacket(packet_, framesDecoded_.load());
+    }
+    av_packet_unref(packet_);
+    if (!ok) {
+        finished_.store(true); // a broken soundtrack ends the picture too
+    }
+    return ok;
+}
+
+// The next packet in file order: one that waits in the backlog, else one read now.
+int DecodeSession::ReadPacket() {
+    if (!backlog_.empty()) {
+        AVPacket* waiting = backlog_.front();
+        backlog_.pop_front();
+        av_packet_move_ref(packet_, waiting);
+        av_packet_free(&waiting);
+        return 0;
+    }
+    return demuxEnd_ != 0 ? demuxEnd_ : av_read_frame(format_, packet_);
 }
 
 bool DecodeSession::DecodeOneFrame() {
@@ -201,7 +279,7 @@ bool DecodeSession::DecodeOneFrame() {
     }
     for (;;) {
         if (!draining_) {
-            const int read = av_read_frame(format_, packet_);
+            const int read = ReadPacket();
             if (read == AVERROR_EOF) {
                 avcodec_send_packet(video_, nullptr);
                 draining_ = true;
@@ -209,12 +287,7 @@ bool DecodeSession::DecodeOneFrame() {
                 Fail("av_read_frame", read);
                 return false;
             } else if (packet_->stream_index != videoStream_) {
-                const bool decodeSound =
-                    packet_->stream_index == soundtrack_.StreamIndex() && !mute_ && soundtrack_.HasDecoder();
-                const bool soundOk = !decodeSound || soundtrack_.DecodePacket(packet_, framesDecoded_.load());
-                av_packet_unref(packet_);
-                if (!soundOk) {
-                    finished_.store(true); // a broken soundtrack ends the picture too
+                if (!DecodeSoundPacket()) {
                     return false;
                 }
                 continue;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <span>
@@ -60,7 +61,8 @@ public:
     // Decoding thread: passes until stop is requested or decoding ends, then marks the thread
     // ended. A failure escaping a pass is logged and ends decoding.
     void RunDecodeLoop();
-    // At most one video frame, and only once the clock has reached the time of the last one.
+    // At most one video frame, and only once the clock has reached the time of the last one;
+    // while sound is decoded, the file is read on for it to a little past the clock.
     void DecodeNextFrame();
     // One video frame at once, whatever the clock says (with the sound packets read on the way);
     // false once decoding has ended.
@@ -94,6 +96,9 @@ public:
 private:
     void Fail(const char* stage, int code);
     void CopyFrame();
+    void ReadSoundAhead(double clock);
+    bool DecodeSoundPacket();
+    int ReadPacket();
 
     const bool mute_;
     const PassHook passHook_;
@@ -119,6 +124,12 @@ private:
     // Decoding thread only, once it runs.
     double nextFrameTime_ = 0.0;
     bool draining_ = false;
+    // Read ahead for the sound: the picture's packets in file order, how far the file was read
+    // for each stream (seconds), and the end of the file or a read error met on the way.
+    std::deque<AVPacket*> backlog_;
+    double backlogUpTo_ = 0.0;
+    double soundReadUpTo_ = 0.0;
+    int demuxEnd_ = 0;
 
     std::mutex frameLock_;
     std::vector<std::uint8_t> frameBuffer_;

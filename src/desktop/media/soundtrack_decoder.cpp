@@ -50,7 +50,7 @@ SoundtrackDecoder::OpenResult SoundtrackDecoder::Open(AVFormatContext* format) {
 }
 
 bool SoundtrackDecoder::DecodePacket(const AVPacket* packet, int framesDecoded) {
-    if (codec_ == nullptr || frame_ == nullptr || resampler_ == nullptr || !outputOpen_) {
+    if (!IsDecoding()) {
         return true;
     }
     if (avcodec_send_packet(codec_, packet) < 0) {

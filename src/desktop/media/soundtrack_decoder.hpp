@@ -37,6 +37,8 @@ public:
     int SampleRate() const { return sampleRate_; }
     int OutputChannels() const { return outputChannels_; }
     bool HasDecoder() const { return codec_ != nullptr; }
+    // Packets are decoded: decoder, resampler, frame and output all exist.
+    bool IsDecoding() const { return codec_ != nullptr && frame_ != nullptr && resampler_ != nullptr && outputOpen_; }
 
     // Decoding thread: decodes the packet and queues what it gives. False after a decoding error
     // (logged with the frames decoded so far); a packet the decoder refuses is dropped silently.

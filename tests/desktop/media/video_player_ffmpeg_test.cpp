@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -331,6 +332,38 @@ TEST_F(VideoPlayerTest, SoundThatOutlastsThePictureByTwoSecondsIsReportedOnce) {
     EXPECT_GE(std::stoi(stalls[0].Field("WaitedMs")), 2000);
     EXPECT_EQ(stalls[0].Field("Paused"), "False");
     EXPECT_GT(std::stoi(stalls[0].Field("DeviceQueuedFrames")), 0) << "the sound still waiting in the device";
+}
+
+// The picture is decoded only when due, but the sound is read ahead of it, so the device always
+// has sound waiting while the movie plays, even in a finely interleaved file.
+TEST_F(VideoPlayerTest, SoundWaitsInTheDeviceWhileThePicturePlays) {
+    movies.Write("intro",
+                 MediaFixtures::MovieSpec{.framesPerSecond = 30,
+                                          .frames = 45,
+                                          .soundtrack = Tone{.sampleRate = 44100, .channels = 2, .seconds = 1.5}});
+    const auto player = MakePlayer();
+    player->Play("intro", false);
+    player->Start();
+    std::int64_t least = -1;
+
+    ASSERT_TRUE(Pump(*player, [&] {
+        if (player->get_ClockSeconds() > 0.3 && player->get_ClockSeconds() < 1.1) {
+            const std::int64_t queued = player->get_OutputQueuedFrames();
+            least = least < 0 ? queued : std::min(least, queued);
+        }
+        return finished == 1;
+    }));
+
+    EXPECT_GT(least, 44100 / 20) << "more than 50 ms of sound waits at all times";
+}
+
+TEST_F(VideoPlayerTest, PictureThatOutlastsItsSoundKeepsEveryFrame) {
+    movies.Write("intro", SmallMovie(15, Tone{.sampleRate = 22050, .seconds = 0.3}));
+    const auto player = MakePlayer();
+
+    ASSERT_TRUE(PlayThrough(*player, "intro"));
+
+    EXPECT_EQ(Field("DecodeReachedEnd", "FramesDecoded"), "15");
 }
 
 TEST_F(VideoPlayerTest, PausedPlayerFeedsNoSound) {
