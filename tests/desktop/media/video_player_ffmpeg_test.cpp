@@ -499,6 +499,21 @@ TEST_F(VideoPlayerTest, StuckDecodingThreadIsAbandonedAndLaterMoviesAreSkipped) 
     EXPECT_TRUE(Testing::Eventually([] { return DecodeSession::LiveSessions() == 0; }));
 }
 
+TEST_F(VideoPlayerTest, MovieWhoseFirstFrameIsLateShowsAfterHalfASecond) {
+    movies.Write("intro", SmallMovie(5));
+    const StuckPass stuck;
+    const auto player = MakePlayer({.decodePassHook = stuck.Hook()});
+    player->Play("intro", false);
+    player->Start();
+    ASSERT_TRUE(Testing::Eventually([&] { return stuck.entered->load(); }));
+
+    EXPECT_FALSE(player->IsTextureReady());
+    EXPECT_TRUE(Testing::Eventually([&] { return player->IsTextureReady(); }));
+    EXPECT_GT(player->get_ClockSeconds(), 0.5);
+    EXPECT_EQ(player->get_FramesDecoded(), 0);
+    *stuck.released = true;
+}
+
 TEST_F(VideoPlayerTest, ReplacingAMovieWhoseThreadIsStuckSkipsTheNewOne) {
     movies.Write("intro", SmallMovie(5));
     const StuckPass stuck;
