@@ -9,6 +9,15 @@ if(VINESNAP_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The decoding threads of the movie player are checked for data races in a build of their own.
+if(VINESNAP_TSAN)
+    if(VINESNAP_SANITIZE OR VINESNAP_FUZZ)
+        message(FATAL_ERROR "ThreadSanitizer cannot be combined with AddressSanitizer.")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 if(VINESNAP_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "The fuzz targets need clang (configure with CXX=clang++).")
 endif()

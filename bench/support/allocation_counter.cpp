@@ -7,9 +7,11 @@
 namespace {
 
 std::atomic<std::uint64_t> allocations{0};
+thread_local std::uint64_t threadAllocations = 0;
 
 void* Allocate(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    ++threadAllocations;
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
     }
@@ -18,6 +20,7 @@ void* Allocate(std::size_t size) {
 
 void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    ++threadAllocations;
     const auto align = static_cast<std::size_t>(alignment);
     const std::size_t rounded = (size + align - 1) / align * align;
     if (void* p = std::aligned_alloc(align, rounded == 0 ? align : rounded)) {
@@ -32,6 +35,10 @@ namespace Vinesnap::Benchmarking {
 
 std::uint64_t AllocationCount() {
     return allocations.load(std::memory_order_relaxed);
+}
+
+std::uint64_t ThreadAllocationCount() {
+    return threadAllocations;
 }
 
 } // namespace Vinesnap::Benchmarking

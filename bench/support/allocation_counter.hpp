@@ -17,6 +17,8 @@ namespace Vinesnap::Benchmarking {
 
 // Allocations made by the whole process so far.
 std::uint64_t AllocationCount();
+// Allocations made by the calling thread so far (the main thread's share while workers run).
+std::uint64_t ThreadAllocationCount();
 
 class AllocationScope {
 public:

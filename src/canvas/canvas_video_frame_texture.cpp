@@ -1,5 +1,6 @@
 #include "canvas/canvas_video_frame_texture.hpp"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -38,7 +39,23 @@ void CanvasVideoFrameTexture::Update(std::span<const std::uint8_t> pixels) {
                                     " frame needs exactly " + std::to_string(expected) + " bytes, not " +
                                     std::to_string(pixels.size()) + ". (Parameter 'pixels')");
     }
-    std::memcpy(pixels_.data(), pixels.data(), expected);
+    // The bitmap is opaque: an alpha byte below 255 would draw the frame translucent and, read as
+    // premultiplied, with wrong colours. One pass that copies and sets alpha, a pixel at a time as
+    // a 32-bit word (alpha is its high byte on a little-endian machine), which the compiler
+    // vectorises.
+    if constexpr (std::endian::native == std::endian::little) {
+        for (std::size_t i = 0; i < expected; i += 4) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, pixels.data() + i, 4);
+            pixel |= 0xFF000000u;
+            std::memcpy(pixels_.data() + i, &pixel, 4);
+        }
+    } else {
+        std::memcpy(pixels_.data(), pixels.data(), expected);
+        for (std::size_t i = 3; i < expected; i += 4) {
+            pixels_[i] = 255;
+        }
+    }
     uploadStale_ = true;
 }
 

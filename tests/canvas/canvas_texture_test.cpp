@@ -87,6 +87,19 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CanvasVideoFrameSizeTest,
                                            FrameSizeCase{"empty", 2, 2, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CanvasVideoFrameTextureTest, FramesAreStoredOpaqueWhateverAlphaTheyCarry) {
+    CanvasVideoFrameTexture frame(2, 1);
+    frame.Update(std::vector<std::uint8_t>{10, 20, 30, 0, 40, 50, 60, 128});
+
+    std::uint8_t pixels[8] = {};
+    ASSERT_TRUE(frame.Bitmap()->ReadPixels({0, 0, 2, 1}, pixels, 8));
+    EXPECT_EQ(std::vector<std::uint8_t>(pixels, pixels + 8),
+              (std::vector<std::uint8_t>{10, 20, 30, 255, 40, 50, 60, 255}));
+    const Framework::Media::IVideoFrameTexture& seen = frame;
+    EXPECT_EQ(seen.get_Width(), 2);
+    EXPECT_EQ(seen.get_Height(), 1);
+}
+
 TEST(CanvasVideoFrameTextureTest, ImpossibleSizesFailWithTheSurfaceMessage) {
     try {
         CanvasVideoFrameTexture frame(0, 10);
