@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/framework/core/invalid_operation_error.hpp"
+
+#include <string>
+
+namespace Vinesnap::Desktop::Platform {
+
+// SDL's text for its last failure.
+std::string SdlErrorText();
+
+// The failure every refused SDL call turns into: an invalid-operation error with SDL's text.
+Framework::Core::InvalidOperationError SdlFailure();
+
+// SDL's windows and graphics belong to the thread that started SDL. SDL2 cannot tell which one
+// that was, so whoever calls SDL_Init records it here right after.
+class SdlThread {
+public:
+    SdlThread() = delete;
+
+    static void RecordMainThread();
+    // True on the recorded thread; false before any thread was recorded.
+    static bool IsMainThread();
+};
+
+} // namespace Vinesnap::Desktop::Platform
