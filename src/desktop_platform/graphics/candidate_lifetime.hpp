@@ -39,6 +39,12 @@ public:
     }
     // A release callback, wrapped in a NativeRelease.
     void OwnRelease(std::function<void()> release);
+    // Any object, destroyed when its turn to be released comes.
+    template <class T> T& OwnObject(std::unique_ptr<T> object) {
+        T* owned = object.get();
+        Own(std::make_unique<Held<T>>(std::move(object)));
+        return *owned;
+    }
 
     // Releases everything last-first, also past a failing resource; then throws AggregateError
     // "Native candidate cleanup failed." with the failures in release order, if any. Once only.
@@ -47,6 +53,15 @@ public:
     std::size_t Count() const { return resources_.size(); }
 
 private:
+    template <class T> class Held final : public IDisposable {
+    public:
+        explicit Held(std::unique_ptr<T> object) : object_(std::move(object)) {}
+        void Dispose() override { object_.reset(); }
+
+    private:
+        std::unique_ptr<T> object_;
+    };
+
     void Push(std::unique_ptr<IDisposable> resource);
 
     std::vector<std::unique_ptr<IDisposable>> resources_;
