@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "canvas/cpu/raster_image.hpp"
+#include "core/framework/media/video_player.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
 
@@ -14,7 +15,7 @@ class Device;
 // The current frame of a playing movie: opaque RGBA pixels in one buffer that stays at one
 // address for the object's life, refreshed by the movie player and drawn by the host. Main thread
 // only.
-class CanvasVideoFrameTexture {
+class CanvasVideoFrameTexture : public Framework::Media::IVideoFrameTexture {
 public:
     // Throws std::overflow_error when a row of width x 4 bytes does not fit a 32-bit signed
     // integer, std::runtime_error "Could not create a WxH video frame surface." when the bitmap
@@ -23,6 +24,8 @@ public:
 
     int Width() const { return width_; }
     int Height() const { return height_; }
+    int get_Width() const override { return width_; }
+    int get_Height() const override { return height_; }
 
     // Copies one frame in. Throws ObjectDisposedError after disposal, std::invalid_argument
     // "A WxH frame needs exactly N bytes, not M. (Parameter 'pixels')" for a wrong length, which

@@ -1,6 +1,7 @@
 #include "desktop/renderer_memory.hpp"
 
 #include "core/framework/diagnostics/log.hpp"
+#include "core/framework/helpers/ascii_text.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -17,17 +18,6 @@ using Platform::GraphicsBackendKind;
 
 Framework::Diagnostics::Logger GraphicsLog() {
     return Framework::Diagnostics::Log::For("Sdl.Graphics");
-}
-
-std::string_view Trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 std::string ReadAll(const fs::path& path) {
@@ -60,7 +50,7 @@ std::optional<GraphicsBackendKind> RendererMemory::Read(const fs::path& path) {
         if (text.rfind("\xEF\xBB\xBF", 0) == 0) {
             text.erase(0, 3);
         }
-        return Platform::TryParseKind(Trim(text));
+        return Platform::TryParseKind(Framework::Helpers::TrimBlanks(text));
     } catch (const std::exception& error) {
         GraphicsLog().Write(RendererMemoryLog::MarkerReadFailed, error, path.string());
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "core/framework/core/argument_error.hpp"
 #include "core/framework/core/invalid_operation_error.hpp"
+#include "core/framework/helpers/ascii_text.hpp"
 
 #include <filesystem>
 #include <system_error>
@@ -12,23 +13,11 @@ namespace {
 
 using Framework::Core::InvalidOperationError;
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 std::string TrimEnd(std::string text) {
-    while (!text.empty() && IsBlank(text.back())) {
+    while (!text.empty() && Framework::Helpers::IsBlankChar(text.back())) {
         text.pop_back();
     }
     return text;
-}
-
-std::string Trim(const std::string& text) {
-    std::size_t start = 0;
-    while (start < text.size() && IsBlank(text[start])) {
-        ++start;
-    }
-    return TrimEnd(text.substr(start));
 }
 
 } // namespace
@@ -65,7 +54,8 @@ void RendererProbe::Run(const ChildCommand& command, const ChildLimits& limits) 
         throw InvalidOperationError("OpenGL validation process timed out; skipping OpenGL.");
     }
     if (result.ExitCode != 0) {
-        const std::string error = result.ErrorComplete ? Trim(result.Error) : std::string();
+        const std::string error =
+            result.ErrorComplete ? std::string(Framework::Helpers::TrimBlanks(result.Error)) : std::string();
         throw InvalidOperationError(TrimEnd("OpenGL validation process exited with code " +
                                             std::to_string(result.ExitCode) + "; skipping OpenGL. " + error));
     }

@@ -129,12 +129,6 @@ TEST_F(ProgramTest, CommandLineErrorsPrintOneLineAndExitWithOne) {
     }
 }
 
-TEST_F(ProgramTest, WindowedRunSaysItIsNotBuiltYet) {
-    EXPECT_EQ(Run({}), 1);
-    EXPECT_EQ(err.str(), "The windowed mode is not built yet; run with --headless for the headless run.\n");
-    EXPECT_EQ(Run({"--sdl-probe-gl", "--menu", "classic"}), 1) << "with other arguments it is no probe";
-}
-
 // The real executable, as a player or a tool starts it.
 TEST(ProgramExecutableTest, ExitCodesAndLinesOfTheRealProgram) {
     const std::filesystem::path program = std::filesystem::path(VINESNAP_CONTENT_DIR).parent_path() / "vinesnap";
