@@ -192,8 +192,16 @@ ChildResult ChildProcess::Run(const ChildCommand& command, const ChildLimits& li
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    if (command.Environment) {
+        for (const std::string& entry : *command.Environment) {
+            envp.push_back(const_cast<char*>(entry.c_str()));
+        }
+        envp.push_back(nullptr);
+    }
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, command.Path.c_str(), &actions, &attributes, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, command.Path.c_str(), &actions, &attributes, argv.data(),
+                                    command.Environment ? envp.data() : environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {

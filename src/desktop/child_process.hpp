@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace Vinesnap::Desktop {
 struct ChildCommand {
     std::string Path;
     std::vector<std::string> Arguments;
+    // "NAME=value" entries: the child's whole environment; none: this process's.
+    std::optional<std::vector<std::string>> Environment;
 };
 
 struct ChildLimits {

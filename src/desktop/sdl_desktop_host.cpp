@@ -74,7 +74,7 @@ SdlDesktopHost::~SdlDesktopHost() {
 }
 
 std::int64_t SdlDesktopHost::Now() const {
-    return clockRunning_ ? clock_() - clockStart_ : 0;
+    return clock_() - clockStart_;
 }
 
 const std::string& SdlDesktopHost::ResolveVersion() {
@@ -125,6 +125,7 @@ void SdlDesktopHost::StartUp(std::span<const std::string> args) {
     SDL_SetHint(SDL_HINT_APP_NAME, ApplicationName);
     setenv("SDL_VIDEO_X11_WMCLASS", ApplicationId, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", ApplicationId, 0);
+    Platform::RequireDisplayVideoDriver();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         throw Platform::SdlFailure();
     }
@@ -194,10 +195,7 @@ void SdlDesktopHost::StartUp(std::span<const std::string> args) {
     runtimeStarted_ = true;
     windowService_->RefreshSurface();
 
-    if (!clockRunning_) {
-        clockStart_ = clock_();
-        clockRunning_ = true;
-    }
+    clockStart_ = clock_();
     loop_.Prime(Now());
 }
 
@@ -213,7 +211,8 @@ void SdlDesktopHost::SelectDevice() {
         [this, forced](GraphicsBackendKind kind,
                        Platform::CandidateLifetime& lifetime) -> Platform::SdlGraphicsDevice& {
             if (RendererProbe::Required(PlatformName, forced, kind)) {
-                RendererProbe::Check();
+                RendererProbe::Run(probeCommand_ ? *probeCommand_
+                                                 : RendererProbe::Command(RendererProbe::ProgramPath()));
             }
             marker_->BeginAttempt(kind);
             return CreateDevice(kind, lifetime);

@@ -5,6 +5,7 @@
 #include "core/framework/platform/host_app.hpp"
 #include "core/framework/platform/movie_press_action.hpp"
 #include "desktop/backend_selector.hpp"
+#include "desktop/child_process.hpp"
 #include "desktop/renderer_memory.hpp"
 #include "desktop/scripted_run.hpp"
 #include "desktop/sdl_host_loop.hpp"
@@ -83,7 +84,8 @@ public:
     static constexpr int LossLimit = 4;
 
     SdlDesktopHost();
-    // With another clock (tests); it starts when the host's stopwatch would.
+    // With another clock (tests); the host counts from the clock's value when its main loop
+    // begins, and from 0 before.
     explicit SdlDesktopHost(Clock clock);
     ~SdlDesktopHost() override;
     SdlDesktopHost(const SdlDesktopHost&) = delete;
@@ -131,6 +133,9 @@ public:
     // How a movie press acts: only a press that began while the movie showed counts.
     static Framework::Platform::MoviePressAction MoviePressActionFor(bool pressed, bool armed, bool paused);
 
+    // The probe child to run instead of this program's own file (tests run the game's).
+    void set_ProbeCommand(ChildCommand command) { probeCommand_ = std::move(command); }
+
     int PresentedFrames() const { return presentedFrames_; }
     bool QuitRequested() const { return quitRequested_; }
     std::int64_t Now() const;
@@ -145,8 +150,7 @@ private:
     Platform::SdlGraphicsDevice* Device() const { return selection_.Device; }
 
     Clock clock_;
-    std::int64_t clockStart_ = 0;
-    bool clockRunning_ = false;
+    std::int64_t clockStart_ = 0; // the clock's value when the main loop began
 
     Rendering::Canvas::CanvasResourceRegistry registry_;
     SdlHostLoop loop_;
@@ -154,6 +158,7 @@ private:
     std::function<void()> draw_;
 
     std::optional<GraphicsBackendKind> explicitKind_;
+    std::optional<ChildCommand> probeCommand_;
     std::optional<RendererMemory> marker_;
     GraphicsSelection<Platform::SdlGraphicsDevice> selection_;
     std::unique_ptr<Framework::Platform::FileContentStore> contentStore_;

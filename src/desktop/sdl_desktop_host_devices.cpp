@@ -108,6 +108,7 @@ void SdlDesktopHost::ValidateDevice(SdlGraphicsDevice& device) {
 int SdlDesktopHost::ProbeOpenGl(std::ostream& err) {
     int result = 0;
     try {
+        Platform::RequireDisplayVideoDriver();
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             throw Platform::SdlFailure();
         }

@@ -20,6 +20,10 @@ Framework::Core::InvalidOperationError SdlFailure() {
     return Framework::Core::InvalidOperationError(SdlErrorText());
 }
 
+void RequireDisplayVideoDriver() {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland,KMSDRM");
+}
+
 void SdlThread::RecordMainThread() {
     mainThread = std::this_thread::get_id();
 }

@@ -12,6 +12,11 @@ std::string SdlErrorText();
 // The failure every refused SDL call turns into: an invalid-operation error with SDL's text.
 Framework::Core::InvalidOperationError SdlFailure();
 
+// Lets SDL's video start only on a real display (X11, Wayland or the console's KMS). Without one,
+// SDL2 would quietly pick its offscreen driver and the game would run unseen; now SDL_Init fails
+// with SDL's reason. A driver the user names in SDL_VIDEODRIVER still wins. Before SDL_Init.
+void RequireDisplayVideoDriver();
+
 // SDL's windows and graphics belong to the thread that started SDL. SDL2 cannot tell which one
 // that was, so whoever calls SDL_Init records it here right after.
 class SdlThread {

@@ -1,7 +1,8 @@
 #pragma once
 
-// LeakSanitizer settings for the test programs that start SDL's video and Mesa's OpenGL. Include
-// this header in exactly one source file of such a program.
+// LeakSanitizer settings for the test programs that start SDL's video and Mesa's OpenGL. Exactly
+// one source file of such a program defines VINESNAP_LSAN_DEFAULTS_HERE before including this
+// header, which installs the settings; other files include it for the helpers only.
 //
 // libdbus and glib, which SDL's X11 video opens, keep buffers for the life of the process that
 // no shutdown frees. LeakSanitizer as shipped with this compiler also misreads the dynamic
@@ -54,9 +55,11 @@ inline const bool driverPinned = [] {
 
 } // namespace Vinesnap::Testing
 
+#ifdef VINESNAP_LSAN_DEFAULTS_HERE
 extern "C" const char* __lsan_default_options() {
     return Vinesnap::Testing::SdlLeakOptions;
 }
 extern "C" const char* __lsan_default_suppressions() {
     return Vinesnap::Testing::SdlLeakSuppressions;
 }
+#endif

@@ -44,7 +44,10 @@ void Start(Server& server) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", XvfbDisplay::Screen, "-nolisten", "tcp", nullptr};
+    // -noreset: a server that resets when its last client leaves refuses connections for a moment,
+    // and the OpenGL device restarts SDL's video (so reconnects) while it is the only client.
+    const char* argv[] = {"Xvfb",      "-displayfd", "3",        "-screen", "0", XvfbDisplay::Screen,
+                          "-nolisten", "tcp",        "-noreset", nullptr};
     pid_t pid = -1;
     const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
