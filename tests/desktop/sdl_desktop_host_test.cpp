@@ -1,9 +1,12 @@
 #include "desktop/sdl_desktop_host.hpp"
 
+#include "canvas/canvas_video_frame_texture.hpp"
 #include "core/framework/core/application.hpp"
 #include "core/framework/core/preference_keys.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/root_controller.hpp"
+#include "core/framework/core/view.hpp"
+#include "core/framework/media/movie_mgr.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "desktop/system_shell.hpp"
 #include "desktop_platform/sdl_window_service.hpp"
@@ -16,6 +19,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -39,6 +44,58 @@ struct Script {
     int updates = 0;
     std::function<void(int update)> onUpdate;
     std::vector<TouchLocation> touches;
+    int pauseRequests = 0;
+    int movieFromUpdate = 0;   // the screen shows a movie from this update on; 0: never
+    bool movieOnPress = false; // ... or from the update after a press reached it
+};
+
+// A movie player whose frame is a red picture, recording what the host asks of it.
+struct MovieRecord {
+    std::vector<std::string> calls;
+    bool paused = false;
+};
+
+class RedMoviePlayer final : public Framework::Media::IVideoPlayer {
+public:
+    explicit RedMoviePlayer(MovieRecord& record) : record_(record), frame_(64, 36) {
+        frame_.Update(std::vector<std::uint8_t>(64 * 36 * 4, 0xFF));
+        std::vector<std::uint8_t> red(64 * 36 * 4);
+        for (std::size_t i = 0; i < red.size(); i += 4) {
+            red[i] = 0xFF;
+            red[i + 3] = 0xFF;
+        }
+        frame_.Update(red);
+    }
+    void set_PlaybackFinished(std::function<void()> handler) override { finished_ = std::move(handler); }
+    void Play(std::string_view, bool) override { playing_ = true; }
+    void Start() override {}
+    void Update() override {}
+    void Stop() override {
+        record_.calls.push_back("Stop");
+        playing_ = false;
+    }
+    void Pause() override { record_.paused = true; }
+    void Resume() override {
+        record_.calls.push_back("Resume");
+        record_.paused = false;
+    }
+    bool get_IsPlaying() const override { return playing_; }
+    bool get_IsPaused() const override { return record_.paused; }
+    bool IsTextureReady() const override { return playing_; }
+    Framework::Media::IVideoFrameTexture* GetTexture() override { return &frame_; }
+    void Dispose() override { frame_.Dispose(); }
+
+private:
+    MovieRecord& record_;
+    Rendering::Canvas::CanvasVideoFrameTexture frame_;
+    std::function<void()> finished_;
+    bool playing_ = false;
+};
+
+// The movie screen: its view has the host draw the playing movie.
+class MovieView final : public Framework::Core::View {
+public:
+    void Draw() override { Framework::Platform::PlatformServices::get_Host()->DrawMovie(); }
 };
 
 class ScriptedScreen final : public Framework::Core::ViewController {
@@ -46,12 +103,24 @@ public:
     ScriptedScreen(ViewController* parent, Script& script) : ViewController(parent), script_(script) {}
     void Update(float dt) override {
         ViewController::Update(dt);
+        ++script_.updates;
+        const bool pressed = !script_.touches.empty();
+        if (script_.updates == script_.movieFromUpdate ||
+            (script_.movieOnPress && pressed && ActiveView() == nullptr)) {
+            AddViewwithID(std::make_unique<MovieView>(), 0);
+            ShowView(0);
+            Application::SharedMovieMgr().PlayURL("intro", false);
+        }
         if (script_.onUpdate) {
-            script_.onUpdate(++script_.updates);
+            script_.onUpdate(script_.updates);
         }
     }
     bool TouchesBeganwithEvent(std::span<const TouchLocation> touches) override {
         script_.touches.insert(script_.touches.end(), touches.begin(), touches.end());
+        return true;
+    }
+    bool EnsurePaused() override {
+        ++script_.pauseRequests;
         return true;
     }
 
@@ -79,6 +148,14 @@ std::filesystem::path GameProgram() {
 SDL_Window* GameWindow() {
     auto* window = dynamic_cast<Platform::SdlWindowService*>(Framework::Platform::PlatformServices::get_Window());
     return window != nullptr ? window->Window() : nullptr;
+}
+
+void PushWindowEvent(std::uint8_t what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(GameWindow());
+    event.window.event = what;
+    SDL_PushEvent(&event);
 }
 
 void PushKey(SDL_Keycode key) {
@@ -198,6 +275,78 @@ TEST_F(SdlDesktopHostTest, QuitEventEndsTheRunNormally) {
     EXPECT_THAT(out, HasSubstr(" frames; active controller = startup\n"));
     EXPECT_GE(script.updates, 5);
     EXPECT_LE(script.updates, 5 + 30) << "the loop ended at the next drain, at most one catch-up later";
+}
+
+TEST_F(SdlDesktopHostTest, LosingFocusPausesTheGameAndTheLoopUntilItComesBack) {
+    std::atomic<int> updates{0};
+    std::thread away;
+    script.onUpdate = [&](int update) {
+        updates = update;
+        if (update == 3) {
+            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+            // A second away from the window, then back; the game ends a little later.
+            away = std::thread([] {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+            });
+        } else if (update == 6) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    };
+    const auto start = std::chrono::steady_clock::now();
+    Run({"--renderer", "software"});
+    away.join();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(script.pauseRequests, 1) << "the active screen was asked to pause";
+    EXPECT_LE(script.updates, 6 + 30) << "no catch-up of the second away";
+}
+
+TEST_F(SdlDesktopHostTest, ScriptedRunGoesOnWhileUnfocusedWithTheGamePaused) {
+    script.onUpdate = [](int update) {
+        if (update == 3) {
+            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        }
+    };
+    EXPECT_EQ(Run({"--sdl-frames", "20", "--renderer", "software"}),
+              "[sdl] presented 20 frames; active controller = startup\n");
+    EXPECT_LT(script.updates, 20) << "the runtime itself is paused: 20 frames had at least 20 updates otherwise";
+    EXPECT_EQ(script.pauseRequests, 0) << "nobody is asked to pause in a scripted run";
+}
+
+// A movie from the given update on, and taps; answers what the player was asked and the host's
+// reactions as logged.
+class SdlDesktopHostMovieTest : public SdlDesktopHostTest {
+protected:
+    // movieFrom 0: the movie starts once the tap's press has reached the screen.
+    std::vector<std::string> PlayAndTap(int movieFrom, bool paused, const std::string& tap) {
+        Framework::Platform::PlatformServices::set_VideoPlayerFactory(
+            [this] { return std::make_unique<RedMoviePlayer>(movie); });
+        movie.paused = paused;
+        script.movieFromUpdate = movieFrom;
+        script.movieOnPress = movieFrom == 0;
+        Run({"--sdl-frames", "20", "--renderer", "software", "--sdl-tap", tap});
+        std::vector<std::string> seen = movie.calls;
+        for (const auto& entry : logs.WithName("MoviePress")) {
+            seen.push_back(entry.Message);
+        }
+        return seen;
+    }
+    MovieRecord movie;
+};
+
+TEST_F(SdlDesktopHostMovieTest, PressOnAPlayingMovieSkipsIt) {
+    EXPECT_EQ(PlayAndTap(1, false, "10:0.5,0.5"), (std::vector<std::string>{"Stop", "Press on a cutscene: Skip"}));
+}
+
+TEST_F(SdlDesktopHostMovieTest, PressOnAPausedMovieResumesIt) {
+    EXPECT_EQ(PlayAndTap(1, true, "10:0.5,0.5"), (std::vector<std::string>{"Resume", "Press on a cutscene: Resume"}))
+        << "once per press: the press held on does not skip the resumed movie";
+}
+
+TEST_F(SdlDesktopHostMovieTest, PressHeldSinceBeforeTheMovieDoesNothing) {
+    EXPECT_EQ(PlayAndTap(0, false, "2:0.5,0.5"), std::vector<std::string>{}) << "the press is released 6 frames later";
 }
 
 TEST_F(SdlDesktopHostTest, LostDeviceEndsTheRunInOrderWithItsReason) {
