@@ -150,12 +150,17 @@ SDL_Window* GameWindow() {
     return window != nullptr ? window->Window() : nullptr;
 }
 
-void PushWindowEvent(std::uint8_t what) {
+// SDL's queue takes events from any thread; the window's id is read on the main thread.
+void PushWindowEvent(std::uint8_t what, std::uint32_t window) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
-    event.window.windowID = SDL_GetWindowID(GameWindow());
+    event.window.windowID = window;
     event.window.event = what;
     SDL_PushEvent(&event);
+}
+
+void PushWindowEvent(std::uint8_t what) {
+    PushWindowEvent(what, SDL_GetWindowID(GameWindow()));
 }
 
 void PushKey(SDL_Keycode key) {
@@ -285,9 +290,9 @@ TEST_F(SdlDesktopHostTest, LosingFocusPausesTheGameAndTheLoopUntilItComesBack) {
         if (update == 3) {
             PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
             // A second away from the window, then back; the game ends a little later.
-            away = std::thread([] {
+            away = std::thread([window = SDL_GetWindowID(GameWindow())] {
                 std::this_thread::sleep_for(std::chrono::seconds(1));
-                PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+                PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED, window);
             });
         } else if (update == 6) {
             SDL_Event quit{};
