@@ -162,6 +162,13 @@ TEST_F(WindowedRunTest, StartUpFailuresEndTheRunAbnormally) {
     EXPECT_NE(badRenderer.ExitCode, 0);
     EXPECT_THAT(badRenderer.Error, HasSubstr("Unknown SDL renderer 'direct3d'."));
 
+    const std::string noRenderer = "No desktop renderer completed its validation frame. Passed over: ";
+    const ChildResult angle = install.Run({"--sdl-frames", "1", "--renderer", "angle"});
+    EXPECT_NE(angle.ExitCode, 0);
+    EXPECT_THAT(angle.Error, HasSubstr(noRenderer + "Angle (The ANGLE libraries are not installed beside the game.)"));
+    const ChildResult metal = install.Run({"--sdl-frames", "1", "--renderer", "metal"});
+    EXPECT_THAT(metal.Error, HasSubstr(noRenderer + "Metal (1 device is not implemented.)"));
+
     const ChildResult badTap = install.Run({"--sdl-frames", "1", "--sdl-tap", "120:0.5"});
     EXPECT_NE(badTap.ExitCode, 0);
     EXPECT_THAT(badTap.Error, HasSubstr("Could not read the tap '120:0.5'; expected FRAME:X,Y."));
