@@ -7,6 +7,7 @@
 #include "core/framework/core/root_controller.hpp"
 #include "core/framework/core/view.hpp"
 #include "core/framework/media/movie_mgr.hpp"
+#include "core/framework/platform/cursor_service.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "desktop/system_shell.hpp"
 #include "desktop_platform/sdl_window_service.hpp"
@@ -250,6 +251,37 @@ TEST_F(SdlDesktopHostTest, ScriptedTapArrivesAsTouchZeroPressedThenReleased) {
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"0 2 910,245", "0 3 910,245"}))
         << "pressed, then released six frames later, at half the width and a quarter of the height";
+}
+
+TEST_F(SdlDesktopHostTest, ClearedPointerInputDropsQueuedEventsWithoutLeavingAPressBehind) {
+    const auto pushButton = [](bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = SDL_GetWindowID(GameWindow());
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&event);
+    };
+    bool cleared = false;
+    script.onUpdate = [&](int update) {
+        if (update == 2) {
+            pushButton(true);
+        } else if (!cleared && !script.touches.empty()) {
+            // A level starts while its release is still queued: it goes with everything else.
+            pushButton(false);
+            Framework::Platform::PlatformServices::get_Cursor()->ClearPendingPointerInput();
+            cleared = true;
+        }
+    };
+    Run({"--sdl-frames", "24", "--renderer", "software", "--sdl-tap", "14:0.5,0.5"});
+
+    std::vector<int> states;
+    for (const TouchLocation& touch : script.touches) {
+        states.push_back(touch.state);
+    }
+    EXPECT_EQ(states, (std::vector<int>{TouchLocation::StatePressed, TouchLocation::StatePressed,
+                                        TouchLocation::StateReleased}))
+        << "the flushed release never arrives, and the next press is not swallowed as a second press";
 }
 
 TEST_F(SdlDesktopHostTest, KeyPressesWaitForOneUpdateAndAreThenGone) {
