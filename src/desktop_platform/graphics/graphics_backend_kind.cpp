@@ -39,11 +39,8 @@ std::optional<GraphicsBackendKind> TryParseKind(std::string_view text) {
         digits.remove_prefix(1);
     }
     std::int32_t value = 0;
-    if (digits.empty() || digits.front() == '+') {
-        return std::nullopt;
-    }
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size()) {
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
         return std::nullopt;
     }
     return static_cast<GraphicsBackendKind>(value);

@@ -30,7 +30,9 @@ SdlGlDevice::SdlGlDevice(StageCallback stage, GlContextProfile profile)
     }
 }
 
-SdlGlDevice::~SdlGlDevice() = default;
+SdlGlDevice::~SdlGlDevice() {
+    ReleaseOnDestruction();
+}
 
 void SdlGlDevice::Initialize() {
     GlHintScope hints;

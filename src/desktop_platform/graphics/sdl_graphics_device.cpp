@@ -14,14 +14,19 @@ using Framework::Core::InvalidOperationError;
 SdlGraphicsDevice::SdlGraphicsDevice() : owner_(std::this_thread::get_id()) {}
 
 SdlGraphicsDevice::~SdlGraphicsDevice() {
-    // Whoever owns a device disposes it on the main thread; this only catches what was missed.
-    if (!disposed_) {
-        disposed_ = true;
-        surface_.reset();
-        try {
-            lifetime_.Dispose();
-        } catch (...) {
-        }
+    ReleaseOnDestruction();
+}
+
+// Whoever owns a device disposes it on the main thread; this only catches what was missed.
+void SdlGraphicsDevice::ReleaseOnDestruction() noexcept {
+    if (disposed_) {
+        return;
+    }
+    disposed_ = true;
+    surface_.reset();
+    try {
+        lifetime_.Dispose();
+    } catch (...) {
     }
 }
 

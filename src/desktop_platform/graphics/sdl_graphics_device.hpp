@@ -75,6 +75,10 @@ protected:
     // A GPU device sends what its context has queued and waits until the GPU is done.
     virtual void SubmitAndWait() {}
 
+    // For a device destroyed without Dispose: releases what it holds, quietly. Each concrete device
+    // calls it from its own destructor, while the members its releases use still exist.
+    void ReleaseOnDestruction() noexcept;
+
     CandidateLifetime& OwnLifetime() { return lifetime_; }
     Rendering::Canvas::Surface* CurrentSurface() const { return surface_.get(); }
 

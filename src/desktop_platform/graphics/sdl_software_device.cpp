@@ -28,7 +28,9 @@ int SoftwareRendererIndex() {
 
 SdlSoftwareDevice::SdlSoftwareDevice() = default;
 
-SdlSoftwareDevice::~SdlSoftwareDevice() = default;
+SdlSoftwareDevice::~SdlSoftwareDevice() {
+    ReleaseOnDestruction();
+}
 
 void SdlSoftwareDevice::Initialize() {
     // Registered first, released last: the hint is back once the window is gone.
