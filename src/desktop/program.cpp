@@ -10,14 +10,16 @@
 #include "core/framework/language_helper.hpp"
 #include "core/framework/media/sound_mgr.hpp"
 #include "core/framework/platform/headless_asset_platform.hpp"
-#include "core/game/scene/custom_level_file.hpp"
-#include "core/game/scene/custom_level_session.hpp"
 #include "core/game/menus/menu_theme.hpp"
 #include "core/game/menus/pack_config.hpp"
 #include "core/game/mascot/mawbit_sound_resolver.hpp"
+#include "core/game/scene/custom_level_file.hpp"
+#include "core/game/scene/custom_level_session.hpp"
 #include "core/game/scene/playtest_handshake.hpp"
 #include "desktop/command_line.hpp"
 #include "desktop/logging_setup.hpp"
+#include "desktop/renderer_probe.hpp"
+#include "desktop/sdl_desktop_host.hpp"
 
 #include <exception>
 
@@ -31,12 +33,6 @@ using Framework::Core::HeadlessHost;
 namespace {
 
 constexpr int GameChildId = 3;
-
-// Until the desktop host exists, the windowed run and its OpenGL probe child stop here.
-int WindowedRunNotBuilt(std::ostream& err) {
-    err << "The windowed mode is not built yet; run with --headless for the headless run." << std::endl;
-    return 1;
-}
 
 } // namespace
 
@@ -58,8 +54,8 @@ int Program::RunHeadless(std::ostream& out) {
 }
 
 int Program::Main(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && args[0] == "--sdl-probe-gl") {
-        return WindowedRunNotBuilt(err);
+    if (args.size() == 1 && args[0] == RendererProbe::ProbeOption) {
+        return SdlDesktopHost::ProbeOpenGl(err);
     }
     const CommandLineResult command = CommandLine::Parse(args);
     if (!command.LevelRequested && command.Error) {
@@ -87,13 +83,23 @@ int Program::Main(std::span<const std::string> args, std::ostream& out, std::ost
     if (command.Headless) {
         return RunHeadless(out);
     }
+    return RunWindowed(args, out, err);
+}
+
+int Program::RunWindowed(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
     try {
         (void)LoggingSetup::ParseLevel(args);
     } catch (const std::invalid_argument& unknownLevel) {
         err << unknownLevel.what() << std::endl;
         return 1;
     }
-    return WindowedRunNotBuilt(err);
+    // The log files, the crash handlers, the playtest log lines and the preference store's start-up
+    // notes are set up here, in that order, once they exist; until then the run's log entries are
+    // discarded.
+    SdlDesktopHost host;
+    host.Run(args, out);
+    host.Dispose();
+    return 0;
 }
 
 } // namespace Vinesnap::Desktop

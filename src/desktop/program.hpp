@@ -25,6 +25,10 @@ public:
     // audio and no platform services, then the summary line on `out`. 1 when a playtest level was
     // given and the game screen was not reached, else 0.
     static int RunHeadless(std::ostream& out);
+
+    // The windowed run through the desktop host, after the log level is read (an unknown level is
+    // one line on `err` and 1). 0 when the host returned; its failures are not caught here.
+    static int RunWindowed(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 };
 
 } // namespace Vinesnap::Desktop

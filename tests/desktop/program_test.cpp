@@ -4,9 +4,9 @@
 #include "core/framework/core/application.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/root_controller.hpp"
-#include "core/game/scene/custom_level_session.hpp"
 #include "core/game/menus/menu_theme.hpp"
 #include "core/game/menus/pack_config.hpp"
+#include "core/game/scene/custom_level_session.hpp"
 #include "core/game/scene/playtest_handshake.hpp"
 #include "support/runtime_sandbox.hpp"
 #include "support/temporary_folder.hpp"
@@ -127,12 +127,6 @@ TEST_F(ProgramTest, CommandLineErrorsPrintOneLineAndExitWithOne) {
         EXPECT_EQ(err.str(), c.line + "\n");
         EXPECT_EQ(out.str(), "") << "no handshake for a level that does not load";
     }
-}
-
-TEST_F(ProgramTest, WindowedRunSaysItIsNotBuiltYet) {
-    EXPECT_EQ(Run({}), 1);
-    EXPECT_EQ(err.str(), "The windowed mode is not built yet; run with --headless for the headless run.\n");
-    EXPECT_EQ(Run({"--sdl-probe-gl", "--menu", "classic"}), 1) << "with other arguments it is no probe";
 }
 
 // The real executable, as a player or a tool starts it.

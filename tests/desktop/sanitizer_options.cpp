@@ -1,0 +1,2 @@
+#define VINESNAP_LSAN_DEFAULTS_HERE
+#include "support/sdl_leak_suppressions.hpp"

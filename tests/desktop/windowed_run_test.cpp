@@ -1,0 +1,201 @@
+// The game's own program, started as a player or a check starts it, each run in a private copy of
+// the install (the program and its content) so that its save folder is its own.
+#include "canvas/codec/png_codec.hpp"
+#include "desktop/child_process.hpp"
+#include "support/sdl_leak_suppressions.hpp"
+#include "support/xvfb_display.hpp"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include <unistd.h>
+
+extern char** environ;
+
+namespace Vinesnap::Desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const std::string OneFrame = "[sdl] presented 1 frames; active controller = none\n";
+
+class GameInstall {
+public:
+    GameInstall() {
+        static std::atomic<int> count{0};
+        const fs::path bin = fs::path(VINESNAP_CONTENT_DIR).parent_path();
+        folder_ = bin.parent_path() / "desktop-runs" / (std::to_string(getpid()) + "-" + std::to_string(count++));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        std::error_code linked;
+        fs::create_hard_link(bin / "vinesnap", folder_ / "vinesnap", linked);
+        if (linked) {
+            fs::copy_file(bin / "vinesnap", folder_ / "vinesnap");
+        }
+        fs::create_directory_symlink(bin / "content", folder_ / "content");
+        std::ofstream(folder_ / "lsan.supp") << Testing::SdlLeakSuppressions;
+    }
+    ~GameInstall() {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    const fs::path& Folder() const { return folder_; }
+    fs::path SaveFolder() const { return folder_ / "Vinesnap_SaveData"; }
+
+    // The run with this process's environment and the changes (an empty value removes the name).
+    ChildResult Run(std::vector<std::string> args, const std::map<std::string, std::string>& changes = {}) const {
+        std::map<std::string, std::string> environment;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string text = *entry;
+            const std::size_t equals = text.find('=');
+            environment[text.substr(0, equals)] = equals == std::string::npos ? "" : text.substr(equals + 1);
+        }
+        environment["LD_PRELOAD"] = Testing::ChildPreloadForLeakChecks();
+        environment["LSAN_OPTIONS"] = std::string(Testing::SdlLeakOptions) +
+                                      ":print_suppressions=0:suppressions=" + (folder_ / "lsan.supp").string();
+        for (const auto& [name, value] : changes) {
+            environment[name] = value;
+        }
+        std::vector<std::string> entries;
+        for (const auto& [name, value] : environment) {
+            if (!value.empty()) {
+                entries.push_back(name + "=" + value);
+            }
+        }
+        ChildLimits limits;
+        limits.Finish = std::chrono::seconds(60);
+        limits.Cap = 1 << 20;
+        return ChildProcess::Run(ChildCommand{(folder_ / "vinesnap").string(), std::move(args), entries}, limits);
+    }
+
+private:
+    fs::path folder_;
+};
+
+class WindowedRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(Testing::XvfbDisplay::Ensure(error)) << error;
+    }
+    GameInstall install;
+};
+
+TEST_F(WindowedRunTest, OneScriptedFramePrintsTheSummaryAndSucceedsOnEveryDevice) {
+    for (const char* renderer : {"software", "gl"}) {
+        const ChildResult result = install.Run({"--sdl-frames", "1", "--renderer", renderer});
+        EXPECT_EQ(result.ExitCode, 0) << renderer << ": " << result.Error;
+        EXPECT_EQ(result.Output, OneFrame) << renderer;
+    }
+}
+
+// Decoded screenshots of both devices: the size of the window in pixels, and the same picture.
+TEST_F(WindowedRunTest, ScreenshotIsTheWindowsLastFrameAndTheDevicesAgree) {
+    std::vector<Rendering::Canvas::DecodedImage> shots;
+    for (const char* renderer : {"software", "gl"}) {
+        const fs::path shot = install.Folder() / (std::string(renderer) + ".png");
+        const ChildResult result =
+            install.Run({"--sdl-frames", "60", "--renderer", renderer, "--sdl-screenshot", shot.string()});
+        ASSERT_EQ(result.ExitCode, 0) << renderer << ": " << result.Error;
+        EXPECT_EQ(result.Output, "[sdl] presented 60 frames; active controller = none\n");
+        std::ifstream file(shot, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        Rendering::Canvas::DecodedImage image;
+        std::string error;
+        ASSERT_TRUE(Rendering::Canvas::PngCodec::Decode(bytes, image, error)) << renderer << ": " << error;
+        EXPECT_EQ(image.width, 1820) << renderer;
+        EXPECT_EQ(image.height, 980) << renderer;
+        shots.push_back(std::move(image));
+    }
+    ASSERT_EQ(shots[0].pixels.size(), shots[1].pixels.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < shots[0].pixels.size(); ++i) {
+        worst = std::max(worst, std::abs(int(shots[0].pixels[i]) - int(shots[1].pixels[i])));
+    }
+    EXPECT_LE(worst, 8) << "the software and OpenGL frames differ";
+}
+
+TEST_F(WindowedRunTest, ScreenshotWithoutAFrameLimitIsNeverWritten) {
+    const fs::path shot = install.Folder() / "never.png";
+    // The quit comes from the frame limit of another option's value: none here, so the run is
+    // ended by a lost device instead.
+    const ChildResult result = install.Run(
+        {"--renderer", "software", "--sdl-screenshot", shot.string(), "--sdl-lose-device", "3", "--sdl-frames", "x"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Error;
+    EXPECT_EQ(result.Output, "[sdl] presented 3 frames; active controller = none\n");
+    EXPECT_FALSE(fs::exists(shot));
+}
+
+TEST_F(WindowedRunTest, ProbeOptionAmongOthersIsAnOrdinaryRun) {
+    const ChildResult result = install.Run({"--sdl-probe-gl", "--sdl-frames", "1", "--renderer", "software"});
+    EXPECT_EQ(result.ExitCode, 0) << result.Error;
+    EXPECT_EQ(result.Output, OneFrame);
+}
+
+TEST_F(WindowedRunTest, ProbeChildReportsByItsExitCode) {
+    const ChildResult passed = install.Run({"--sdl-probe-gl"});
+    EXPECT_EQ(passed.ExitCode, 0) << passed.Error;
+    EXPECT_EQ(passed.Output, "");
+
+    const ChildResult failed = install.Run({"--sdl-probe-gl"}, {{"MESA_GL_VERSION_OVERRIDE", "3.0"}});
+    EXPECT_EQ(failed.ExitCode, 1);
+    EXPECT_EQ(failed.Error, "Could not create GL context: GLXBadFBConfig\n") << "one line with SDL's reason";
+}
+
+TEST_F(WindowedRunTest, StartUpFailuresEndTheRunAbnormally) {
+    const ChildResult noDisplay = install.Run({"--sdl-frames", "1"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    EXPECT_NE(noDisplay.ExitCode, 0);
+    EXPECT_THAT(noDisplay.Error, HasSubstr("not available")) << "SDL's own text";
+    EXPECT_EQ(noDisplay.Output, "");
+
+    const ChildResult badRenderer = install.Run({"--sdl-frames", "1", "--renderer", "direct3d"});
+    EXPECT_NE(badRenderer.ExitCode, 0);
+    EXPECT_THAT(badRenderer.Error, HasSubstr("Unknown SDL renderer 'direct3d'."));
+
+    const std::string noRenderer = "No desktop renderer completed its validation frame. Passed over: ";
+    const ChildResult angle = install.Run({"--sdl-frames", "1", "--renderer", "angle"});
+    EXPECT_NE(angle.ExitCode, 0);
+    EXPECT_THAT(angle.Error, HasSubstr(noRenderer + "Angle (The ANGLE libraries are not installed beside the game.)"));
+    const ChildResult metal = install.Run({"--sdl-frames", "1", "--renderer", "metal"});
+    EXPECT_THAT(metal.Error, HasSubstr(noRenderer + "Metal (1 device is not implemented.)"));
+
+    const ChildResult badTap = install.Run({"--sdl-frames", "1", "--sdl-tap", "120:0.5"});
+    EXPECT_NE(badTap.ExitCode, 0);
+    EXPECT_THAT(badTap.Error, HasSubstr("Could not read the tap '120:0.5'; expected FRAME:X,Y."));
+}
+
+TEST_F(WindowedRunTest, WindowStateIsKeptForTheNextRun) {
+    ASSERT_EQ(install.Run({"--sdl-frames", "1", "--renderer", "software"}).ExitCode, 0);
+    std::ifstream prefs(install.SaveFolder() / "vyn_preferences.json");
+    std::string text((std::istreambuf_iterator<char>(prefs)), std::istreambuf_iterator<char>());
+    // A smaller saved size is applied the next time.
+    const std::string saved = "\"PREFS_WINDOW_WIDTH\": 1820";
+    ASSERT_THAT(text, HasSubstr(saved));
+    text.replace(text.find(saved), saved.size(), "\"PREFS_WINDOW_WIDTH\": 1024");
+    std::ofstream(install.SaveFolder() / "vyn_preferences.json") << text;
+
+    const fs::path shot = install.Folder() / "small.png";
+    ASSERT_EQ(install.Run({"--sdl-frames", "1", "--renderer", "software", "--sdl-screenshot", shot.string()}).ExitCode,
+              0);
+    std::ifstream file(shot, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    int width = 0;
+    int height = 0;
+    std::string error;
+    ASSERT_TRUE(Rendering::Canvas::PngCodec::ReadSize(bytes, width, height, error)) << error;
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 980);
+}
+
+} // namespace
+} // namespace Vinesnap::Desktop

@@ -1,0 +1,65 @@
+#pragma once
+
+// LeakSanitizer settings for the test programs that start SDL's video and Mesa's OpenGL. Exactly
+// one source file of such a program defines VINESNAP_LSAN_DEFAULTS_HERE before including this
+// header, which installs the settings; other files include it for the helpers only.
+//
+// libdbus and glib, which SDL's X11 video opens, keep buffers for the life of the process that
+// no shutdown frees. LeakSanitizer as shipped with this compiler also misreads the dynamic
+// thread-local storage of the libraries Mesa loads (its end-of-run scan can crash), so
+// thread-local storage is left out of the scan; the dynamic loader's own list of loaded libraries
+// (and the dependency lists of libraries opened at run time) then looks lost. And when the X
+// display closes, Mesa unloads its software driver while blocks it allocated are still held by
+// its loader: the scan finds them unreachable in an unknown module. The driver is kept loaded, in
+// this process and (by preloading it) in the game processes the tests start. None of this is ours.
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace Vinesnap::Testing {
+
+inline constexpr const char* SdlLeakSuppressions =
+    "leak:libdbus-1.so\nleak:libglib-2.0.so\nleak:add_to_global_resize\nleak:_dl_map_object_deps\n";
+inline constexpr const char* SdlLeakOptions = "use_tls=0";
+inline constexpr const char* MesaSoftwareDriver = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
+
+// What a child game process of a sanitized test needs in LD_PRELOAD for the same scan: the
+// sanitizer runtime first (it must come first), then the driver; empty in other builds.
+inline std::string ChildPreloadForLeakChecks() {
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    std::string runtime;
+    while (std::getline(maps, line)) {
+        const std::size_t slash = line.find('/');
+        if (slash != std::string::npos && line.find("/libasan.so", slash) != std::string::npos) {
+            runtime = line.substr(slash);
+            break;
+        }
+    }
+    if (runtime.empty()) {
+        return "";
+    }
+    std::error_code error;
+    return std::filesystem::exists(MesaSoftwareDriver, error) ? runtime + " " + MesaSoftwareDriver : runtime;
+}
+
+namespace Detail {
+inline const bool driverPinned = [] {
+    dlopen(MesaSoftwareDriver, RTLD_LAZY | RTLD_NODELETE);
+    return true;
+}();
+} // namespace Detail
+
+} // namespace Vinesnap::Testing
+
+#ifdef VINESNAP_LSAN_DEFAULTS_HERE
+extern "C" const char* __lsan_default_options() {
+    return Vinesnap::Testing::SdlLeakOptions;
+}
+extern "C" const char* __lsan_default_suppressions() {
+    return Vinesnap::Testing::SdlLeakSuppressions;
+}
+#endif
