@@ -17,8 +17,10 @@
 #include "core/framework/platform/file_content_store.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "core/framework/visual/screen_presentation.hpp"
+#include "desktop/media/desktop_video_player_factory.hpp"
 #include "desktop/renderer_probe.hpp"
 #include "desktop/system_shell.hpp"
+#include "desktop_platform/audio/sdl_audio_backend.hpp"
 #include "desktop_platform/desktop_file_watcher_factory.hpp"
 #include "desktop_platform/graphics/sdl_graphics_device.hpp"
 #include "desktop_platform/sdl_cursor_service.hpp"
@@ -140,8 +142,9 @@ void SdlDesktopHost::StartUp(std::span<const std::string> args) {
     contentStore_ = std::make_unique<Framework::Platform::FileContentStore>(contentRoot);
     PlatformServices::set_ContentStore(contentStore_.get());
 
-    // Audio: the run is silent until an audio back-end is opened here on the content root.
-    const bool audioOn = false;
+    // Without a sound device the game runs silent; the back-end has logged why.
+    audio_ = Audio::SdlAudioBackend::TryOpen(contentRoot);
+    const bool audioOn = audio_ != nullptr;
     const Framework::Diagnostics::Logger log = HostLog();
     log.Write(SdlDesktopHostLog::Renderer, Platform::KindName(selection_.Kind), audioOn ? "on" : "unavailable");
     if (log.IsEnabled(Framework::Diagnostics::LogLevel::Error)) {
@@ -175,8 +178,9 @@ void SdlDesktopHost::StartUp(std::span<const std::string> args) {
     PlatformServices::set_Cursor(cursor_.get());
     fileWatcherFactory_ = std::make_unique<Platform::DesktopFileWatcherFactory>();
     PlatformServices::set_FileWatcherFactory(fileWatcherFactory_.get());
-    // The update service, the presence service and the movie player's factory fill their slots
-    // here once they exist; until then the game runs without them (the foundation's VideoPlayerNone).
+    PlatformServices::set_VideoPlayerFactory(videoPlayerFactory_ ? videoPlayerFactory_
+                                                                 : &Media::DesktopVideoPlayerFactory::Create);
+    // The update service and the presence service fill their slots here once they exist.
 
     renderBackend_ = std::make_unique<Rendering::Canvas::CanvasRenderBackend>(*Device(), &registry_);
     PlatformServices::set_RenderBackend(renderBackend_.get());
@@ -190,7 +194,7 @@ void SdlDesktopHost::StartUp(std::span<const std::string> args) {
     SDL_GetWindowSize(Device()->Window(), &width, &height);
     SDL_GetWindowSizeInPixels(Device()->Window(), &pixelWidth, &pixelHeight);
     const float pixelScale = width > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(width) : 1.0f;
-    Framework::Core::GameBootstrap::Initialize(assetPlatform_.get(), nullptr, width, height,
+    Framework::Core::GameBootstrap::Initialize(assetPlatform_.get(), audio_.get(), width, height,
                                                Framework::LanguageHelper::FromSystemCulture(), pixelScale);
     runtimeStarted_ = true;
     windowService_->RefreshSurface();
@@ -316,6 +320,8 @@ void SdlDesktopHost::Dispose() {
         Framework::Platform::IAssetPlatform::Install(nullptr);
         runtimeStarted_ = false;
     }
+    DisposeAudio();
+    PlatformServices::set_VideoPlayerFactory(nullptr);
     PlatformServices::set_Host(nullptr);
     PlatformServices::set_Cursor(nullptr);
     PlatformServices::set_FileWatcherFactory(nullptr);

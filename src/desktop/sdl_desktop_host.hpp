@@ -4,6 +4,7 @@
 #include "core/framework/diagnostics/log_message.hpp"
 #include "core/framework/platform/host_app.hpp"
 #include "core/framework/platform/movie_press_action.hpp"
+#include "core/framework/platform/platform_services.hpp"
 #include "desktop/backend_selector.hpp"
 #include "desktop/child_process.hpp"
 #include "desktop/renderer_memory.hpp"
@@ -27,6 +28,9 @@ namespace Vinesnap::Rendering::Canvas {
 class CanvasAssetPlatform;
 class CanvasRenderBackend;
 } // namespace Vinesnap::Rendering::Canvas
+namespace Vinesnap::Desktop::Audio {
+class SdlAudioBackend;
+}
 namespace Vinesnap::Desktop::Platform {
 class DesktopFileWatcherFactory;
 class GraphicsDeviceLostException;
@@ -135,6 +139,10 @@ public:
 
     // The probe child to run instead of this program's own file (tests run the game's).
     void set_ProbeCommand(ChildCommand command) { probeCommand_ = std::move(command); }
+    // The movie player the run installs instead of the FFmpeg one (tests give a scripted player).
+    void set_VideoPlayerFactory(Framework::Platform::PlatformServices::VideoPlayerFactoryFunction factory) {
+        videoPlayerFactory_ = std::move(factory);
+    }
 
     int PresentedFrames() const { return presentedFrames_; }
     bool QuitRequested() const { return quitRequested_; }
@@ -147,6 +155,7 @@ private:
     void OnFocusChanged(bool focused);
     void WriteScreenshot();
     void ShowAbandonDialog(const std::string& message);
+    void DisposeAudio();
     Platform::SdlGraphicsDevice* Device() const { return selection_.Device; }
 
     Clock clock_;
@@ -159,9 +168,11 @@ private:
 
     std::optional<GraphicsBackendKind> explicitKind_;
     std::optional<ChildCommand> probeCommand_;
+    Framework::Platform::PlatformServices::VideoPlayerFactoryFunction videoPlayerFactory_;
     std::optional<RendererMemory> marker_;
     GraphicsSelection<Platform::SdlGraphicsDevice> selection_;
     std::unique_ptr<Framework::Platform::FileContentStore> contentStore_;
+    std::unique_ptr<Audio::SdlAudioBackend> audio_;
     std::unique_ptr<Platform::SdlInputRouter> inputRouter_;
     std::unique_ptr<Platform::SdlWindowService> windowService_;
     std::unique_ptr<Platform::SdlGamepadService> gamepads_;

@@ -14,6 +14,7 @@
 #include "core/framework/media/movie_mgr.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "core/framework/visual/screen_presentation.hpp"
+#include "desktop_platform/audio/sdl_audio_backend.hpp"
 #include "desktop_platform/graphics/graphics_device_lost_exception.hpp"
 #include "desktop_platform/graphics/sdl_graphics_device.hpp"
 #include "desktop_platform/sdl_cursor_service.hpp"
@@ -274,7 +275,7 @@ void SdlDesktopHost::Abandon(const std::string& reason) {
         return;
     }
     HostLog().Write(SdlDesktopHostLog::Abandoning, reason);
-    // The audio back-end is disposed here once it exists.
+    DisposeAudio();
     if (windowService_) {
         windowService_->SavePreferences();
     }
@@ -284,6 +285,14 @@ void SdlDesktopHost::Abandon(const std::string& reason) {
     Framework::Platform::PlatformServices::set_Window(nullptr);
     ShowAbandonDialog(reason + "\n\nThe game cannot continue and has to be closed. Your progress is unaffected.");
     quitRequested_ = true;
+}
+
+// Effects the sound manager still holds stay safe to dispose after the mixer has gone.
+void SdlDesktopHost::DisposeAudio() {
+    if (audio_) {
+        audio_->Dispose();
+        audio_.reset();
+    }
 }
 
 // The crash dialog with its button to the logs folder takes this place once it exists; a scripted

@@ -13,6 +13,7 @@
 #include "desktop_platform/sdl_window_service.hpp"
 #include "support/log_capture.hpp"
 #include "support/runtime_sandbox.hpp"
+#include "support/scoped_environment.hpp"
 #include "support/sdl_leak_suppressions.hpp"
 #include "support/xvfb_display.hpp"
 
@@ -225,7 +226,7 @@ TEST_F(SdlDesktopHostTest, ScriptedRunPresentsItsFramesTitlesTheWindowAndKeepsIt
               "[sdl] presented 3 frames; active controller = startup\n");
 
     EXPECT_EQ(title, "Vinesnap v" + SdlDesktopHost::ResolveVersion() + " | Software");
-    EXPECT_EQ(Renderer(), "Renderer Software, audio unavailable");
+    EXPECT_EQ(Renderer(), "Renderer Software, audio on");
     EXPECT_TRUE(Rejected().empty());
     ASSERT_EQ(logs.Count("Booted"), 1u);
     EXPECT_THAT(logs.WithName("Booted")[0].Message, HasSubstr("First frame after "));
@@ -340,6 +341,14 @@ TEST_F(SdlDesktopHostTest, LosingFocusPausesTheGameAndTheLoopUntilItComesBack) {
     EXPECT_LE(script.updates, 6 + 30) << "no catch-up of the second away";
 }
 
+TEST_F(SdlDesktopHostTest, WithoutASoundDeviceTheRunIsSilentAndStillPresents) {
+    Testing::ScopedEnvironment noSound{{"SDL_AUDIODRIVER", "nonexistent"}};
+    EXPECT_EQ(Run({"--sdl-frames", "3", "--renderer", "software"}),
+              "[sdl] presented 3 frames; active controller = startup\n");
+    EXPECT_EQ(Renderer(), "Renderer Software, audio unavailable");
+    EXPECT_EQ(logs.Count("Unavailable"), 1);
+}
+
 TEST_F(SdlDesktopHostTest, ScriptedRunGoesOnWhileUnfocusedWithTheGamePaused) {
     script.onUpdate = [](int update) {
         if (update == 3) {
@@ -358,8 +367,7 @@ class SdlDesktopHostMovieTest : public SdlDesktopHostTest {
 protected:
     // movieFrom 0: the movie starts once the tap's press has reached the screen.
     std::vector<std::string> PlayAndTap(int movieFrom, bool paused, const std::string& tap) {
-        Framework::Platform::PlatformServices::set_VideoPlayerFactory(
-            [this] { return std::make_unique<RedMoviePlayer>(movie); });
+        host.set_VideoPlayerFactory([this] { return std::make_unique<RedMoviePlayer>(movie); });
         movie.paused = paused;
         script.movieFromUpdate = movieFrom;
         script.movieOnPress = movieFrom == 0;
@@ -400,7 +408,7 @@ TEST_F(SdlDesktopHostTest, LostDeviceEndsTheRunInOrderWithItsReason) {
 TEST_F(SdlDesktopHostTest, PlatformOrderValidatesOpenGlInTheProbeChild) {
     Run({"--sdl-frames", "1"});
     EXPECT_EQ(Rejected(), std::vector<std::string>{"Rejected Vulkan: 0 device is not implemented."});
-    EXPECT_EQ(Renderer(), "Renderer OpenGL, audio unavailable");
+    EXPECT_EQ(Renderer(), "Renderer OpenGL, audio on");
 }
 
 TEST_F(SdlDesktopHostTest, OpenGlThatTheProbeRejectsFallsThroughToSoftware) {
@@ -412,13 +420,13 @@ TEST_F(SdlDesktopHostTest, OpenGlThatTheProbeRejectsFallsThroughToSoftware) {
     EXPECT_EQ(rejected[0], "Rejected Vulkan: 0 device is not implemented.");
     EXPECT_THAT(rejected[1], HasSubstr("Rejected OpenGL: OpenGL validation process exited with code 1; "
                                        "skipping OpenGL. "));
-    EXPECT_EQ(Renderer(), "Renderer Software, audio unavailable");
+    EXPECT_EQ(Renderer(), "Renderer Software, audio on");
 }
 
 TEST_F(SdlDesktopHostTest, MarkedKindIsSkippedOnceAndTheMarkerEmptied) {
     sandbox.SaveFolder().Write("renderer.txt", "OpenGL");
     Run({"--sdl-frames", "1"});
-    EXPECT_EQ(Renderer(), "Renderer Software, audio unavailable") << "the driver that ended the last run is skipped";
+    EXPECT_EQ(Renderer(), "Renderer Software, audio on") << "the driver that ended the last run is skipped";
     EXPECT_EQ(sandbox.SaveFolder().Read("renderer.txt"), "");
 }
 

@@ -11,9 +11,13 @@
 // (and the dependency lists of libraries opened at run time) then looks lost. And when the X
 // display closes, Mesa unloads its software driver while blocks it allocated are still held by
 // its loader: the scan finds them unreachable in an unknown module. The driver is kept loaded, in
-// this process and (by preloading it) in the game processes the tests start. None of this is ours.
+// this process and (by preloading it) in the game processes the tests start. FFmpeg's network
+// layer (libsrt, linked for the movie player) keeps a block only its thread-local storage points
+// at, which the scan without thread-local storage then reports. None of this is ours.
 
 #include <dlfcn.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -22,7 +26,8 @@
 namespace Vinesnap::Testing {
 
 inline constexpr const char* SdlLeakSuppressions =
-    "leak:libdbus-1.so\nleak:libglib-2.0.so\nleak:add_to_global_resize\nleak:_dl_map_object_deps\n";
+    "leak:libdbus-1.so\nleak:libglib-2.0.so\nleak:add_to_global_resize\nleak:_dl_map_object_deps\n"
+    "leak:libsrt-gnutls.so\n";
 inline constexpr const char* SdlLeakOptions = "use_tls=0";
 inline constexpr const char* MesaSoftwareDriver = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
 
@@ -56,6 +61,18 @@ inline const bool driverPinned = [] {
 } // namespace Vinesnap::Testing
 
 #ifdef VINESNAP_LSAN_DEFAULTS_HERE
+#include <SDL.h>
+
+namespace Vinesnap::Testing::Detail {
+// SDL keeps its error texts in the main thread's thread-local storage, which the scan above skips:
+// they are given back before the end-of-run scan (handlers run in reverse order, so this one runs
+// before the sanitizer's).
+inline const bool sdlStorageReleasedAtExit = [] {
+    std::atexit([] { SDL_TLSCleanup(); });
+    return true;
+}();
+} // namespace Vinesnap::Testing::Detail
+
 extern "C" const char* __lsan_default_options() {
     return Vinesnap::Testing::SdlLeakOptions;
 }

@@ -82,6 +82,9 @@ void Start(Server& server) {
     server.display = ":" + number;
     setenv("DISPLAY", server.display.c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
+    // The machines that run the tests have no sound card: windowed runs play into SDL's dummy
+    // device, unless a test chose a driver of its own.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
 
 } // namespace
