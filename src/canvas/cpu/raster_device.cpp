@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
+
+#include "canvas/cpu/raster_workers.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
 
@@ -41,8 +44,14 @@ IRect Bounds(const DeviceVertex* vertices, int count, const IRect& clip) {
 
 } // namespace
 
-RasterPainter::RasterPainter(RasterDevice& device, const RasterTarget& target) : Painter(device), base_(target) {
+RasterPainter::RasterPainter(RasterDevice& device, const RasterTarget& target)
+    : Painter(device), rasterDevice_(device), base_(target) {
     ResetState(target.width, target.height);
+}
+
+TriangleRasterizer& RasterPainter::Rasterizer() {
+    rasterizer_.SetSettings(rasterDevice_.Settings());
+    return rasterizer_;
 }
 
 void RasterPainter::MarkDrawn(const IRect& area) {
@@ -66,12 +75,12 @@ void RasterPainter::OnDrawTriangles(const DeviceVertex* vertices, int count, con
     if (!layers_.empty()) {
         MarkDrawn(Bounds(vertices, count, state.clip));
     }
-    RasterizeTriangles(Current(), vertices, count, state, image);
+    Rasterizer().Triangles(Current(), vertices, count, state, image);
 }
 
 void RasterPainter::OnClear(PremulColor color, const IRect& area) {
     MarkDrawn(area);
-    FillRect(Current(), area, color);
+    Rasterizer().Fill(Current(), area, color);
 }
 
 void RasterPainter::OnBeginLayer(const IRect& /*bounds*/) {
@@ -96,8 +105,8 @@ void RasterPainter::OnEndLayer(float opacity, const IRect& bounds) {
     // Outside what was drawn the layer is transparent, and compositing it would change nothing.
     const IRect area = layer.drawn.Intersect(bounds);
     MarkDrawn(area);
-    CompositeLayer(Current(), layer.target, area, alpha);
-    FillRect(layer.target, layer.drawn, PremulColor{});
+    Rasterizer().Composite(Current(), layer.target, area, alpha);
+    Rasterizer().Fill(layer.target, layer.drawn, PremulColor{});
     spareLayers_.push_back(std::move(layer.pixels));
 }
 
@@ -146,6 +155,19 @@ bool RasterSurface::ReadPixels(std::uint8_t* dst, std::size_t rowBytes) {
         std::memcpy(dst + rowBytes * y, target_.pixels + target_.rowBytes * y, row);
     }
     return true;
+}
+
+RasterDevice::RasterDevice() {
+    settings_.workers = &RasterWorkers::Shared();
+    SetTileWorkers(8);
+}
+
+void RasterDevice::SetTileWorkers(int threads) {
+    settings_.threads = std::clamp(threads, 1, settings_.workers->MaxThreads());
+}
+
+void RasterDevice::SetInstructionSet(RasterInstructionSet set) {
+    settings_.instructionSet = SupportedRasterInstructionSet(set);
 }
 
 std::unique_ptr<Image> RasterDevice::MakeImage(int width, int height, PixelFormat format, const std::uint8_t* pixels,

@@ -32,6 +32,8 @@ protected:
 
 private:
     const RasterTarget& Current() const { return layers_.empty() ? base_ : layers_.back().target; }
+    // The rasteriser with the device's current settings.
+    TriangleRasterizer& Rasterizer();
     // Widens the open layer's drawn area, if a layer is open.
     void MarkDrawn(const IRect& area);
 
@@ -43,6 +45,8 @@ private:
         IRect drawn;
     };
 
+    RasterDevice& rasterDevice_;
+    TriangleRasterizer rasterizer_;
     RasterTarget base_;
     std::vector<Layer> layers_;
     // Wholly transparent, kept so that fading text allocates once.
@@ -73,11 +77,22 @@ class RasterDevice final : public Device {
 public:
     static constexpr int kMaxImageSize = 16384;
 
-    RasterDevice() = default;
+    RasterDevice();
 
     const char* Name() const override { return "cpu"; }
     bool IsGpu() const override { return false; }
     int MaxImageSize() const override { return kMaxImageSize; }
+
+    // Threads one draw call of this device's painters may use, the drawing thread included; a
+    // large call is cut into bands of rows that they draw at the same time. Brought into 1 to the
+    // machine's processors; at first the processors, at most 8. What is drawn never depends on it.
+    void SetTileWorkers(int threads);
+    int TileWorkers() const { return settings_.threads; }
+    // The instruction set of the span kernels, at most the best this processor runs (the first
+    // choice). What is drawn never depends on it.
+    void SetInstructionSet(RasterInstructionSet set);
+    RasterInstructionSet InstructionSet() const { return settings_.instructionSet; }
+    const RasterSettings& Settings() const { return settings_; }
 
     std::unique_ptr<Image> MakeImage(int width, int height, PixelFormat format, const std::uint8_t* pixels,
                                      std::size_t rowBytes) override;
@@ -85,6 +100,9 @@ public:
 
     // A surface over rows the caller owns and keeps alive longer than the surface.
     std::unique_ptr<RasterSurface> WrapPixels(std::uint8_t* pixels, int width, int height, std::size_t rowBytes);
+
+private:
+    RasterSettings settings_;
 };
 
 } // namespace Vinesnap::Rendering::Canvas

@@ -23,6 +23,9 @@ public:
 
     const std::uint8_t* Pixels() const { return pixels_; }
     std::size_t RowBytes() const { return rowBytes_; }
+    // Four bytes may be read starting at any texel: always for RGBA; for a mask that the image
+    // owns, whose storage carries three bytes of padding after its last texel.
+    bool WordReadable() const { return Format() == PixelFormat::Rgba8Premul || !owned_.empty(); }
 
     bool ReadPixels(const IRect& area, std::uint8_t* dst, std::size_t rowBytes) const override;
     bool WritePixels(const IRect& area, const std::uint8_t* src, std::size_t rowBytes) override;

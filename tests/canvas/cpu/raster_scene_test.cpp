@@ -308,6 +308,29 @@ TEST_P(RasterSceneTest, DrawsExactlyTheBytesItAlwaysHas) {
     EXPECT_EQ(Hash(Render(device, GetParam())), GetParam().exactBytes);
 }
 
+// Every instruction set the processor runs, on one thread and on several, draws the same bytes as
+// the plain kernels on one thread.
+TEST_P(RasterSceneTest, InstructionSetsAndThreadsDrawTheSameBytes) {
+    RasterDevice plain;
+    plain.SetInstructionSet(RasterInstructionSet::Plain);
+    plain.SetTileWorkers(1);
+    const std::vector<std::uint8_t> expected = Render(plain, GetParam());
+    for (const RasterInstructionSet set :
+         {RasterInstructionSet::Plain, RasterInstructionSet::Sse2, RasterInstructionSet::Avx2}) {
+        if (SupportedRasterInstructionSet(set) != set) {
+            continue; // this processor lacks it; the device would fall back to a set tested here
+        }
+        for (const int threads : {1, 3, 8}) {
+            RasterDevice device;
+            device.SetInstructionSet(set);
+            device.SetTileWorkers(threads);
+            const auto diff = Testing::Compare(expected, Render(device, GetParam()), kWidth, 0);
+            EXPECT_EQ(diff.pixelsOver, 0) << RasterInstructionSetName(set) << " on " << threads << " threads: first at "
+                                          << diff.firstX << "," << diff.firstY << ", worst " << diff.maxChannel;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Scenes, RasterSceneTest, ::testing::ValuesIn(kScenes),
                          [](const auto& info) { return std::string(info.param.name); });
 
