@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -28,10 +29,16 @@ using Scenes::Sprite;
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/andika/Andika-Regular.ttf";
 constexpr int kTileWorkers = 8;
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
+// Seconds of wall time, and of this thread's processor time: a side drawn on one thread is timed
+// by its processor time, so that other programs of a busy machine taking the processor away do
+// not count against it; threads drawing together are timed by the wall clock.
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // Cairo's image surfaces are premultiplied ARGB in native order (B, G, R, A in memory here).
@@ -128,9 +135,10 @@ struct CairoSide {
 class PeerTimer {
 public:
     template <class F> void Time(double& total, F&& draw) {
-        const auto start = Clock::now();
+        const bool oneThread = &total != &tiled;
+        const double start = oneThread ? ThreadSeconds() : WallSeconds();
         draw();
-        total += Seconds(Clock::now() - start);
+        total += (oneThread ? ThreadSeconds() : WallSeconds()) - start;
     }
     // The same for a canvas side, also counting what it allocates (cairo allocates as it goes).
     template <class F> void TimeOurs(double& total, F&& draw) {
@@ -170,22 +178,25 @@ void BM_PeerStretchedImage(benchmark::State& state) {
     auto drawOurs = [&](CanvasSide& side, const Image& image) {
         side.painter().DrawImageRect(image, {0, 0, 2560, 1440}, BlendMode::SrcOver, 0.8f);
     };
-    drawOurs(ours, *image); // warm: lists grown, workers started
+    auto drawCairo = [&] {
+        cairo_save(theirs.cr);
+        cairo_scale(theirs.cr, 2560.0 / 64.0, 1440.0 / 64.0);
+        cairo_set_source_surface(theirs.cr, cairoImage, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(theirs.cr), CAIRO_FILTER_BILINEAR);
+        cairo_pattern_set_extend(cairo_get_source(theirs.cr), CAIRO_EXTEND_PAD);
+        cairo_paint_with_alpha(theirs.cr, 0.8);
+        cairo_restore(theirs.cr);
+        theirs.Finish();
+    };
+    // Warm: lists grown, workers started, every target page touched once.
+    drawOurs(ours, *image);
     drawOurs(oursTiled, *imageTiled);
+    drawCairo();
     PeerTimer timer;
     for (auto _ : state) {
         timer.TimeOurs(timer.single, [&] { drawOurs(ours, *image); });
         timer.TimeOurs(timer.tiled, [&] { drawOurs(oursTiled, *imageTiled); });
-        timer.Time(timer.cairo, [&] {
-            cairo_save(theirs.cr);
-            cairo_scale(theirs.cr, 2560.0 / 64.0, 1440.0 / 64.0);
-            cairo_set_source_surface(theirs.cr, cairoImage, 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(theirs.cr), CAIRO_FILTER_BILINEAR);
-            cairo_pattern_set_extend(cairo_get_source(theirs.cr), CAIRO_EXTEND_PAD);
-            cairo_paint_with_alpha(theirs.cr, 0.8);
-            cairo_restore(theirs.cr);
-            theirs.Finish();
-        });
+        timer.Time(timer.cairo, drawCairo);
     }
     timer.Report(state, 2560.0 * 1440.0);
     cairo_surface_destroy(cairoImage);
@@ -214,19 +225,22 @@ void BM_PeerAtlasQuads(benchmark::State& state) {
     auto drawOurs = [&](CanvasSide& side, const Image& image) {
         side.painter().DrawVertices(positions.data(), texCoords.data(), colors.data(), count, Paint{&image});
     };
-    drawOurs(ours, *atlas); // warm: lists grown, workers started
+    auto drawCairo = [&] {
+        for (const Sprite& s : sprites) {
+            theirs.DrawSprite(cairoAtlas, s);
+        }
+        theirs.Finish();
+    };
+    // Warm: lists grown, workers started, every target page touched once.
+    drawOurs(ours, *atlas);
     drawOurs(oursTiled, *atlasTiled);
+    drawCairo();
 
     PeerTimer timer;
     for (auto _ : state) {
         timer.TimeOurs(timer.single, [&] { drawOurs(ours, *atlas); });
         timer.TimeOurs(timer.tiled, [&] { drawOurs(oursTiled, *atlasTiled); });
-        timer.Time(timer.cairo, [&] {
-            for (const Sprite& s : sprites) {
-                theirs.DrawSprite(cairoAtlas, s);
-            }
-            theirs.Finish();
-        });
+        timer.Time(timer.cairo, drawCairo);
     }
     timer.Report(state, area);
     cairo_surface_destroy(cairoAtlas);
@@ -370,8 +384,10 @@ void BM_PeerTypicalFrame(benchmark::State& state) {
         theirs.Finish();
     };
 
-    drawOurs(single); // warm: glyphs rendered, lists grown
+    // Warm: glyphs rendered, lists grown, workers started, every target page touched once.
+    drawOurs(single);
     drawOurs(tiled);
+    drawCairo();
     PeerTimer timer;
     for (auto _ : state) {
         timer.TimeOurs(timer.single, [&] { drawOurs(single); });

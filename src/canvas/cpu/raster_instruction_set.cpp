@@ -6,7 +6,11 @@ RasterInstructionSet BestRasterInstructionSet() {
 #if defined(__x86_64__) || defined(__i386__)
     static const RasterInstructionSet best = [] {
         __builtin_cpu_init();
-        // The check includes the operating system's saving of the wide registers.
+        // The checks include the operating system's saving of the wide registers.
+        if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+            __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl")) {
+            return RasterInstructionSet::Avx512;
+        }
         return __builtin_cpu_supports("avx2") ? RasterInstructionSet::Avx2 : RasterInstructionSet::Sse2;
     }();
     return best;
@@ -23,6 +27,8 @@ RasterInstructionSet SupportedRasterInstructionSet(RasterInstructionSet wanted) 
 const SpanKernels::KernelSet& KernelsFor(RasterInstructionSet set) {
     switch (SupportedRasterInstructionSet(set)) {
 #if defined(__x86_64__) || defined(__i386__)
+    case RasterInstructionSet::Avx512:
+        return SpanKernels::Avx512Kernels();
     case RasterInstructionSet::Avx2:
         return SpanKernels::Avx2Kernels();
     case RasterInstructionSet::Sse2:
@@ -35,6 +41,8 @@ const SpanKernels::KernelSet& KernelsFor(RasterInstructionSet set) {
 
 const char* RasterInstructionSetName(RasterInstructionSet set) {
     switch (set) {
+    case RasterInstructionSet::Avx512:
+        return "avx512";
     case RasterInstructionSet::Avx2:
         return "avx2";
     case RasterInstructionSet::Sse2:

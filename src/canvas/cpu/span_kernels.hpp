@@ -1,7 +1,7 @@
 #pragma once
 
 // The shading of one row of a triangle: everything the rasteriser hands a span kernel. The kernels
-// exist once per instruction set (plain C++, SSE2, AVX2). Every kernel computes each pixel with
+// exist once per instruction set (plain C++, SSE2, AVX2, AVX-512). Every kernel computes each pixel with
 // exactly the floating-point operations of the plain one, in the same order, a lane per pixel, so
 // that the instruction set never changes a single bit of what is drawn.
 //
@@ -63,6 +63,7 @@ const KernelSet& PlainKernels();
 #if defined(__x86_64__) || defined(__i386__)
 const KernelSet& Sse2Kernels();
 const KernelSet& Avx2Kernels();
+const KernelSet& Avx512Kernels();
 #endif
 
 } // namespace Vinesnap::Rendering::Canvas::SpanKernels

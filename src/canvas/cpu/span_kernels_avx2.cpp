@@ -16,7 +16,7 @@
 #endif
 
 #define SIMD_LANES 8
-#define SIMD_AVX2 1
+#define SIMD_ISA 2
 #include "canvas/cpu/span_kernels_simd.inl"
 
 #if defined(__clang__)

@@ -8,7 +8,7 @@
 #include "canvas/cpu/span_kernels.hpp"
 
 #define SIMD_LANES 4
-#define SIMD_AVX2 0
+#define SIMD_ISA 1
 #include "canvas/cpu/span_kernels_simd.inl"
 
 namespace Vinesnap::Rendering::Canvas::SpanKernels {

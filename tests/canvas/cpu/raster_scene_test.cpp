@@ -315,8 +315,8 @@ TEST_P(RasterSceneTest, InstructionSetsAndThreadsDrawTheSameBytes) {
     plain.SetInstructionSet(RasterInstructionSet::Plain);
     plain.SetTileWorkers(1);
     const std::vector<std::uint8_t> expected = Render(plain, GetParam());
-    for (const RasterInstructionSet set :
-         {RasterInstructionSet::Plain, RasterInstructionSet::Sse2, RasterInstructionSet::Avx2}) {
+    for (const RasterInstructionSet set : {RasterInstructionSet::Plain, RasterInstructionSet::Sse2,
+                                           RasterInstructionSet::Avx2, RasterInstructionSet::Avx512}) {
         if (SupportedRasterInstructionSet(set) != set) {
             continue; // this processor lacks it; the device would fall back to a set tested here
         }
