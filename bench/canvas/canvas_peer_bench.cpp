@@ -177,6 +177,7 @@ void BM_PeerStretchedImage(benchmark::State& state) {
 
     auto drawOurs = [&](CanvasSide& side, const Image& image) {
         side.painter().DrawImageRect(image, {0, 0, 2560, 1440}, BlendMode::SrcOver, 0.8f);
+        side.painter().Flush();
     };
     auto drawCairo = [&] {
         cairo_save(theirs.cr);
@@ -224,6 +225,7 @@ void BM_PeerAtlasQuads(benchmark::State& state) {
     const int count = static_cast<int>(positions.size());
     auto drawOurs = [&](CanvasSide& side, const Image& image) {
         side.painter().DrawVertices(positions.data(), texCoords.data(), colors.data(), count, Paint{&image});
+        side.painter().Flush();
     };
     auto drawCairo = [&] {
         for (const Sprite& s : sprites) {
@@ -342,6 +344,8 @@ void BM_PeerTypicalFrame(benchmark::State& state) {
         side.glyphs.DrawRun(c.painter(), *face, kLine1, {80, 120}, GlyphRunStyle{56, 3.0f, kOpaqueBlack});
         side.glyphs.DrawRun(c.painter(), *face, kLine1, {80, 120}, GlyphRunStyle{56, 0, kOpaqueWhite});
         side.glyphs.DrawRun(c.painter(), *face, kLine2, {1300, 1020}, GlyphRunStyle{40, 0, 0xFFFFE070u});
+        // An offscreen target draws its queue when the frame is read or shown.
+        c.painter().Flush();
     };
 
     CairoSide theirs(1920, 1080);
@@ -384,9 +388,13 @@ void BM_PeerTypicalFrame(benchmark::State& state) {
         theirs.Finish();
     };
 
-    // Warm: glyphs rendered, lists grown, workers started, every target page touched once.
-    drawOurs(single);
-    drawOurs(tiled);
+    // Warm: glyphs rendered, lists grown, workers started, every target page touched once. The
+    // first frame renders glyphs between draws, which draws the queue in parts; the second is
+    // the steady one.
+    for (int warm = 0; warm < 2; ++warm) {
+        drawOurs(single);
+        drawOurs(tiled);
+    }
     drawCairo();
     PeerTimer timer;
     for (auto _ : state) {

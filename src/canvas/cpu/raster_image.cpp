@@ -48,10 +48,41 @@ std::unique_ptr<RasterImage> RasterImage::Adopt(int width, int height, PixelForm
     return std::unique_ptr<RasterImage>(new RasterImage(width, height, format, std::move(pixels)));
 }
 
+RasterImage::~RasterImage() {
+    PrepareToChange();
+}
+
+void RasterImage::PrepareToRead() const {
+    if (writer_ != nullptr) {
+        writer_->FinishPendingWork();
+    }
+}
+
+void RasterImage::AddPendingReader(PendingPixelWork* reader) const {
+    if (reader_ != nullptr && reader_ != reader) {
+        reader_->FinishPendingWork(); // forgets itself here
+    }
+    reader_ = reader;
+}
+
+void RasterImage::ForgetPendingReader(const PendingPixelWork* reader) const {
+    if (reader_ == reader) {
+        reader_ = nullptr;
+    }
+}
+
+void RasterImage::PrepareToChange() const {
+    if (reader_ != nullptr) {
+        reader_->FinishPendingWork();
+    }
+    PrepareToRead();
+}
+
 bool RasterImage::ReadPixels(const IRect& area, std::uint8_t* dst, std::size_t rowBytes) const {
     if (!Contains(area) || dst == nullptr) {
         return false;
     }
+    PrepareToRead();
     const int bpp = BytesPerPixel(Format());
     const std::size_t row = static_cast<std::size_t>(area.Width()) * bpp;
     for (int y = 0; y < area.Height(); ++y) {
@@ -65,6 +96,7 @@ bool RasterImage::WritePixels(const IRect& area, const std::uint8_t* src, std::s
     if (!Contains(area) || src == nullptr) {
         return false;
     }
+    PrepareToChange();
     const int bpp = BytesPerPixel(Format());
     const std::size_t row = static_cast<std::size_t>(area.Width()) * bpp;
     for (int y = 0; y < area.Height(); ++y) {

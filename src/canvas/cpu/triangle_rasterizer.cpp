@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "canvas/cpu/raster_image.hpp"
 #include "canvas/cpu/raster_workers.hpp"
@@ -146,95 +147,78 @@ bool IsWhole(float v) {
 
 } // namespace
 
-// Everything a band of one call needs; the threads only read it.
-struct TriangleRasterizer::Call {
-    RasterTarget target;
-    IRect clip;
-    const SpanKernels::KernelSet* kernels = nullptr;
-    SpanKernels::Shading shading;
-    const Prepared* prepared = nullptr;
-    int count = 0;
-    const int* bandStarts = nullptr;
-    const int* bandEntries = nullptr;
-    int bandRows = 0;
-    // Fills and layers.
-    IRect area;
-    std::uint32_t fillPixel = 0;
-    const RasterTarget* layer = nullptr;
-    float opacity = 0;
+namespace {
 
-    // Rows ya..yb of the triangle (inclusive).
-    void DrawRows(const Prepared& t, int ya, int yb) const {
-        ya = std::max(ya, t.y0);
-        yb = std::min(yb, t.y1);
-        if (ya > yb) {
-            return;
-        }
-        EdgeRows rows[3] = {EdgeRows(t.edges[0], ya), EdgeRows(t.edges[1], ya), EdgeRows(t.edges[2], ya)};
-        SpanKernels::Shading sh = shading;
-        sh.uniformColor = t.uniformColor;
-        for (int c = 0; c < 4; ++c) {
-            sh.colorDx[c] = t.color[c].dx;
-        }
-        sh.uDx = t.u.dx;
-        sh.vDx = t.v.dx;
-        const SpanKernels::SpanFunction* byMode = shading.textured ? nullptr : kernels->untextured;
-        const int mode = static_cast<int>(shading.mode);
-        for (int y = ya; y <= yb; ++y) {
-            std::int64_t start = t.x0, end = t.x1;
-            for (const EdgeRows& edge : rows) {
-                edge.Clip(start, end);
-            }
-            for (EdgeRows& edge : rows) {
-                edge.Next();
-            }
-            if (start > end) {
-                continue;
-            }
-            std::uint8_t* out = target.pixels + target.rowBytes * y + start * 4;
-            const int count = static_cast<int>(end - start + 1);
-            if (t.solid) {
-                FillPixels(out, count, t.solidPixel);
-                continue;
-            }
-            const float cy = static_cast<float>(y) + 0.5f;
-            SpanKernels::Span span;
-            span.out = out;
-            span.x = static_cast<int>(start);
-            span.count = count;
-            for (int c = 0; c < 4; ++c) {
-                span.color[c] = RowValue(t.color[c], cy);
-            }
-            if (!shading.textured) {
-                byMode[mode](sh, span);
-                continue;
-            }
-            span.u = RowValue(t.u, cy);
-            span.v = RowValue(t.v, cy);
-            span.direct = IsDirect(sh, span);
-            kernels->textured[shading.texture.mask][span.direct][mode](sh, span);
-        }
+// Rows ya..yb (inclusive) of the triangle, shaded by the draw.
+void DrawRows(const TriangleRasterizer::Draw& draw, const Prepared& t, int ya, int yb) {
+    ya = std::max(ya, t.y0);
+    yb = std::min(yb, t.y1);
+    if (ya > yb) {
+        return;
     }
+    EdgeRows rows[3] = {EdgeRows(t.edges[0], ya), EdgeRows(t.edges[1], ya), EdgeRows(t.edges[2], ya)};
+    SpanKernels::Shading sh = draw.shading;
+    sh.uniformColor = t.uniformColor;
+    for (int c = 0; c < 4; ++c) {
+        sh.colorDx[c] = t.color[c].dx;
+    }
+    sh.uDx = t.u.dx;
+    sh.vDx = t.v.dx;
+    const int mode = static_cast<int>(sh.mode);
+    const RasterTarget& target = draw.target;
+    for (int y = ya; y <= yb; ++y) {
+        std::int64_t start = t.x0, end = t.x1;
+        for (const EdgeRows& edge : rows) {
+            edge.Clip(start, end);
+        }
+        for (EdgeRows& edge : rows) {
+            edge.Next();
+        }
+        if (start > end) {
+            continue;
+        }
+        std::uint8_t* out = target.pixels + target.rowBytes * y + start * 4;
+        const int count = static_cast<int>(end - start + 1);
+        if (t.solid) {
+            FillPixels(out, count, t.solidPixel);
+            continue;
+        }
+        const float cy = static_cast<float>(y) + 0.5f;
+        SpanKernels::Span span;
+        span.out = out;
+        span.x = static_cast<int>(start);
+        span.count = count;
+        for (int c = 0; c < 4; ++c) {
+            span.color[c] = RowValue(t.color[c], cy);
+        }
+        if (!sh.textured) {
+            draw.kernels->untextured[mode](sh, span);
+            continue;
+        }
+        span.u = RowValue(t.u, cy);
+        span.v = RowValue(t.v, cy);
+        span.direct = TriangleRasterizer::IsDirect(sh, span);
+        draw.kernels->textured[sh.texture.mask][span.direct][mode](sh, span);
+    }
+}
 
-    // Whether every pixel centre of the span samples exactly one texel centre: u steps by exactly 1
+} // namespace
+
+bool TriangleRasterizer::IsDirect(const SpanKernels::Shading& sh, const SpanKernels::Span& span) {
+    // Every pixel centre of the span samples exactly one texel centre when u steps by exactly 1
     // from a whole number, v is the same half-integer all along, and both stay where the clamped
     // bilinear formula leaves them alone. Then the weights are exactly 1, 0, 0 and 0.
-    static bool IsDirect(const SpanKernels::Shading& sh, const SpanKernels::Span& span) {
-        if (sh.uDx != 1.0f || sh.vDx != 0.0f || !IsWhole(span.u) || !IsWhole(span.v - 0.5f)) {
-            return false;
-        }
-        const float firstU = span.u + (static_cast<float>(span.x) + 0.5f);
-        const float lastU = span.u + (static_cast<float>(span.x + span.count - 1) + 0.5f);
-        return firstU >= -0.5f && lastU <= static_cast<float>(sh.texture.width) + 0.5f && span.v >= -0.5f &&
-               span.v <= static_cast<float>(sh.texture.height) + 0.5f;
+    if (sh.uDx != 1.0f || sh.vDx != 0.0f || !IsWhole(span.u) || !IsWhole(span.v - 0.5f)) {
+        return false;
     }
+    const float firstU = span.u + (static_cast<float>(span.x) + 0.5f);
+    const float lastU = span.u + (static_cast<float>(span.x + span.count - 1) + 0.5f);
+    return firstU >= -0.5f && lastU <= static_cast<float>(sh.texture.width) + 0.5f && span.v >= -0.5f &&
+           span.v <= static_cast<float>(sh.texture.height) + 0.5f;
+}
 
-    int BandTop(int band) const { return clip.y0 + band * bandRows; }
-};
-
-int TriangleRasterizer::BandsFor(const IRect& area, double pixels, int& bandRows) const {
+int TriangleRasterizer::BandsFor(int rows, double pixels, int& bandRows) const {
     const int threads = settings_.workers != nullptr ? std::min(settings_.threads, settings_.workers->MaxThreads()) : 1;
-    const int rows = area.Height();
     if (threads <= 1 || pixels < kParallelPixels || rows < 16) {
         bandRows = std::max(rows, 1);
         return 1;
@@ -244,20 +228,28 @@ int TriangleRasterizer::BandsFor(const IRect& area, double pixels, int& bandRows
     return (rows + bandRows - 1) / bandRows;
 }
 
+void TriangleRasterizer::Enqueue(const Item& item, double pixels) {
+    items_.push_back(item);
+    queuedPixels_ += pixels;
+    queuedTop_ = std::min(queuedTop_, item.y0);
+    queuedBottom_ = std::max(queuedBottom_, item.y1);
+}
+
 void TriangleRasterizer::Triangles(const RasterTarget& target, const DeviceVertex* vertices, int count,
                                    const DrawState& state, const RasterImage* image) {
     const IRect clip = state.clip.Intersect(IRect{0, 0, target.width, target.height});
     if (clip.IsEmpty() || target.pixels == nullptr) {
         return;
     }
-    Call call;
-    call.target = target;
-    call.clip = clip;
-    call.shading.mode = state.blend;
-    call.shading.textured = image != nullptr;
+    Command command;
+    command.kind = Command::Kind::Triangles;
+    Draw& draw = command.draw;
+    draw.target = target;
+    draw.shading.mode = state.blend;
+    draw.shading.textured = image != nullptr;
     RasterInstructionSet set = settings_.instructionSet;
     if (image != nullptr) {
-        SpanKernels::Texture& t = call.shading.texture;
+        SpanKernels::Texture& t = draw.shading.texture;
         t.pixels = image->Pixels();
         t.rowBytes = image->RowBytes();
         t.width = image->Width();
@@ -270,10 +262,10 @@ void TriangleRasterizer::Triangles(const RasterTarget& target, const DeviceVerte
             set = RasterInstructionSet::Plain;
         }
     }
-    call.kernels = &KernelsFor(set);
+    draw.kernels = &KernelsFor(set);
+    const int commandIndex = static_cast<int>(commands_.size());
+    bool any = false;
 
-    prepared_.clear();
-    double pixels = 0;
     for (int i = 0; i + 2 < count; i += 3) {
         const DeviceVertex* v[3] = {&vertices[i], &vertices[i + 1], &vertices[i + 2]};
         if (!Finite(*v[0]) || !Finite(*v[1]) || !Finite(*v[2])) {
@@ -336,57 +328,13 @@ void TriangleRasterizer::Triangles(const RasterTarget& target, const DeviceVerte
                 std::memcpy(&t.solidPixel, bytes, 4);
             }
         }
-        pixels += static_cast<double>(t.x1 - t.x0 + 1) * static_cast<double>(t.y1 - t.y0 + 1);
+        Enqueue(Item{commandIndex, static_cast<int>(prepared_.size()), t.y0, t.y1},
+                static_cast<double>(t.x1 - t.x0 + 1) * static_cast<double>(t.y1 - t.y0 + 1));
         prepared_.push_back(t);
+        any = true;
     }
-    if (prepared_.empty()) {
-        return;
-    }
-    call.prepared = prepared_.data();
-    call.count = static_cast<int>(prepared_.size());
-
-    const int bands = BandsFor(clip, pixels, call.bandRows);
-    if (bands == 1) {
-        for (const Prepared& t : prepared_) {
-            call.DrawRows(t, t.y0, t.y1);
-        }
-        return;
-    }
-    // Each band lists the triangles that reach into it, in call order.
-    bandStarts_.assign(static_cast<std::size_t>(bands) + 1, 0);
-    for (const Prepared& t : prepared_) {
-        const int first = (t.y0 - clip.y0) / call.bandRows, last = (t.y1 - clip.y0) / call.bandRows;
-        for (int b = first; b <= last; ++b) {
-            ++bandStarts_[static_cast<std::size_t>(b) + 1];
-        }
-    }
-    for (int b = 0; b < bands; ++b) {
-        bandStarts_[static_cast<std::size_t>(b) + 1] += bandStarts_[static_cast<std::size_t>(b)];
-    }
-    bandEntries_.resize(static_cast<std::size_t>(bandStarts_.back()));
-    // Fill from the start of each band onwards; the starts are restored afterwards.
-    for (int i = 0; i < call.count; ++i) {
-        const Prepared& t = prepared_[static_cast<std::size_t>(i)];
-        const int first = (t.y0 - clip.y0) / call.bandRows, last = (t.y1 - clip.y0) / call.bandRows;
-        for (int b = first; b <= last; ++b) {
-            bandEntries_[static_cast<std::size_t>(bandStarts_[static_cast<std::size_t>(b)]++)] = i;
-        }
-    }
-    for (int b = bands; b > 0; --b) {
-        bandStarts_[static_cast<std::size_t>(b)] = bandStarts_[static_cast<std::size_t>(b) - 1];
-    }
-    bandStarts_[0] = 0;
-    call.bandStarts = bandStarts_.data();
-    call.bandEntries = bandEntries_.data();
-    settings_.workers->Run(bands, settings_.threads, &TriangleRasterizer::DrawBand, &call);
-}
-
-void TriangleRasterizer::DrawBand(void* context, int band) {
-    const Call& call = *static_cast<const Call*>(context);
-    const int top = call.BandTop(band);
-    const int bottom = std::min(top + call.bandRows, call.clip.y1) - 1;
-    for (int e = call.bandStarts[band]; e < call.bandStarts[band + 1]; ++e) {
-        call.DrawRows(call.prepared[call.bandEntries[e]], top, bottom);
+    if (any) {
+        commands_.push_back(command);
     }
 }
 
@@ -395,27 +343,16 @@ void TriangleRasterizer::Fill(const RasterTarget& target, const IRect& area, Pre
     if (r.IsEmpty() || target.pixels == nullptr) {
         return;
     }
-    Call call;
-    call.target = target;
-    call.clip = r;
-    call.area = r;
+    Command command;
+    command.kind = Command::Kind::Fill;
+    command.draw.target = target;
+    command.area = r;
     const std::uint8_t bytes[4] = {color.r, color.g, color.b, color.a};
-    std::memcpy(&call.fillPixel, bytes, 4);
-    const int bands = BandsFor(r, static_cast<double>(r.Width()) * r.Height() / 4, call.bandRows);
-    if (bands == 1) {
-        FillBand(&call, 0);
-    } else {
-        settings_.workers->Run(bands, settings_.threads, &TriangleRasterizer::FillBand, &call);
-    }
-}
-
-void TriangleRasterizer::FillBand(void* context, int band) {
-    const Call& call = *static_cast<const Call*>(context);
-    const int top = call.BandTop(band);
-    const int bottom = std::min(top + call.bandRows, call.area.y1);
-    for (int y = top; y < bottom; ++y) {
-        FillPixels(call.target.pixels + call.target.rowBytes * y + call.area.x0 * 4, call.area.Width(), call.fillPixel);
-    }
+    std::memcpy(&command.fillPixel, bytes, 4);
+    // A fill costs about a quarter of what blending the same pixels does.
+    Enqueue(Item{static_cast<int>(commands_.size()), -1, r.y0, r.y1 - 1},
+            static_cast<double>(r.Width()) * r.Height() / 4);
+    commands_.push_back(command);
 }
 
 void TriangleRasterizer::Composite(const RasterTarget& target, const RasterTarget& layer, const IRect& area,
@@ -425,29 +362,98 @@ void TriangleRasterizer::Composite(const RasterTarget& target, const RasterTarge
     if (r.IsEmpty()) {
         return;
     }
-    Call call;
-    call.target = target;
-    call.clip = r;
-    call.area = r;
-    call.layer = &layer;
-    call.opacity = opacity * kInv255;
-    call.kernels = &KernelsFor(settings_.instructionSet);
-    const int bands = BandsFor(r, static_cast<double>(r.Width()) * r.Height(), call.bandRows);
+    Command command;
+    command.kind = Command::Kind::Composite;
+    command.draw.target = target;
+    command.draw.kernels = &KernelsFor(settings_.instructionSet);
+    command.area = r;
+    command.layer = layer;
+    command.opacity = opacity * kInv255;
+    Enqueue(Item{static_cast<int>(commands_.size()), -1, r.y0, r.y1 - 1}, static_cast<double>(r.Width()) * r.Height());
+    commands_.push_back(command);
+}
+
+void TriangleRasterizer::Drop() {
+    commands_.clear();
+    prepared_.clear();
+    items_.clear();
+    queuedPixels_ = 0;
+    queuedTop_ = std::numeric_limits<int>::max();
+    queuedBottom_ = std::numeric_limits<int>::min();
+}
+
+void TriangleRasterizer::Flush() {
+    if (items_.empty()) {
+        Drop();
+        return;
+    }
+    bandTop_ = queuedTop_;
+    bandBottom_ = queuedBottom_;
+    const int bands = BandsFor(queuedBottom_ - queuedTop_ + 1, queuedPixels_, bandRows_);
     if (bands == 1) {
-        CompositeBand(&call, 0);
-    } else {
-        settings_.workers->Run(bands, settings_.threads, &TriangleRasterizer::CompositeBand, &call);
+        for (const Item& item : items_) {
+            Execute(item, queuedTop_, queuedBottom_);
+        }
+        Drop();
+        return;
+    }
+    // Each band lists the items that reach into it, in the order they came.
+    bandStarts_.assign(static_cast<std::size_t>(bands) + 1, 0);
+    for (const Item& item : items_) {
+        for (int b = (item.y0 - bandTop_) / bandRows_; b <= (item.y1 - bandTop_) / bandRows_; ++b) {
+            ++bandStarts_[static_cast<std::size_t>(b) + 1];
+        }
+    }
+    for (int b = 0; b < bands; ++b) {
+        bandStarts_[static_cast<std::size_t>(b) + 1] += bandStarts_[static_cast<std::size_t>(b)];
+    }
+    bandEntries_.resize(static_cast<std::size_t>(bandStarts_.back()));
+    // Filled from the start of each band onwards; the starts are put back afterwards.
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        for (int b = (item.y0 - bandTop_) / bandRows_; b <= (item.y1 - bandTop_) / bandRows_; ++b) {
+            bandEntries_[static_cast<std::size_t>(bandStarts_[static_cast<std::size_t>(b)]++)] = static_cast<int>(i);
+        }
+    }
+    for (int b = bands; b > 0; --b) {
+        bandStarts_[static_cast<std::size_t>(b)] = bandStarts_[static_cast<std::size_t>(b) - 1];
+    }
+    bandStarts_[0] = 0;
+    settings_.workers->Run(bands, settings_.threads, &TriangleRasterizer::DrawBand, this);
+    Drop();
+}
+
+void TriangleRasterizer::DrawBand(void* context, int band) {
+    const TriangleRasterizer& r = *static_cast<const TriangleRasterizer*>(context);
+    const int top = r.bandTop_ + band * r.bandRows_;
+    const int bottom = std::min(top + r.bandRows_ - 1, r.bandBottom_);
+    for (int e = r.bandStarts_[static_cast<std::size_t>(band)]; e < r.bandStarts_[static_cast<std::size_t>(band) + 1];
+         ++e) {
+        r.Execute(r.items_[static_cast<std::size_t>(r.bandEntries_[static_cast<std::size_t>(e)])], top, bottom);
     }
 }
 
-void TriangleRasterizer::CompositeBand(void* context, int band) {
-    const Call& call = *static_cast<const Call*>(context);
-    const int top = call.BandTop(band);
-    const int bottom = std::min(top + call.bandRows, call.area.y1);
-    for (int y = top; y < bottom; ++y) {
-        call.kernels->composite(call.target.pixels + call.target.rowBytes * y + call.area.x0 * 4,
-                                call.layer->pixels + call.layer->rowBytes * y + call.area.x0 * 4, call.area.Width(),
-                                call.opacity);
+void TriangleRasterizer::Execute(const Item& item, int top, int bottom) const {
+    const Command& command = commands_[static_cast<std::size_t>(item.command)];
+    const RasterTarget& target = command.draw.target;
+    const int y0 = std::max(top, item.y0), y1 = std::min(bottom, item.y1);
+    switch (command.kind) {
+    case Command::Kind::Triangles:
+        DrawRows(command.draw, prepared_[static_cast<std::size_t>(item.triangle)], y0, y1);
+        break;
+    case Command::Kind::Fill:
+        for (int y = y0; y <= y1; ++y) {
+            FillPixels(target.pixels + target.rowBytes * y + command.area.x0 * 4, command.area.Width(),
+                       command.fillPixel);
+        }
+        break;
+    case Command::Kind::Composite:
+        for (int y = y0; y <= y1; ++y) {
+            command.draw.kernels->composite(target.pixels + target.rowBytes * y + command.area.x0 * 4,
+                                            command.layer.pixels + command.layer.rowBytes * y + command.area.x0 * 4,
+                                            command.area.Width(), command.opacity);
+        }
+        break;
     }
 }
 

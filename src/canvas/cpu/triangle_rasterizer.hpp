@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "canvas/cpu/raster_instruction_set.hpp"
@@ -33,11 +34,14 @@ struct RasterSettings {
 // Vertices snap to 1/256 pixel; a pixel is covered when its centre lies inside, with the top-left
 // rule deciding centres exactly on an edge. Each covered pixel's colour, texel coordinate and
 // blend are computed in single precision, one pixel at a time as the plain kernels do it; the SIMD
-// kernels and the threads give the same bits. Triangles are set up once per call, then drawn row
-// by row: a large call is cut into bands of rows that threads draw at the same time, each band's
-// triangles in the order of the call.
+// kernels and the threads give the same bits.
 //
-// The lists a call needs keep their capacity, so a steady frame allocates nothing.
+// Work is queued, then drawn by Flush: triangles are set up as they come, and the flush cuts the
+// queued rows into bands that threads draw at the same time, each band's work in the order it came,
+// so every pixel sees its draws in order. The caller flushes before anything reads the targets or
+// changes the images the queue samples, and keeps both alive until then.
+//
+// The lists keep their capacity, so a steady frame allocates nothing.
 class TriangleRasterizer {
 public:
     TriangleRasterizer() = default;
@@ -47,13 +51,21 @@ public:
     void SetSettings(const RasterSettings& settings) { settings_ = settings; }
     const RasterSettings& Settings() const { return settings_; }
 
-    // Fills count / 3 triangles into the target under the state (its clip inside the target).
+    // Queues count / 3 triangles for the target under the state (its clip inside the target).
     void Triangles(const RasterTarget& target, const DeviceVertex* vertices, int count, const DrawState& state,
                    const RasterImage* image);
-    // Fills the area with one premultiplied colour (no blending).
+    // Queues filling the area with one premultiplied colour (no blending).
     void Fill(const RasterTarget& target, const IRect& area, PremulColor color);
-    // Composites the area of layer onto target with SrcOver at opacity / 255.
+    // Queues compositing the area of layer onto target with SrcOver at opacity / 255.
     void Composite(const RasterTarget& target, const RasterTarget& layer, const IRect& area, std::uint8_t opacity);
+
+    // Draws everything queued and empties the queue.
+    void Flush();
+    // Forgets everything queued.
+    void Drop();
+    bool HasQueued() const { return !items_.empty(); }
+    // Queued triangles; the owner flushes long queues early so that memory stays bounded.
+    std::size_t QueuedTriangles() const { return prepared_.size(); }
 
     // E(p) = a p.x + b p.y + c >= 0 inside (p in 1/256 pixel), with the top-left bias folded into c.
     struct Edge {
@@ -73,19 +85,48 @@ public:
         bool solid = false;           // every covered pixel becomes solidPixel
         std::uint32_t solidPixel = 0; // its bytes in memory order
     };
+    // How a queued draw shades its triangles.
+    struct Draw {
+        RasterTarget target;
+        const SpanKernels::KernelSet* kernels = nullptr;
+        SpanKernels::Shading shading;
+    };
+
+    static bool IsDirect(const SpanKernels::Shading& shading, const SpanKernels::Span& span);
 
 private:
-    struct Call;
-    static void DrawBand(void* call, int band);
-    static void FillBand(void* call, int band);
-    static void CompositeBand(void* call, int band);
-    // Bands of the rows of area for a call of about pixels pixels; 1 when one thread should draw it.
-    int BandsFor(const IRect& area, double pixels, int& bandRows) const;
+    struct Command {
+        enum class Kind : std::uint8_t { Triangles, Fill, Composite } kind = Kind::Triangles;
+        Draw draw;  // its target, and for triangles how they are shaded
+        IRect area; // fills and composites
+        std::uint32_t fillPixel = 0;
+        RasterTarget layer; // composites
+        float opacity = 0;
+    };
+    // One queued piece of work: a triangle of a draw, or a whole fill or composite.
+    struct Item {
+        int command;
+        int triangle; // -1 for a fill or a composite
+        int y0, y1;   // rows it covers, inclusive
+    };
+
+    void Enqueue(const Item& item, double pixels);
+    void Execute(const Item& item, int top, int bottom) const;
+    static void DrawBand(void* rasterizer, int band);
+    // Bands of rows for work of about pixels pixels; 1 when one thread should draw it.
+    int BandsFor(int rows, double pixels, int& bandRows) const;
 
     RasterSettings settings_;
+    std::vector<Command> commands_;
     std::vector<Prepared> prepared_;
-    std::vector<int> bandStarts_;  // per band, its first entry in bandEntries_
-    std::vector<int> bandEntries_; // triangle indices, band by band, in call order
+    std::vector<Item> items_;
+    double queuedPixels_ = 0;
+    int queuedTop_ = std::numeric_limits<int>::max();
+    int queuedBottom_ = std::numeric_limits<int>::min();
+    // The flush in progress: its bands, and per band its entries in items_.
+    int bandTop_ = 0, bandBottom_ = 0, bandRows_ = 1;
+    std::vector<int> bandStarts_;
+    std::vector<int> bandEntries_;
 };
 
 } // namespace Vinesnap::Rendering::Canvas
