@@ -185,9 +185,13 @@ inline Pixels Unpack(U p) {
 }
 
 // v < 0 ? 0 : v, then v > 1 ? 1 : v, then v x 255 + 0.5, truncated: 0 to 255, or the lowest
-// integer for NaN, whose low byte (and saturation) give 0.
+// integer for NaN, whose low byte (and saturation) give 0. Where Pack saturates, a negative v
+// needs no clamp: it truncates to 0 or below (the lowest integer when far off), which saturates
+// to the 0 that the clamp would give.
 inline I ToByte(F v) {
+#if SIMD_ISA < 2
     v = Max(Splat(0.0f), v);
+#endif
     v = Min(Splat(1.0f), v);
     return ToInt(v * 255.0f + 0.5f);
 }
