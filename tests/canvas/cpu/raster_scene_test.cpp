@@ -269,6 +269,15 @@ std::vector<std::uint8_t> Render(RasterDevice& device, const Scene& scene) {
     return Testing::ReadAll(*surface);
 }
 
+// The same scene drawn into a bitmap the caller owns, as a software window's: every call is
+// drawn before it returns instead of the frame at once.
+std::vector<std::uint8_t> RenderIntoBitmap(RasterDevice& device, const Scene& scene) {
+    std::vector<std::uint8_t> bitmap(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    std::unique_ptr<RasterSurface> window = device.WrapPixels(bitmap.data(), kWidth, kHeight, kWidth * 4);
+    scene.draw(window->GetPainter(), device);
+    return bitmap;
+}
+
 std::uint64_t Hash(const std::vector<std::uint8_t>& bytes) {
     std::uint64_t h = 14695981039346656037ull;
     for (std::uint8_t b : bytes) {
@@ -324,9 +333,13 @@ TEST_P(RasterSceneTest, InstructionSetsAndThreadsDrawTheSameBytes) {
             RasterDevice device;
             device.SetInstructionSet(set);
             device.SetTileWorkers(threads);
-            const auto diff = Testing::Compare(expected, Render(device, GetParam()), kWidth, 0);
-            EXPECT_EQ(diff.pixelsOver, 0) << RasterInstructionSetName(set) << " on " << threads << " threads: first at "
-                                          << diff.firstX << "," << diff.firstY << ", worst " << diff.maxChannel;
+            for (const bool queued : {true, false}) {
+                const auto diff = Testing::Compare(
+                    expected, queued ? Render(device, GetParam()) : RenderIntoBitmap(device, GetParam()), kWidth, 0);
+                EXPECT_EQ(diff.pixelsOver, 0) << RasterInstructionSetName(set) << " on " << threads << " threads, "
+                                              << (queued ? "queued" : "at once") << ": first at " << diff.firstX << ","
+                                              << diff.firstY << ", worst " << diff.maxChannel;
+            }
         }
     }
 }
