@@ -223,8 +223,9 @@ int TriangleRasterizer::BandsFor(int rows, double pixels, int& bandRows) const {
         bandRows = std::max(rows, 1);
         return 1;
     }
-    // About four bands a thread, so that uneven bands even out.
-    bandRows = std::clamp((rows / (threads * 4) + 3) / 4 * 4, 8, 128);
+    // About eight bands a thread, so that uneven bands, and a thread the system holds up for a
+    // while, even out.
+    bandRows = std::clamp((rows / (threads * 8) + 3) / 4 * 4, 8, 128);
     return (rows + bandRows - 1) / bandRows;
 }
 
