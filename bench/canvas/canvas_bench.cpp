@@ -77,6 +77,7 @@ void DrawFrame(CanvasRenderBackend& backend, const std::vector<std::unique_ptr<T
             backend.DrawTriangleStrip(std::span<const VertexPositionNormalTexture>(strip));
         }
     }
+    backend.CopyFromRenderTargetToScreen();
     backend.EndFrame();
 }
 
@@ -130,6 +131,7 @@ void BM_CpuFillRate(benchmark::State& state) {
     Painter& painter = surface->GetPainter();
     for (auto _ : state) {
         painter.DrawImageRect(*image, Rect{0, 0, 2560, 1440}, BlendMode::SrcOver, 0.8f);
+        painter.Flush();
     }
     const double pixels = 2560.0 * 1440.0 * static_cast<double>(state.iterations());
     state.counters["megapixels_per_second"] = benchmark::Counter(pixels / 1e6, benchmark::Counter::kIsRate);
@@ -148,6 +150,7 @@ void BM_CpuFadedLayer(benchmark::State& state) {
         painter.SaveLayer(0.5f);
         painter.DrawVertices(positions, nullptr, colors, 6, Paint{});
         painter.Restore();
+        painter.Flush();
     }
 }
 BENCHMARK(BM_CpuFadedLayer)->Unit(benchmark::kMillisecond);
@@ -210,6 +213,7 @@ void BM_GlyphCacheScaleAnimation(benchmark::State& state) {
             const float scale = 1.0f + static_cast<float>(frame) / 119.0f;
             painter.SetMatrix(Matrix::Scale(scale, scale));
             cache.DrawRun(painter, *face, U"Snap the vine, feed Mawbit!", {4, 60}, GlyphRunStyle{28, 0, kOpaqueWhite});
+            painter.Flush();
         }
     };
     // The first animation renders every size step once: its hit rate is the one a player sees.

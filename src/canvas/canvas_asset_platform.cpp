@@ -13,6 +13,7 @@
 #include "canvas/device.hpp"
 #include "core/common/resources.hpp"
 #include "core/framework/core/invalid_data_error.hpp"
+#include "core/framework/core/invalid_operation_error.hpp"
 #include "core/framework/diagnostics/log.hpp"
 #include "core/framework/helpers/ascii_text.hpp"
 #include "core/framework/language_helper.hpp"
@@ -114,7 +115,7 @@ Framework::Platform::ITextureHandle* CanvasAssetPlatform::Load(std::string_view 
             RasterImage::Adopt(decoded->width, decoded->height, PixelFormat::Rgba8Premul, std::move(decoded->pixels));
     }
     if (!image) {
-        throw std::runtime_error("Could not upload PNG '" + key + "'.");
+        throw Framework::Core::InvalidOperationError("Could not upload PNG '" + key + "'.");
     }
     const std::int32_t generation = registry_ != nullptr ? registry_->TrackDurable(key) : 0;
     auto texture = std::make_unique<CanvasTexture>(std::move(image), generation);
@@ -148,7 +149,7 @@ CanvasAssetPlatform::TintedRegion(const Framework::Platform::ITextureHandle* han
         auto image = gpu_->MakeImage(width, height, PixelFormat::Rgba8Premul, pixels.data(),
                                      static_cast<std::size_t>(width) * 4);
         if (!image) {
-            throw std::runtime_error("Could not upload a tinted region.");
+            throw Framework::Core::InvalidOperationError("Could not upload a tinted region.");
         }
         return std::make_unique<CanvasTexture>(std::move(image),
                                                registry_ != nullptr ? registry_->TrackTransient() : 0);

@@ -7,6 +7,7 @@
 
 #include "canvas/canvas_text_renderer.hpp"
 #include "canvas/content_file.hpp"
+#include "core/framework/core/invalid_operation_error.hpp"
 #include "core/framework/platform/platform_services.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
@@ -65,7 +66,7 @@ const FontFace& CanvasFontCache::GetTypeface(const std::string& path) {
     std::unique_ptr<FontFace> face =
         FontFace::FromBytes(ReadContentFile(Framework::Platform::PlatformServices::get_ContentStore(), path), reason);
     if (!face) {
-        throw std::runtime_error("The canvas could not decode font '" + path + "'.");
+        throw Framework::Core::InvalidOperationError("The canvas could not decode font '" + path + "'.");
     }
     return *state.typefaces.emplace(path, std::move(face)).first->second;
 }

@@ -22,8 +22,8 @@ public:
     static CanvasFont& Load(const Framework::Visual::FontConfiguration& configuration);
 
     // The face of "fonts/..." read through the content store once. Throws ContentFileMissing
-    // "Could not find file '<path>'." for a missing file and std::runtime_error "The canvas could
-    // not decode font '<path>'." for one that is not a font.
+    // "Could not find file '<path>'." for a missing file and an invalid-operation error "The canvas
+    // could not decode font '<path>'." for one that is not a font.
     static const FontFace& GetTypeface(const std::string& path);
 
     // "none", or the effects' fields joined with ":".

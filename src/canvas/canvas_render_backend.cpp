@@ -5,6 +5,7 @@
 #include "canvas/canvas_resource_registry.hpp"
 #include "canvas/color.hpp"
 #include "canvas/device.hpp"
+#include "core/framework/core/invalid_operation_error.hpp"
 #include "core/framework/platform/quad_baking.hpp"
 #include "core/framework/platform/vertex_color_encoding.hpp"
 #include "core/framework/visual/screen_presentation.hpp"
@@ -258,7 +259,7 @@ void CanvasRenderBackend::SetViewport(int /*x*/, int /*y*/, int width, int heigh
         std::unique_ptr<Surface> made =
             gpu != nullptr ? gpu->MakeSurface(width, height) : rasterDevice_.MakeSurface(width, height);
         if (!made) {
-            throw std::runtime_error("Could not create the canvas render target.");
+            throw Framework::Core::InvalidOperationError("Could not create the canvas render target.");
         }
         target_ = std::move(made);
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "canvas/canvas_asset_platform.hpp"
 #include "canvas/canvas_errors.hpp"
 #include "canvas/canvas_font.hpp"
@@ -8,6 +10,7 @@
 #include "canvas/codec/png_codec.hpp"
 #include "canvas_test_support.hpp"
 #include "core/framework/core/invalid_data_error.hpp"
+#include "core/framework/core/invalid_operation_error.hpp"
 #include "support/log_capture.hpp"
 #include "support/temporary_content_folder.hpp"
 
@@ -78,6 +81,52 @@ TEST_F(CanvasAssetPlatformTest, CorruptImageFailsWithItsPathEvenAfterAPreparedDe
         EXPECT_STREQ(e.what(), "Could not decode PNG 'images/broken'.");
     }
 }
+
+// A GPU device that cannot make images (out of video memory).
+class RefusingGpuDevice final : public Device {
+public:
+    const char* Name() const override { return "refusing"; }
+    bool IsGpu() const override { return true; }
+    int MaxImageSize() const override { return 16384; }
+    std::unique_ptr<Image> MakeImage(int, int, PixelFormat, const std::uint8_t*, std::size_t) override {
+        return nullptr;
+    }
+    std::unique_ptr<Surface> MakeSurface(int, int) override { return nullptr; }
+};
+
+struct UploadCase {
+    const char* name;
+    std::function<void(CanvasAssetPlatform& onGpu, CanvasAssetPlatform& onCpu)> upload;
+    const char* message;
+};
+
+void PrintTo(const UploadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CanvasUploadFailureTest : public CanvasAssetPlatformTest, public ::testing::WithParamInterface<UploadCase> {};
+
+TEST_P(CanvasUploadFailureTest, UploadTheDeviceRefusesIsAnInvalidOperation) {
+    RefusingGpuDevice gpu;
+    CanvasAssetPlatform onGpu{content.Store(), &gpu, &registry};
+    try {
+        GetParam().upload(onGpu, platform);
+        FAIL();
+    } catch (const Framework::Core::InvalidOperationError& e) {
+        EXPECT_STREQ(e.what(), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Uploads, CanvasUploadFailureTest,
+    ::testing::Values(UploadCase{"png", [](CanvasAssetPlatform& gpu, CanvasAssetPlatform&) { gpu.Load("images/two"); },
+                                 "Could not upload PNG 'images/two'."},
+                      UploadCase{"tinted_region",
+                                 [](CanvasAssetPlatform& gpu, CanvasAssetPlatform& cpu) {
+                                     gpu.TintedRegion(cpu.Load("images/two"), 0, 0, 2, 1, 1.0f, 0.5f, 0.0f);
+                                 },
+                                 "Could not upload a tinted region."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CanvasAssetPlatformTest, PreparedDecodeIsUploadedByLoadAndItsBytesAccounted) {
     EXPECT_TRUE(platform.IsImageReady("images/two")); // never prepared

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/framework/core/invalid_operation_error.hpp"
+
 #include <array>
 #include <functional>
 
@@ -277,7 +279,7 @@ TEST_F(CanvasRenderBackendTest, TargetThatCannotBeMadeFailsAndTheWindowIsDrawnOn
     try {
         backend.SetViewport(0, 0, RasterDevice::kMaxImageSize + 1, 8);
         FAIL();
-    } catch (const std::runtime_error& e) {
+    } catch (const Framework::Core::InvalidOperationError& e) {
         EXPECT_STREQ(e.what(), "Could not create the canvas render target.");
     }
     EXPECT_EQ(backend.TargetWidth(), 0);

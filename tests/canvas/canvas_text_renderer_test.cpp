@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/framework/core/invalid_operation_error.hpp"
+
 #include <cmath>
 
 #include "canvas/canvas_font.hpp"
@@ -136,7 +138,7 @@ TEST_F(CanvasTextRendererTest, MissingOrUnreadableFontFilesFailWithTheirPath) {
     try {
         CanvasFontCache::GetTypeface("fonts/broken.ttf");
         FAIL();
-    } catch (const std::runtime_error& e) {
+    } catch (const Framework::Core::InvalidOperationError& e) {
         EXPECT_STREQ(e.what(), "The canvas could not decode font 'fonts/broken.ttf'.");
     }
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
+
+#include "canvas/cpu/raster_workers.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
 
@@ -41,8 +44,52 @@ IRect Bounds(const DeviceVertex* vertices, int count, const IRect& clip) {
 
 } // namespace
 
-RasterPainter::RasterPainter(RasterDevice& device, const RasterTarget& target) : Painter(device), base_(target) {
+namespace {
+
+// Queued triangles beyond which a deferring painter draws early, to keep its memory bounded.
+constexpr std::size_t kMaxQueuedTriangles = 32768;
+
+} // namespace
+
+RasterPainter::RasterPainter(RasterDevice& device, const RasterTarget& target, bool defers)
+    : Painter(device), rasterDevice_(device), defers_(defers), base_(target) {
     ResetState(target.width, target.height);
+}
+
+RasterPainter::~RasterPainter() {
+    rasterizer_.Drop(); // its pixels go with it: nobody could see the queued work
+    ForgetSampled();
+}
+
+void RasterPainter::ForgetSampled() {
+    for (const RasterImage* image : sampled_) {
+        image->ForgetPendingReader(this);
+    }
+    sampled_.clear();
+}
+
+void RasterPainter::Flush() {
+    if (flushing_) {
+        return; // asked again from within (its content image's writer is the painter itself)
+    }
+    if (!rasterizer_.HasQueued()) {
+        ForgetSampled();
+        return;
+    }
+    flushing_ = true;
+    // Queued draws elsewhere that sample this painter's pixels came after what they saw of them:
+    // they are drawn before this queue changes the pixels.
+    if (content_ != nullptr) {
+        content_->PrepareToChange();
+    }
+    Rasterizer().Flush();
+    ForgetSampled();
+    flushing_ = false;
+}
+
+TriangleRasterizer& RasterPainter::Rasterizer() {
+    rasterizer_.SetSettings(rasterDevice_.Settings());
+    return rasterizer_;
 }
 
 void RasterPainter::MarkDrawn(const IRect& area) {
@@ -53,6 +100,8 @@ void RasterPainter::MarkDrawn(const IRect& area) {
 }
 
 void RasterPainter::Retarget(const RasterTarget& target) {
+    rasterizer_.Drop();
+    ForgetSampled();
     base_ = target;
     layers_.clear();
     ResetState(target.width, target.height);
@@ -63,15 +112,35 @@ void RasterPainter::OnDrawTriangles(const DeviceVertex* vertices, int count, con
     if (state.image != nullptr && image == nullptr) {
         return; // an image of another device cannot be sampled here
     }
+    bool drawNow = !defers_;
+    if (image != nullptr) {
+        // What is queued for the image's pixels lands before they are sampled. A painter that
+        // samples its own pixels draws that call at once, as it always has.
+        image->PrepareToRead();
+        if (image == content_) {
+            drawNow = true;
+        } else if (defers_) {
+            image->AddPendingReader(this);
+            if (std::find(sampled_.begin(), sampled_.end(), image) == sampled_.end()) {
+                sampled_.push_back(image);
+            }
+        }
+    }
     if (!layers_.empty()) {
         MarkDrawn(Bounds(vertices, count, state.clip));
     }
-    RasterizeTriangles(Current(), vertices, count, state, image);
+    Rasterizer().Triangles(Current(), vertices, count, state, image);
+    if (drawNow || rasterizer_.QueuedTriangles() > kMaxQueuedTriangles) {
+        Flush();
+    }
 }
 
 void RasterPainter::OnClear(PremulColor color, const IRect& area) {
     MarkDrawn(area);
-    FillRect(Current(), area, color);
+    Rasterizer().Fill(Current(), area, color);
+    if (!defers_) {
+        Flush();
+    }
 }
 
 void RasterPainter::OnBeginLayer(const IRect& /*bounds*/) {
@@ -96,17 +165,32 @@ void RasterPainter::OnEndLayer(float opacity, const IRect& bounds) {
     // Outside what was drawn the layer is transparent, and compositing it would change nothing.
     const IRect area = layer.drawn.Intersect(bounds);
     MarkDrawn(area);
-    CompositeLayer(Current(), layer.target, area, alpha);
-    FillRect(layer.target, layer.drawn, PremulColor{});
+    Rasterizer().Composite(Current(), layer.target, area, alpha);
+    Rasterizer().Fill(layer.target, layer.drawn, PremulColor{});
+    // Moving the buffer keeps its memory where the queue points.
     spareLayers_.push_back(std::move(layer.pixels));
+    if (!defers_) {
+        Flush();
+    }
 }
 
 RasterSurface::RasterSurface(RasterDevice& device, int width, int height)
     : owned_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4),
-      target_{owned_.data(), width, height, static_cast<std::size_t>(width) * 4}, painter_(device, target_) {}
+      target_{owned_.data(), width, height, static_cast<std::size_t>(width) * 4}, painter_(device, target_, true) {}
 
 RasterSurface::RasterSurface(RasterDevice& device, std::uint8_t* pixels, int width, int height, std::size_t rowBytes)
-    : target_{pixels, width, height, rowBytes}, painter_(device, target_) {}
+    : target_{pixels, width, height, rowBytes}, painter_(device, target_, false) {}
+
+RasterSurface::~RasterSurface() {
+    ReleaseContent();
+}
+
+void RasterSurface::ReleaseContent() {
+    if (view_) {
+        painter_.SetContentImage(nullptr);
+        view_.reset();
+    }
+}
 
 const Image* RasterSurface::Content() {
     if (target_.pixels == nullptr || target_.width <= 0 || target_.height <= 0) {
@@ -115,6 +199,8 @@ const Image* RasterSurface::Content() {
     if (!view_) {
         view_ = std::make_unique<RasterImage>(target_.width, target_.height, PixelFormat::Rgba8Premul, target_.pixels,
                                               target_.rowBytes);
+        view_->SetWriter(painter_.AsWriter());
+        painter_.SetContentImage(view_.get());
     }
     return view_.get();
 }
@@ -123,6 +209,8 @@ std::unique_ptr<Image> RasterSurface::Snapshot() {
     if (target_.pixels == nullptr || target_.width <= 0 || target_.height <= 0) {
         return nullptr;
     }
+    painter_.Flush();
+    ReleaseContent(); // whatever samples it draws now, from the pixels as they are
     std::unique_ptr<Image> image;
     if (!owned_.empty()) {
         image = RasterImage::Adopt(target_.width, target_.height, PixelFormat::Rgba8Premul, std::move(owned_));
@@ -131,7 +219,6 @@ std::unique_ptr<Image> RasterSurface::Snapshot() {
                                   target_.rowBytes);
     }
     owned_.clear();
-    view_.reset();
     target_ = RasterTarget{};
     painter_.Retarget(target_);
     return image;
@@ -141,11 +228,25 @@ bool RasterSurface::ReadPixels(std::uint8_t* dst, std::size_t rowBytes) {
     if (dst == nullptr || target_.pixels == nullptr) {
         return false;
     }
+    painter_.Flush();
     const std::size_t row = static_cast<std::size_t>(target_.width) * 4;
     for (int y = 0; y < target_.height; ++y) {
         std::memcpy(dst + rowBytes * y, target_.pixels + target_.rowBytes * y, row);
     }
     return true;
+}
+
+RasterDevice::RasterDevice() {
+    settings_.workers = &RasterWorkers::Shared();
+    SetTileWorkers(8);
+}
+
+void RasterDevice::SetTileWorkers(int threads) {
+    settings_.threads = std::clamp(threads, 1, settings_.workers->MaxThreads());
+}
+
+void RasterDevice::SetInstructionSet(RasterInstructionSet set) {
+    settings_.instructionSet = SupportedRasterInstructionSet(set);
 }
 
 std::unique_ptr<Image> RasterDevice::MakeImage(int width, int height, PixelFormat format, const std::uint8_t* pixels,

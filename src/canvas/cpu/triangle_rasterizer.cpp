@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "canvas/cpu/raster_image.hpp"
+#include "canvas/cpu/raster_workers.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
+
+using Edge = TriangleRasterizer::Edge;
+using Plane = TriangleRasterizer::Plane;
+using Prepared = TriangleRasterizer::Prepared;
 
 namespace {
 
@@ -15,6 +22,9 @@ constexpr std::int64_t kHalf = kOne / 2;
 // Vertices further out than this are pulled in, so that the edge arithmetic stays inside 64 bits.
 constexpr float kCoordinateLimit = 1 << 20;
 constexpr float kInv255 = 1.0f / 255.0f;
+// Calls whose triangles' bounding boxes hold fewer pixels are drawn on one thread: waking the
+// others would cost more than it saves.
+constexpr double kParallelPixels = 48.0 * 1024.0;
 
 std::int64_t FloorDiv(std::int64_t n, std::int64_t d) { // d > 0
     return n >= 0 ? n / d : -((-n + d - 1) / d);
@@ -27,11 +37,6 @@ std::int64_t ToFixed(float v) {
     return static_cast<std::int64_t>(std::lround(std::clamp(v, -kCoordinateLimit, kCoordinateLimit) * kOne));
 }
 
-// E(p) = a p.x + b p.y + c >= 0 inside (fixed-point p), with the top-left bias folded into c.
-struct Edge {
-    std::int64_t a, b, c;
-};
-
 Edge MakeEdge(std::int64_t px, std::int64_t py, std::int64_t qx, std::int64_t qy) {
     const std::int64_t dx = qx - px;
     const std::int64_t dy = qy - py;
@@ -43,12 +48,6 @@ Edge MakeEdge(std::int64_t px, std::int64_t py, std::int64_t qx, std::int64_t qy
     return e;
 }
 
-// An attribute as a plane over the triangle: value(x, y) = base + dx x + dy y (pixels).
-struct Plane {
-    float base = 0, dx = 0, dy = 0;
-    float At(float x, float y) const { return base + dx * x + dy * y; }
-};
-
 Plane MakePlane(const double (&x)[3], const double (&y)[3], double a0, double a1, double a2, double det) {
     const double ex1 = x[1] - x[0], ey1 = y[1] - y[0], ex2 = x[2] - x[0], ey2 = y[2] - y[0];
     const double da1 = a1 - a0, da2 = a2 - a0;
@@ -57,184 +56,217 @@ Plane MakePlane(const double (&x)[3], const double (&y)[3], double a0, double a1
     return {static_cast<float>(a0 - gx * x[0] - gy * y[0]), static_cast<float>(gx), static_cast<float>(gy)};
 }
 
-// Four channels at once (SSE on x86-64). Every channel goes through exactly the operations, in the
-// order, that a one-channel loop would do, so results are the same bit for bit.
-typedef float Float4 __attribute__((vector_size(16)));
-typedef std::int32_t Int4 __attribute__((vector_size(16)));
-
-inline Float4 Load4(const std::uint8_t* p) {
-    return __builtin_convertvector((Int4{p[0], p[1], p[2], p[3]}), Float4);
-}
-
-inline void Store4(std::uint8_t* d, Float4 v) {
-    v = v < 0.0f ? Float4{} : v;
-    v = v > 1.0f ? Float4{} + 1.0f : v;
-    const Int4 bytes = __builtin_convertvector(v * 255.0f + 0.5f, Int4);
-    d[0] = static_cast<std::uint8_t>(bytes[0]);
-    d[1] = static_cast<std::uint8_t>(bytes[1]);
-    d[2] = static_cast<std::uint8_t>(bytes[2]);
-    d[3] = static_cast<std::uint8_t>(bytes[3]);
-}
-
-struct Sampler {
-    const std::uint8_t* pixels = nullptr;
-    std::size_t rowBytes = 0;
-    int width = 0, height = 0;
-    bool mask = false;
-    bool alphaVariant = false;
-
-    // Bilinear with clamped edges; texel centres sit at half-integers. Premultiplied 0..1.
-    Float4 Sample(float u, float v) const {
-        const float fx = std::clamp(u, -1.0f, static_cast<float>(width) + 1.0f) - 0.5f;
-        const float fy = std::clamp(v, -1.0f, static_cast<float>(height) + 1.0f) - 0.5f;
-        // fx and fy are above -2, so truncating after +2 floors them without a library call.
-        const int ix = static_cast<int>(fx + 2.0f) - 2, iy = static_cast<int>(fy + 2.0f) - 2;
-        const float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
-        const int x0 = std::clamp(ix, 0, width - 1), x1 = std::clamp(ix + 1, 0, width - 1);
-        const int y0 = std::clamp(iy, 0, height - 1), y1 = std::clamp(iy + 1, 0, height - 1);
-        const float w00 = (1 - tx) * (1 - ty), w10 = tx * (1 - ty), w01 = (1 - tx) * ty, w11 = tx * ty;
-        Float4 out;
-        if (mask) {
-            const std::uint8_t* r0 = pixels + rowBytes * y0;
-            const std::uint8_t* r1 = pixels + rowBytes * y1;
-            const float a = (r0[x0] * w00 + r0[x1] * w10 + r1[x0] * w01 + r1[x1] * w11) * kInv255;
-            out = Float4{a, a, a, a};
-        } else {
-            const Float4 p00 = Load4(pixels + rowBytes * y0 + x0 * 4);
-            const Float4 p10 = Load4(pixels + rowBytes * y0 + x1 * 4);
-            const Float4 p01 = Load4(pixels + rowBytes * y1 + x0 * 4);
-            const Float4 p11 = Load4(pixels + rowBytes * y1 + x1 * 4);
-            out = (p00 * w00 + p10 * w10 + p01 * w01 + p11 * w11) * kInv255;
-        }
-        if (alphaVariant) {
-            out *= Float4{out[3], out[3], out[3], 1.0f};
-        }
-        return out;
-    }
-};
-
-template <BlendMode Mode> inline void Blend(std::uint8_t* d, Float4 s) {
-    if constexpr (Mode == BlendMode::Src) {
-        Store4(d, s);
-    } else if constexpr (Mode == BlendMode::SrcOver) {
-        const float keep = 1.0f - s[3];
-        Store4(d, s + Load4(d) * kInv255 * keep);
-    } else {
-        Store4(d, s + Load4(d) * kInv255);
-    }
-}
-
-template <bool Textured, BlendMode Mode>
-void FillTriangle(const RasterTarget& target, const DeviceVertex* v[3], const IRect& clip, const Sampler& sampler) {
-    std::int64_t fx[3], fy[3];
-    for (int i = 0; i < 3; ++i) {
-        fx[i] = ToFixed(v[i]->x);
-        fy[i] = ToFixed(v[i]->y);
-    }
-    const Edge e0 = MakeEdge(fx[0], fy[0], fx[1], fy[1]);
-    const Edge e1 = MakeEdge(fx[1], fy[1], fx[2], fy[2]);
-    const Edge e2 = MakeEdge(fx[2], fy[2], fx[0], fy[0]);
-    const Edge edges[3] = {e0, e1, e2};
-
-    const std::int64_t minX = std::min({fx[0], fx[1], fx[2]}), maxX = std::max({fx[0], fx[1], fx[2]});
-    const std::int64_t minY = std::min({fy[0], fy[1], fy[2]}), maxY = std::max({fy[0], fy[1], fy[2]});
-    // Pixels whose centres can lie inside the bounding box.
-    const int x0 = static_cast<int>(std::max<std::int64_t>(clip.x0, CeilDiv(minX - kHalf, kOne)));
-    const int x1 = static_cast<int>(std::min<std::int64_t>(clip.x1 - 1, FloorDiv(maxX - kHalf, kOne)));
-    const int y0 = static_cast<int>(std::max<std::int64_t>(clip.y0, CeilDiv(minY - kHalf, kOne)));
-    const int y1 = static_cast<int>(std::min<std::int64_t>(clip.y1 - 1, FloorDiv(maxY - kHalf, kOne)));
-    if (x0 > x1 || y0 > y1) {
-        return;
-    }
-
-    const double px[3] = {fx[0] / double(kOne), fx[1] / double(kOne), fx[2] / double(kOne)};
-    const double py[3] = {fy[0] / double(kOne), fy[1] / double(kOne), fy[2] / double(kOne)};
-    const double det = (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
-    auto plane = [&](auto get) { return MakePlane(px, py, get(*v[0]), get(*v[1]), get(*v[2]), det); };
-    const Plane pr = plane([](const DeviceVertex& d) { return d.color.r * double(kInv255); });
-    const Plane pg = plane([](const DeviceVertex& d) { return d.color.g * double(kInv255); });
-    const Plane pb = plane([](const DeviceVertex& d) { return d.color.b * double(kInv255); });
-    const Plane pa = plane([](const DeviceVertex& d) { return d.color.a * double(kInv255); });
-    Plane pu, pv;
-    if constexpr (Textured) {
-        pu = plane([](const DeviceVertex& d) { return double(d.u); });
-        pv = plane([](const DeviceVertex& d) { return double(d.v); });
-    }
-
-    const Float4 slope{pr.dx, pg.dx, pb.dx, pa.dx};
-    for (int y = y0; y <= y1; ++y) {
-        const std::int64_t cy = static_cast<std::int64_t>(y) * kOne + kHalf;
-        std::int64_t spanStart = x0, spanEnd = x1;
-        for (const Edge& e : edges) {
-            const std::int64_t m = e.b * cy + e.c;
-            if (e.a > 0) {
-                spanStart = std::max(spanStart, CeilDiv(-(m + kHalf * e.a), kOne * e.a));
-            } else if (e.a < 0) {
-                spanEnd = std::min(spanEnd, FloorDiv(m + kHalf * e.a, -kOne * e.a));
-            } else if (m < 0) {
-                spanEnd = spanStart - 1;
-            }
-        }
-        if (spanStart > spanEnd) {
-            continue;
-        }
-        const float cyf = static_cast<float>(y) + 0.5f;
-        const Float4 row{pr.At(0, cyf), pg.At(0, cyf), pb.At(0, cyf), pa.At(0, cyf)};
-        float rowU = 0, rowV = 0;
-        if constexpr (Textured) {
-            rowU = pu.At(0, cyf);
-            rowV = pv.At(0, cyf);
-        }
-        std::uint8_t* out = target.pixels + target.rowBytes * y + spanStart * 4;
-        for (std::int64_t x = spanStart; x <= spanEnd; ++x, out += 4) {
-            const float cx = static_cast<float>(x) + 0.5f;
-            Float4 s = row + slope * cx;
-            if constexpr (Textured) {
-                s *= sampler.Sample(rowU + pu.dx * cx, rowV + pv.dx * cx);
-            }
-            Blend<Mode>(out, s);
-        }
-    }
-}
-
-template <bool Textured>
-void FillWithMode(const RasterTarget& t, const DeviceVertex* v[3], const IRect& clip, const Sampler& s,
-                  BlendMode mode) {
-    switch (mode) {
-    case BlendMode::Src:
-        FillTriangle<Textured, BlendMode::Src>(t, v, clip, s);
-        break;
-    case BlendMode::SrcOver:
-        FillTriangle<Textured, BlendMode::SrcOver>(t, v, clip, s);
-        break;
-    case BlendMode::Plus:
-        FillTriangle<Textured, BlendMode::Plus>(t, v, clip, s);
-        break;
-    }
+// The plane's value at x = 0 on a row through cy, as the per-pixel formula base + dx x + dy y
+// evaluates it.
+float RowValue(const Plane& p, float cy) {
+    return p.base + p.dx * 0.0f + p.dy * cy;
 }
 
 bool Finite(const DeviceVertex& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.u) && std::isfinite(v.v);
 }
 
+// One premultiplied pixel as the kernels store it: clamped to 0..1, then v x 255 + 0.5, truncated.
+std::uint8_t StoreChannel(float v) {
+    v = v < 0.0f ? 0.0f : v;
+    v = v > 1.0f ? 1.0f : v;
+    return static_cast<std::uint8_t>(static_cast<std::int32_t>(v * 255.0f + 0.5f));
+}
+
+// The floor of (start + k step) / d for k = 0, 1, 2, ... without a division per step.
+class FloorStepper {
+public:
+    FloorStepper() = default;
+    FloorStepper(std::int64_t start, std::int64_t step, std::int64_t d) : d_(d) {
+        q_ = FloorDiv(start, d);
+        r_ = start - q_ * d;
+        qs_ = FloorDiv(step, d);
+        rs_ = step - qs_ * d;
+    }
+    std::int64_t Value() const { return q_; }
+    void Next() {
+        q_ += qs_;
+        r_ += rs_;
+        if (r_ >= d_) {
+            q_ += 1;
+            r_ -= d_;
+        }
+    }
+
+private:
+    std::int64_t d_ = 1, q_ = 0, r_ = 0, qs_ = 0, rs_ = 0;
+};
+
+// Where one edge bounds each row: from the left (a > 0), from the right (a < 0), or all or
+// nothing (a == 0).
+class EdgeRows {
+public:
+    EdgeRows(const Edge& e, int y) : a_(e.a) {
+        const std::int64_t cy = static_cast<std::int64_t>(y) * kOne + kHalf;
+        const std::int64_t m = e.b * cy + e.c;
+        if (a_ != 0) {
+            // Inside where a (x kOne + kHalf) + m >= 0.
+            bound_ = FloorStepper(m + kHalf * a_, e.b * kOne, kOne * (a_ > 0 ? a_ : -a_));
+        } else {
+            m_ = m;
+            mStep_ = e.b * kOne;
+        }
+    }
+    void Clip(std::int64_t& start, std::int64_t& end) const {
+        if (a_ > 0) {
+            start = std::max(start, -bound_.Value());
+        } else if (a_ < 0) {
+            end = std::min(end, bound_.Value());
+        } else if (m_ < 0) {
+            end = start - 1;
+        }
+    }
+    void Next() {
+        if (a_ != 0) {
+            bound_.Next();
+        } else {
+            m_ += mStep_;
+        }
+    }
+
+private:
+    std::int64_t a_;
+    FloorStepper bound_;
+    std::int64_t m_ = 0, mStep_ = 0;
+};
+
+void FillPixels(std::uint8_t* out, int count, std::uint32_t pixel) {
+    for (int i = 0; i < count; ++i) {
+        std::memcpy(out + 4 * i, &pixel, 4);
+    }
+}
+
+bool IsWhole(float v) {
+    return std::fabs(v) < 1048576.0f && std::floor(v) == v;
+}
+
 } // namespace
 
-void RasterizeTriangles(const RasterTarget& target, const DeviceVertex* vertices, int count, const DrawState& state,
-                        const RasterImage* image) {
+namespace {
+
+// Rows ya..yb (inclusive) of the triangle, shaded by the draw.
+void DrawRows(const TriangleRasterizer::Draw& draw, const Prepared& t, int ya, int yb) {
+    ya = std::max(ya, t.y0);
+    yb = std::min(yb, t.y1);
+    if (ya > yb) {
+        return;
+    }
+    EdgeRows rows[3] = {EdgeRows(t.edges[0], ya), EdgeRows(t.edges[1], ya), EdgeRows(t.edges[2], ya)};
+    SpanKernels::Shading sh = draw.shading;
+    sh.uniformColor = t.uniformColor;
+    for (int c = 0; c < 4; ++c) {
+        sh.colorDx[c] = t.color[c].dx;
+    }
+    sh.uDx = t.u.dx;
+    sh.vDx = t.v.dx;
+    const int mode = static_cast<int>(sh.mode);
+    const RasterTarget& target = draw.target;
+    for (int y = ya; y <= yb; ++y) {
+        std::int64_t start = t.x0, end = t.x1;
+        for (const EdgeRows& edge : rows) {
+            edge.Clip(start, end);
+        }
+        for (EdgeRows& edge : rows) {
+            edge.Next();
+        }
+        if (start > end) {
+            continue;
+        }
+        std::uint8_t* out = target.pixels + target.rowBytes * y + start * 4;
+        const int count = static_cast<int>(end - start + 1);
+        if (t.solid) {
+            FillPixels(out, count, t.solidPixel);
+            continue;
+        }
+        const float cy = static_cast<float>(y) + 0.5f;
+        SpanKernels::Span span;
+        span.out = out;
+        span.x = static_cast<int>(start);
+        span.count = count;
+        for (int c = 0; c < 4; ++c) {
+            span.color[c] = RowValue(t.color[c], cy);
+        }
+        if (!sh.textured) {
+            draw.kernels->untextured[mode](sh, span);
+            continue;
+        }
+        span.u = RowValue(t.u, cy);
+        span.v = RowValue(t.v, cy);
+        span.direct = TriangleRasterizer::IsDirect(sh, span);
+        draw.kernels->textured[sh.texture.mask][span.direct][mode](sh, span);
+    }
+}
+
+} // namespace
+
+bool TriangleRasterizer::IsDirect(const SpanKernels::Shading& sh, const SpanKernels::Span& span) {
+    // Every pixel centre of the span samples exactly one texel centre when u steps by exactly 1
+    // from a whole number, v is the same half-integer all along, and both stay where the clamped
+    // bilinear formula leaves them alone. Then the weights are exactly 1, 0, 0 and 0.
+    if (sh.uDx != 1.0f || sh.vDx != 0.0f || !IsWhole(span.u) || !IsWhole(span.v - 0.5f)) {
+        return false;
+    }
+    const float firstU = span.u + (static_cast<float>(span.x) + 0.5f);
+    const float lastU = span.u + (static_cast<float>(span.x + span.count - 1) + 0.5f);
+    return firstU >= -0.5f && lastU <= static_cast<float>(sh.texture.width) + 0.5f && span.v >= -0.5f &&
+           span.v <= static_cast<float>(sh.texture.height) + 0.5f;
+}
+
+int TriangleRasterizer::BandsFor(int rows, double pixels, int& bandRows) const {
+    const int threads = settings_.workers != nullptr ? std::min(settings_.threads, settings_.workers->MaxThreads()) : 1;
+    if (threads <= 1 || pixels < kParallelPixels || rows < 16) {
+        bandRows = std::max(rows, 1);
+        return 1;
+    }
+    // About eight bands a thread, so that uneven bands, and a thread the system holds up for a
+    // while, even out.
+    bandRows = std::clamp((rows / (threads * 8) + 3) / 4 * 4, 8, 128);
+    return (rows + bandRows - 1) / bandRows;
+}
+
+void TriangleRasterizer::Enqueue(const Item& item, double pixels) {
+    items_.push_back(item);
+    queuedPixels_ += pixels;
+    queuedTop_ = std::min(queuedTop_, item.y0);
+    queuedBottom_ = std::max(queuedBottom_, item.y1);
+}
+
+void TriangleRasterizer::Triangles(const RasterTarget& target, const DeviceVertex* vertices, int count,
+                                   const DrawState& state, const RasterImage* image) {
     const IRect clip = state.clip.Intersect(IRect{0, 0, target.width, target.height});
     if (clip.IsEmpty() || target.pixels == nullptr) {
         return;
     }
-    Sampler sampler;
-    const bool textured = image != nullptr;
-    if (textured) {
-        sampler = Sampler{image->Pixels(),
-                          image->RowBytes(),
-                          image->Width(),
-                          image->Height(),
-                          image->Format() == PixelFormat::Alpha8,
-                          state.alphaVariant};
+    Command command;
+    command.kind = Command::Kind::Triangles;
+    Draw& draw = command.draw;
+    draw.target = target;
+    draw.shading.mode = state.blend;
+    draw.shading.textured = image != nullptr;
+    RasterInstructionSet set = settings_.instructionSet;
+    if (image != nullptr) {
+        SpanKernels::Texture& t = draw.shading.texture;
+        t.pixels = image->Pixels();
+        t.rowBytes = image->RowBytes();
+        t.width = image->Width();
+        t.height = image->Height();
+        t.mask = image->Format() == PixelFormat::Alpha8;
+        t.alphaVariant = state.alphaVariant;
+        t.wordReads = image->WordReadable();
+        // The SIMD kernels address texels with 32-bit offsets.
+        if (static_cast<double>(t.rowBytes) * t.height > 2147483647.0 - 8.0) {
+            set = RasterInstructionSet::Plain;
+        }
     }
+    draw.kernels = &KernelsFor(set);
+    const int commandIndex = static_cast<int>(commands_.size());
+    bool any = false;
+
     for (int i = 0; i + 2 < count; i += 3) {
         const DeviceVertex* v[3] = {&vertices[i], &vertices[i + 1], &vertices[i + 2]};
         if (!Finite(*v[0]) || !Finite(*v[1]) || !Finite(*v[2])) {
@@ -246,43 +278,183 @@ void RasterizeTriangles(const RasterTarget& target, const DeviceVertex* vertices
         if (area < 0) {
             std::swap(v[1], v[2]);
         }
-        if (textured) {
-            FillWithMode<true>(target, v, clip, sampler, state.blend);
-        } else {
-            FillWithMode<false>(target, v, clip, sampler, state.blend);
+        std::int64_t fx[3], fy[3];
+        for (int k = 0; k < 3; ++k) {
+            fx[k] = ToFixed(v[k]->x);
+            fy[k] = ToFixed(v[k]->y);
         }
+        Prepared t;
+        t.edges[0] = MakeEdge(fx[0], fy[0], fx[1], fy[1]);
+        t.edges[1] = MakeEdge(fx[1], fy[1], fx[2], fy[2]);
+        t.edges[2] = MakeEdge(fx[2], fy[2], fx[0], fy[0]);
+        const std::int64_t minX = std::min({fx[0], fx[1], fx[2]}), maxX = std::max({fx[0], fx[1], fx[2]});
+        const std::int64_t minY = std::min({fy[0], fy[1], fy[2]}), maxY = std::max({fy[0], fy[1], fy[2]});
+        // Pixels whose centres can lie inside the bounding box.
+        t.x0 = static_cast<int>(std::max<std::int64_t>(clip.x0, CeilDiv(minX - kHalf, kOne)));
+        t.x1 = static_cast<int>(std::min<std::int64_t>(clip.x1 - 1, FloorDiv(maxX - kHalf, kOne)));
+        t.y0 = static_cast<int>(std::max<std::int64_t>(clip.y0, CeilDiv(minY - kHalf, kOne)));
+        t.y1 = static_cast<int>(std::min<std::int64_t>(clip.y1 - 1, FloorDiv(maxY - kHalf, kOne)));
+        if (t.x0 > t.x1 || t.y0 > t.y1) {
+            continue;
+        }
+        const double px[3] = {fx[0] / double(kOne), fx[1] / double(kOne), fx[2] / double(kOne)};
+        const double py[3] = {fy[0] / double(kOne), fy[1] / double(kOne), fy[2] / double(kOne)};
+        const double det = (px[1] - px[0]) * (py[2] - py[0]) - (px[2] - px[0]) * (py[1] - py[0]);
+        const std::uint8_t PremulColor::*channels[4] = {&PremulColor::r, &PremulColor::g, &PremulColor::b,
+                                                        &PremulColor::a};
+        bool uniform = true;
+        for (int c = 0; c < 4; ++c) {
+            const auto channel = channels[c];
+            t.color[c] =
+                MakePlane(px, py, (v[0]->color.*channel) * double(kInv255), (v[1]->color.*channel) * double(kInv255),
+                          (v[2]->color.*channel) * double(kInv255), det);
+            uniform = uniform && t.color[c].dx == 0.0f;
+        }
+        t.uniformColor = uniform;
+        if (image != nullptr) {
+            t.u = MakePlane(px, py, double(v[0]->u), double(v[1]->u), double(v[2]->u), det);
+            t.v = MakePlane(px, py, double(v[0]->v), double(v[1]->v), double(v[2]->v), det);
+        } else if (uniform && t.color[0].dy == 0.0f && t.color[1].dy == 0.0f && t.color[2].dy == 0.0f &&
+                   t.color[3].dy == 0.0f) {
+            // One colour everywhere: base + 0 x + 0 y is base. Src writes it as it is; so does
+            // SrcOver when it is opaque, since s + d x (1 - 1) is s.
+            float s[4];
+            for (int c = 0; c < 4; ++c) {
+                s[c] = RowValue(t.color[c], 0.5f) + t.color[c].dx * 0.5f;
+            }
+            if (state.blend == BlendMode::Src || (state.blend == BlendMode::SrcOver && s[3] == 1.0f)) {
+                const std::uint8_t bytes[4] = {StoreChannel(s[0]), StoreChannel(s[1]), StoreChannel(s[2]),
+                                               StoreChannel(s[3])};
+                t.solid = true;
+                std::memcpy(&t.solidPixel, bytes, 4);
+            }
+        }
+        Enqueue(Item{commandIndex, static_cast<int>(prepared_.size()), t.y0, t.y1},
+                static_cast<double>(t.x1 - t.x0 + 1) * static_cast<double>(t.y1 - t.y0 + 1));
+        prepared_.push_back(t);
+        any = true;
+    }
+    if (any) {
+        commands_.push_back(command);
     }
 }
 
-void FillRect(const RasterTarget& target, const IRect& area, PremulColor color) {
+void TriangleRasterizer::Fill(const RasterTarget& target, const IRect& area, PremulColor color) {
     const IRect r = area.Intersect(IRect{0, 0, target.width, target.height});
     if (r.IsEmpty() || target.pixels == nullptr) {
         return;
     }
-    for (int y = r.y0; y < r.y1; ++y) {
-        std::uint8_t* out = target.pixels + target.rowBytes * y + r.x0 * 4;
-        for (int x = r.x0; x < r.x1; ++x, out += 4) {
-            out[0] = color.r;
-            out[1] = color.g;
-            out[2] = color.b;
-            out[3] = color.a;
-        }
-    }
+    Command command;
+    command.kind = Command::Kind::Fill;
+    command.draw.target = target;
+    command.area = r;
+    const std::uint8_t bytes[4] = {color.r, color.g, color.b, color.a};
+    std::memcpy(&command.fillPixel, bytes, 4);
+    // A fill costs about a quarter of what blending the same pixels does.
+    Enqueue(Item{static_cast<int>(commands_.size()), -1, r.y0, r.y1 - 1},
+            static_cast<double>(r.Width()) * r.Height() / 4);
+    commands_.push_back(command);
 }
 
-void CompositeLayer(const RasterTarget& target, const RasterTarget& layer, const IRect& area, std::uint8_t opacity) {
+void TriangleRasterizer::Composite(const RasterTarget& target, const RasterTarget& layer, const IRect& area,
+                                   std::uint8_t opacity) {
     const IRect r =
         area.Intersect(IRect{0, 0, std::min(target.width, layer.width), std::min(target.height, layer.height)});
     if (r.IsEmpty()) {
         return;
     }
-    const float o = opacity * kInv255;
-    for (int y = r.y0; y < r.y1; ++y) {
-        std::uint8_t* out = target.pixels + target.rowBytes * y + r.x0 * 4;
-        const std::uint8_t* in = layer.pixels + layer.rowBytes * y + r.x0 * 4;
-        for (int x = r.x0; x < r.x1; ++x, out += 4, in += 4) {
-            Blend<BlendMode::SrcOver>(out, Load4(in) * kInv255 * o);
+    Command command;
+    command.kind = Command::Kind::Composite;
+    command.draw.target = target;
+    command.draw.kernels = &KernelsFor(settings_.instructionSet);
+    command.area = r;
+    command.layer = layer;
+    command.opacity = opacity * kInv255;
+    Enqueue(Item{static_cast<int>(commands_.size()), -1, r.y0, r.y1 - 1}, static_cast<double>(r.Width()) * r.Height());
+    commands_.push_back(command);
+}
+
+void TriangleRasterizer::Drop() {
+    commands_.clear();
+    prepared_.clear();
+    items_.clear();
+    queuedPixels_ = 0;
+    queuedTop_ = std::numeric_limits<int>::max();
+    queuedBottom_ = std::numeric_limits<int>::min();
+}
+
+void TriangleRasterizer::Flush() {
+    if (items_.empty()) {
+        Drop();
+        return;
+    }
+    bandTop_ = queuedTop_;
+    bandBottom_ = queuedBottom_;
+    const int bands = BandsFor(queuedBottom_ - queuedTop_ + 1, queuedPixels_, bandRows_);
+    if (bands == 1) {
+        for (const Item& item : items_) {
+            Execute(item, queuedTop_, queuedBottom_);
         }
+        Drop();
+        return;
+    }
+    // Each band lists the items that reach into it, in the order they came.
+    bandStarts_.assign(static_cast<std::size_t>(bands) + 1, 0);
+    for (const Item& item : items_) {
+        for (int b = (item.y0 - bandTop_) / bandRows_; b <= (item.y1 - bandTop_) / bandRows_; ++b) {
+            ++bandStarts_[static_cast<std::size_t>(b) + 1];
+        }
+    }
+    for (int b = 0; b < bands; ++b) {
+        bandStarts_[static_cast<std::size_t>(b) + 1] += bandStarts_[static_cast<std::size_t>(b)];
+    }
+    bandEntries_.resize(static_cast<std::size_t>(bandStarts_.back()));
+    // Filled from the start of each band onwards; the starts are put back afterwards.
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        for (int b = (item.y0 - bandTop_) / bandRows_; b <= (item.y1 - bandTop_) / bandRows_; ++b) {
+            bandEntries_[static_cast<std::size_t>(bandStarts_[static_cast<std::size_t>(b)]++)] = static_cast<int>(i);
+        }
+    }
+    for (int b = bands; b > 0; --b) {
+        bandStarts_[static_cast<std::size_t>(b)] = bandStarts_[static_cast<std::size_t>(b) - 1];
+    }
+    bandStarts_[0] = 0;
+    settings_.workers->Run(bands, settings_.threads, &TriangleRasterizer::DrawBand, this);
+    Drop();
+}
+
+void TriangleRasterizer::DrawBand(void* context, int band) {
+    const TriangleRasterizer& r = *static_cast<const TriangleRasterizer*>(context);
+    const int top = r.bandTop_ + band * r.bandRows_;
+    const int bottom = std::min(top + r.bandRows_ - 1, r.bandBottom_);
+    for (int e = r.bandStarts_[static_cast<std::size_t>(band)]; e < r.bandStarts_[static_cast<std::size_t>(band) + 1];
+         ++e) {
+        r.Execute(r.items_[static_cast<std::size_t>(r.bandEntries_[static_cast<std::size_t>(e)])], top, bottom);
+    }
+}
+
+void TriangleRasterizer::Execute(const Item& item, int top, int bottom) const {
+    const Command& command = commands_[static_cast<std::size_t>(item.command)];
+    const RasterTarget& target = command.draw.target;
+    const int y0 = std::max(top, item.y0), y1 = std::min(bottom, item.y1);
+    switch (command.kind) {
+    case Command::Kind::Triangles:
+        DrawRows(command.draw, prepared_[static_cast<std::size_t>(item.triangle)], y0, y1);
+        break;
+    case Command::Kind::Fill:
+        for (int y = y0; y <= y1; ++y) {
+            FillPixels(target.pixels + target.rowBytes * y + command.area.x0 * 4, command.area.Width(),
+                       command.fillPixel);
+        }
+        break;
+    case Command::Kind::Composite:
+        for (int y = y0; y <= y1; ++y) {
+            command.draw.kernels->composite(target.pixels + target.rowBytes * y + command.area.x0 * 4,
+                                            command.layer.pixels + command.layer.rowBytes * y + command.area.x0 * 4,
+                                            command.area.Width(), command.opacity);
+        }
+        break;
     }
 }
 

@@ -44,6 +44,10 @@ void ConstraintSystem::Dispose(bool disposing) {
     ownedPoints_.clear();
 }
 
+void ConstraintSystem::Relax() {
+    relaxation_.Relax(parts, relaxationTimes);
+}
+
 void ConstraintSystem::Draw() {
     throw std::logic_error("The method or operation is not implemented.");
 }

@@ -2,6 +2,7 @@
 
 #include "core/framework/framework_types.hpp"
 #include "core/framework/physics/constrained_point.hpp"
+#include "core/framework/physics/relaxation_plan.hpp"
 
 #include <memory>
 #include <vector>
@@ -31,12 +32,17 @@ public:
     // Drawing belongs to the systems that have a look; the base has none.
     virtual void Draw();
 
+    // relaxationTimes passes; in each, every point of parts satisfies its constraints in list
+    // order. The same bits as calling SatisfyConstraints on each point in turn.
+    void Relax();
+
     std::vector<ConstrainedPoint*> parts;
     // Relaxation passes per step.
     int relaxationTimes = 1;
 
 private:
     std::vector<std::unique_ptr<ConstrainedPoint>> ownedPoints_;
+    RelaxationPlan relaxation_;
 };
 
 } // namespace Vinesnap::Framework::Physics

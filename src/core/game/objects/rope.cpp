@@ -119,12 +119,7 @@ void Bungee::Update(float dt, float speedFactor) {
         point->Qcpupdate(dt, speedFactor);
     }
 
-    for (int pass = 0; pass < relaxationTimes; ++pass) {
-        const std::size_t passCount = parts.size();
-        for (std::size_t i = 0; i < passCount; ++i) {
-            parts[i]->SatisfyConstraints();
-        }
-    }
+    Relax();
 }
 
 void Bungee::Roll(float length) {

@@ -1,0 +1,468 @@
+// The span kernels over SIMD_LANES pixels at a time, a lane per pixel, the channels in separate
+// vectors. Included by one translation unit per instruction set, which defines SIMD_LANES and
+// SIMD_ISA (4 and 1 for SSE2, 8 and 2 for AVX2, 16 and 3 for AVX-512) and compiles it for that
+// instruction set. Each lane runs exactly
+// the operations of the plain kernels (span_kernels_plain.cpp), in their order, so the results are
+// the same bit for bit; where a plain kernel uses std::clamp, the lanes use the min and max
+// instructions whose operand order gives the same answer for every input, NaN included.
+//
+// Everything here has internal linkage and uses no standard-library templates: an out-of-line copy
+// of a shared inline function compiled for AVX2 could otherwise be picked by the linker for the
+// whole program. The including file includes <immintrin.h>, <cstring> and span_kernels.hpp first,
+// before it switches the instruction set.
+
+namespace Vinesnap::Rendering::Canvas::SpanKernels {
+namespace {
+
+constexpr int W = SIMD_LANES;
+constexpr float kInv255 = 1.0f / 255.0f;
+
+typedef float F __attribute__((vector_size(W * 4)));
+typedef std::int32_t I __attribute__((vector_size(W * 4)));
+typedef std::uint32_t U __attribute__((vector_size(W * 4)));
+
+inline F Splat(float v) {
+#if SIMD_ISA == 3
+    return (F)_mm512_set1_ps(v);
+#elif SIMD_ISA == 2
+    return (F)_mm256_set1_ps(v);
+#else
+    return (F)_mm_set1_ps(v);
+#endif
+}
+inline I SplatI(std::int32_t v) {
+#if SIMD_ISA == 3
+    return (I)_mm512_set1_epi32(v);
+#elif SIMD_ISA == 2
+    return (I)_mm256_set1_epi32(v);
+#else
+    return (I)_mm_set1_epi32(v);
+#endif
+}
+// The same four words in every block of four lanes.
+inline I RepeatI(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
+#if SIMD_ISA == 3
+    return (I)_mm512_setr_epi32(a, b, c, d, a, b, c, d, a, b, c, d, a, b, c, d);
+#elif SIMD_ISA == 2
+    return (I)_mm256_setr_epi32(a, b, c, d, a, b, c, d);
+#else
+    return (I)_mm_setr_epi32(a, b, c, d);
+#endif
+}
+inline I Lanes() {
+#if SIMD_ISA == 3
+    return (I)_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+#elif SIMD_ISA == 2
+    return (I)_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+#else
+    return (I)_mm_setr_epi32(0, 1, 2, 3);
+#endif
+}
+inline F ToFloat(I v) {
+    return __builtin_convertvector(v, F);
+}
+// Truncates towards zero, as a cast of one float does.
+inline I ToInt(F v) {
+    return __builtin_convertvector(v, I);
+}
+
+// (a < b) ? a : b and (a > b) ? a : b per lane: the second operand when either is NaN.
+#if SIMD_ISA == 3
+inline F Min(F a, F b) {
+    return (F)_mm512_min_ps((__m512)a, (__m512)b);
+}
+inline F Max(F a, F b) {
+    return (F)_mm512_max_ps((__m512)a, (__m512)b);
+}
+inline I MinI(I a, I b) {
+    return (I)_mm512_min_epi32((__m512i)a, (__m512i)b);
+}
+inline I MaxI(I a, I b) {
+    return (I)_mm512_max_epi32((__m512i)a, (__m512i)b);
+}
+inline bool AllTrue(I mask) {
+    return _mm512_movepi32_mask((__m512i)mask) == 0xFFFF;
+}
+#elif SIMD_ISA == 2
+inline F Min(F a, F b) {
+    return (F)_mm256_min_ps((__m256)a, (__m256)b);
+}
+inline F Max(F a, F b) {
+    return (F)_mm256_max_ps((__m256)a, (__m256)b);
+}
+inline I MinI(I a, I b) {
+    return (I)_mm256_min_epi32((__m256i)a, (__m256i)b);
+}
+inline I MaxI(I a, I b) {
+    return (I)_mm256_max_epi32((__m256i)a, (__m256i)b);
+}
+inline bool AllTrue(I mask) {
+    return _mm256_movemask_ps((__m256)mask) == 0xFF;
+}
+#else
+inline F Min(F a, F b) {
+    return (F)_mm_min_ps((__m128)a, (__m128)b);
+}
+inline F Max(F a, F b) {
+    return (F)_mm_max_ps((__m128)a, (__m128)b);
+}
+inline I MinI(I a, I b) {
+    return a < b ? a : b;
+}
+inline I MaxI(I a, I b) {
+    return a > b ? a : b;
+}
+inline bool AllTrue(I mask) {
+    return _mm_movemask_ps((__m128)mask) == 0xF;
+}
+#endif
+
+// std::clamp(v, lo, hi) for lo < hi: (v < lo) ? lo : (hi < v) ? hi : v.
+inline F Clamp(F v, F lo, F hi) {
+    return Max(lo, Min(hi, v));
+}
+inline I ClampI(I v, I lo, I hi) {
+    return MaxI(lo, MinI(hi, v));
+}
+
+// Four bytes from each lane's offset. Reads whole words: the caller knows they lie inside.
+inline U GatherWords(const std::uint8_t* base, I offsets) {
+#if SIMD_ISA == 3
+    return (U)_mm512_i32gather_epi32((__m512i)offsets, base, 1);
+#elif SIMD_ISA == 2
+    return (U)_mm256_i32gather_epi32(reinterpret_cast<const int*>(base), (__m256i)offsets, 1);
+#else
+    U r;
+    for (int i = 0; i < W; ++i) {
+        std::uint32_t word;
+        std::memcpy(&word, base + offsets[i], 4);
+        r[i] = word;
+    }
+    return r;
+#endif
+}
+
+inline F GatherBytes(const std::uint8_t* base, I offsets, bool wordReads) {
+    if (wordReads) {
+        return ToFloat((I)(GatherWords(base, offsets) & 0xFFu));
+    }
+    I r;
+    for (int i = 0; i < W; ++i) {
+        r[i] = base[offsets[i]];
+    }
+    return ToFloat(r);
+}
+
+// Byte `channel` of every lane's word, as an integer.
+template <int Channel> inline I ByteOf(U p) {
+    if constexpr (Channel == 3) {
+        return (I)(p >> 24);
+    } else {
+#if SIMD_ISA >= 2
+        // Within each 16-byte block: byte Channel of each word to its low byte, zeros above.
+        const I select = RepeatI(static_cast<std::int32_t>(0x80808000u | Channel),
+                                 static_cast<std::int32_t>(0x80808000u | (4 + Channel)),
+                                 static_cast<std::int32_t>(0x80808000u | (8 + Channel)),
+                                 static_cast<std::int32_t>(0x80808000u | (12 + Channel)));
+#if SIMD_ISA == 3
+        return (I)_mm512_shuffle_epi8((__m512i)p, (__m512i)select);
+#else
+        return (I)_mm256_shuffle_epi8((__m256i)p, (__m256i)select);
+#endif
+#else
+        return (I)((p >> (8 * Channel)) & 0xFFu);
+#endif
+    }
+}
+
+struct Pixels {
+    F r, g, b, a;
+};
+
+// Bytes of premultiplied RGBA pixels as 0..255 floats.
+inline Pixels Unpack(U p) {
+    return {ToFloat(ByteOf<0>(p)), ToFloat(ByteOf<1>(p)), ToFloat(ByteOf<2>(p)), ToFloat(ByteOf<3>(p))};
+}
+
+// v < 0 ? 0 : v, then v > 1 ? 1 : v, then v x 255 + 0.5, truncated: 0 to 255, or the lowest
+// integer for NaN, whose low byte (and saturation) give 0. Where Pack saturates, a negative v
+// needs no clamp: it truncates to 0 or below (the lowest integer when far off), which saturates
+// to the 0 that the clamp would give.
+inline I ToByte(F v) {
+#if SIMD_ISA < 2
+    v = Max(Splat(0.0f), v);
+#endif
+    v = Min(Splat(1.0f), v);
+    return ToInt(v * 255.0f + 0.5f);
+}
+
+inline U Pack(const Pixels& s) {
+    const I r = ToByte(s.r), g = ToByte(s.g), b = ToByte(s.b), a = ToByte(s.a);
+#if SIMD_ISA >= 2
+    // Saturating packs keep 0 to 255 and turn the lowest integer into 0; within each block of four
+    // pixels they leave the bytes channel by channel, which one shuffle interleaves.
+    const I interleave = RepeatI(0x0C080400, 0x0D090501, 0x0E0A0602, 0x0F0B0703);
+#if SIMD_ISA == 3
+    const __m512i bytes =
+        _mm512_packus_epi16(_mm512_packus_epi32((__m512i)r, (__m512i)g), _mm512_packus_epi32((__m512i)b, (__m512i)a));
+    return (U)_mm512_shuffle_epi8(bytes, (__m512i)interleave);
+#else
+    const __m256i bytes =
+        _mm256_packus_epi16(_mm256_packus_epi32((__m256i)r, (__m256i)g), _mm256_packus_epi32((__m256i)b, (__m256i)a));
+    return (U)_mm256_shuffle_epi8(bytes, (__m256i)interleave);
+#endif
+#else
+    return (U)((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16) | ((a & 0xFF) << 24));
+#endif
+}
+
+template <BlendMode Mode> inline U Blend(U dst, const Pixels& s) {
+    if constexpr (Mode == BlendMode::Src) {
+        return Pack(s);
+    } else if constexpr (Mode == BlendMode::SrcOver) {
+        const F keep = 1.0f - s.a;
+        // When no lane keeps anything of the destination, s + d x 0 is s in every lane.
+        if (AllTrue((I)(keep == 0.0f))) {
+            return Pack(s);
+        }
+        const Pixels d = Unpack(dst);
+        return Pack({s.r + d.r * kInv255 * keep, s.g + d.g * kInv255 * keep, s.b + d.b * kInv255 * keep,
+                     s.a + d.a * kInv255 * keep});
+    } else {
+        const Pixels d = Unpack(dst);
+        return Pack({s.r + d.r * kInv255, s.g + d.g * kInv255, s.b + d.b * kInv255, s.a + d.a * kInv255});
+    }
+}
+
+// The four texels around each lane's sample.
+struct Texels {
+    Pixels p00, p10, p01, p11; // a mask keeps its coverage in the alpha lanes only
+};
+
+// Where the samples fall between two texel rows, or columns.
+struct Between {
+    I first, second; // byte offsets of the two rows (or columns)
+    F t, oneMinusT;  // the weight of the second, and of the first
+};
+
+// The texture's constants for one span, in lanes.
+struct Sampler {
+    explicit Sampler(const Texture& t)
+        : texture(t), hiU(Splat(static_cast<float>(t.width) + 1.0f)), hiV(Splat(static_cast<float>(t.height) + 1.0f)),
+          lastX(SplatI(t.width - 1)), lastY(SplatI(t.height - 1)), rowBytes(static_cast<std::int32_t>(t.rowBytes)),
+          texelBytes(t.mask ? 0 : 2) {}
+
+    const Texture& texture;
+    F hiU, hiV;
+    I lastX, lastY;
+    std::int32_t rowBytes;
+    int texelBytes; // log2 of the bytes per texel
+
+    // Clamped to the image and a half texel beyond; texel centres sit at half-integers. The
+    // truncation after + 2 floors, since the coordinate is above -2.
+    Between Columns(F u) const {
+        const F fx = Clamp(u, Splat(-1.0f), hiU) - 0.5f;
+        const I ix = ToInt(fx + 2.0f) - 2;
+        const F tx = fx - ToFloat(ix);
+        const I zero = SplatI(0);
+        return {ClampI(ix, zero, lastX) << texelBytes, ClampI(ix + 1, zero, lastX) << texelBytes, tx, 1.0f - tx};
+    }
+    Between Rows(F v) const {
+        const F fy = Clamp(v, Splat(-1.0f), hiV) - 0.5f;
+        const I iy = ToInt(fy + 2.0f) - 2;
+        const F ty = fy - ToFloat(iy);
+        const I zero = SplatI(0);
+        return {ClampI(iy, zero, lastY) * rowBytes, ClampI(iy + 1, zero, lastY) * rowBytes, ty, 1.0f - ty};
+    }
+
+    template <bool Mask> Texels Fetch(const Between& cols, const Between& rows) const {
+        if constexpr (Mask) {
+            const bool words = texture.wordReads;
+            Texels t;
+            t.p00.a = GatherBytes(texture.pixels, rows.first + cols.first, words);
+            t.p10.a = GatherBytes(texture.pixels, rows.first + cols.second, words);
+            t.p01.a = GatherBytes(texture.pixels, rows.second + cols.first, words);
+            t.p11.a = GatherBytes(texture.pixels, rows.second + cols.second, words);
+            return t;
+        } else {
+            return {Unpack(GatherWords(texture.pixels, rows.first + cols.first)),
+                    Unpack(GatherWords(texture.pixels, rows.first + cols.second)),
+                    Unpack(GatherWords(texture.pixels, rows.second + cols.first)),
+                    Unpack(GatherWords(texture.pixels, rows.second + cols.second))};
+        }
+    }
+
+    // The bilinear sum, premultiplied 0..1: (p00 w00 + p10 w10 + p01 w01 + p11 w11) / 255 with
+    // w00 = (1 - tx)(1 - ty), w10 = tx (1 - ty), w01 = (1 - tx) ty, w11 = tx ty.
+    template <bool Mask> static Pixels Weigh(const Texels& t, const Between& cols, const Between& rows) {
+        const F w00 = cols.oneMinusT * rows.oneMinusT, w10 = cols.t * rows.oneMinusT;
+        const F w01 = cols.oneMinusT * rows.t, w11 = cols.t * rows.t;
+        if constexpr (Mask) {
+            const F a = Sum(t.p00.a, t.p10.a, t.p01.a, t.p11.a, w00, w10, w01, w11);
+            return {a, a, a, a};
+        } else {
+            return {Sum(t.p00.r, t.p10.r, t.p01.r, t.p11.r, w00, w10, w01, w11),
+                    Sum(t.p00.g, t.p10.g, t.p01.g, t.p11.g, w00, w10, w01, w11),
+                    Sum(t.p00.b, t.p10.b, t.p01.b, t.p11.b, w00, w10, w01, w11),
+                    Sum(t.p00.a, t.p10.a, t.p01.a, t.p11.a, w00, w10, w01, w11)};
+        }
+    }
+    static F Sum(F p00, F p10, F p01, F p11, F w00, F w10, F w01, F w11) {
+        return (p00 * w00 + p10 * w10 + p01 * w01 + p11 * w11) * kInv255;
+    }
+
+    // The texel under each lane when every sample falls on a texel centre: the bilinear weights
+    // are 1, 0, 0, 0 there, and p x 1 + q x 0 + r x 0 + s x 0 is p.
+    template <bool Mask> Pixels Direct(F u, F v) const {
+        const F fx = u - 0.5f, fy = v - 0.5f;
+        const I zero = SplatI(0);
+        const I x0 = ClampI(ToInt(fx + 2.0f) - 2, zero, lastX);
+        const I y0 = ClampI(ToInt(fy + 2.0f) - 2, zero, lastY);
+        const I offset = y0 * rowBytes + (x0 << texelBytes);
+        if constexpr (Mask) {
+            const F a = GatherBytes(texture.pixels, offset, texture.wordReads) * kInv255;
+            return {a, a, a, a};
+        } else {
+            const Pixels p = Unpack(GatherWords(texture.pixels, offset));
+            return {p.r * kInv255, p.g * kInv255, p.b * kInv255, p.a * kInv255};
+        }
+    }
+};
+
+// What a span's lanes keep from one vector to the next.
+struct SpanState {
+    // Rows that are the same for the whole span (the texture coordinate v does not change along
+    // it), and the texels last fetched for it: under magnification, neighbouring vectors often
+    // sample the very same texels.
+    bool rowsFixed = false;
+    bool reuse = false;
+    Between rows{};
+    bool cached = false;
+    I cachedFirst{}, cachedSecond{};
+    Texels texels{};
+};
+
+template <bool Textured, bool Mask, bool Direct, BlendMode Mode>
+inline U ShadeLanes(const Shading& shading, const Span& span, const Sampler* sampler, SpanState& state, F cx, U dst) {
+    Pixels s;
+    if (shading.uniformColor) {
+        s = {Splat(span.color[0]), Splat(span.color[1]), Splat(span.color[2]), Splat(span.color[3])};
+    } else {
+        s = {span.color[0] + shading.colorDx[0] * cx, span.color[1] + shading.colorDx[1] * cx,
+             span.color[2] + shading.colorDx[2] * cx, span.color[3] + shading.colorDx[3] * cx};
+    }
+    if constexpr (Textured) {
+        const F u = span.u + shading.uDx * cx;
+        Pixels t;
+        if constexpr (Direct) {
+            t = sampler->template Direct<Mask>(u, span.v + shading.vDx * cx);
+        } else {
+            const Between cols = sampler->Columns(u);
+            if (state.rowsFixed) {
+                if (!(state.reuse && state.cached && AllTrue(cols.first == state.cachedFirst) &&
+                      AllTrue(cols.second == state.cachedSecond))) {
+                    state.texels = sampler->template Fetch<Mask>(cols, state.rows);
+                    state.cachedFirst = cols.first;
+                    state.cachedSecond = cols.second;
+                    state.cached = true;
+                }
+                t = Sampler::Weigh<Mask>(state.texels, cols, state.rows);
+            } else {
+                const Between rows = sampler->Rows(span.v + shading.vDx * cx);
+                t = Sampler::Weigh<Mask>(sampler->template Fetch<Mask>(cols, rows), cols, rows);
+            }
+        }
+        if (shading.texture.alphaVariant) {
+            t.r *= t.a, t.g *= t.a, t.b *= t.a;
+        }
+        s.r *= t.r, s.g *= t.g, s.b *= t.b, s.a *= t.a;
+    }
+    return Blend<Mode>(dst, s);
+}
+
+template <bool Textured, bool Mask, bool Direct, BlendMode Mode>
+void SimdSpan(const Shading& shading, const Span& span) {
+#if SIMD_ISA == 3
+    // A short run wastes most of sixteen lanes; eight do it at the same speed.
+    if (span.count <= 8) {
+        const KernelSet& narrower = Avx2Kernels();
+        (Textured ? narrower.textured[Mask][Direct][static_cast<int>(Mode)]
+                  : narrower.untextured[static_cast<int>(Mode)])(shading, span);
+        return;
+    }
+#endif
+    const Sampler sampler(shading.texture);
+    SpanState state;
+    I xs = SplatI(span.x) + Lanes();
+    if constexpr (Textured && !Direct) {
+        // v = v0 + 0 x cx is the same in every lane of every vector: its rows are worked out once.
+        state.rowsFixed = shading.vDx == 0.0f;
+        if (state.rowsFixed) {
+            state.rows = sampler.Rows(span.v + shading.vDx * (ToFloat(xs) + 0.5f));
+        }
+        // Lanes share texels only when a vector's samples lie within about one texel.
+        state.reuse = shading.uDx < 1.0f / W && shading.uDx > -1.0f / W;
+    }
+    std::uint8_t* out = span.out;
+    int left = span.count;
+    for (; left >= W; left -= W, out += 4 * W, xs += W) {
+        U dst;
+        if constexpr (Mode != BlendMode::Src) {
+            std::memcpy(&dst, out, sizeof dst);
+        } else {
+            dst = U{};
+        }
+        const U result =
+            ShadeLanes<Textured, Mask, Direct, Mode>(shading, span, &sampler, state, ToFloat(xs) + 0.5f, dst);
+        std::memcpy(out, &result, sizeof result);
+    }
+    if (left > 0) {
+        // The last few pixels go through a full vector of lanes held aside.
+        U dst = U{};
+        std::memcpy(&dst, out, static_cast<std::size_t>(left) * 4);
+        const U result =
+            ShadeLanes<Textured, Mask, Direct, Mode>(shading, span, &sampler, state, ToFloat(xs) + 0.5f, dst);
+        std::memcpy(out, &result, static_cast<std::size_t>(left) * 4);
+    }
+}
+
+inline U CompositeLanes(U d, U s, float opacity) {
+    const Pixels p = Unpack(s);
+    return Blend<BlendMode::SrcOver>(
+        d, {p.r * kInv255 * opacity, p.g * kInv255 * opacity, p.b * kInv255 * opacity, p.a * kInv255 * opacity});
+}
+
+void SimdComposite(std::uint8_t* dst, const std::uint8_t* src, int count, float opacity) {
+    int left = count;
+    for (; left >= W; left -= W, dst += 4 * W, src += 4 * W) {
+        U d, s;
+        std::memcpy(&d, dst, sizeof d);
+        std::memcpy(&s, src, sizeof s);
+        const U result = CompositeLanes(d, s, opacity);
+        std::memcpy(dst, &result, sizeof result);
+    }
+    if (left > 0) {
+        U d = U{}, s = U{};
+        std::memcpy(&d, dst, static_cast<std::size_t>(left) * 4);
+        std::memcpy(&s, src, static_cast<std::size_t>(left) * 4);
+        const U result = CompositeLanes(d, s, opacity);
+        std::memcpy(dst, &result, static_cast<std::size_t>(left) * 4);
+    }
+}
+
+template <bool Textured, bool Mask, bool Direct>
+constexpr SpanFunction ByMode[3] = {SimdSpan<Textured, Mask, Direct, BlendMode::Src>,
+                                    SimdSpan<Textured, Mask, Direct, BlendMode::SrcOver>,
+                                    SimdSpan<Textured, Mask, Direct, BlendMode::Plus>};
+
+const KernelSet kSimdKernels = {
+    {ByMode<false, false, false>[0], ByMode<false, false, false>[1], ByMode<false, false, false>[2]},
+    {{{ByMode<true, false, false>[0], ByMode<true, false, false>[1], ByMode<true, false, false>[2]},
+      {ByMode<true, false, true>[0], ByMode<true, false, true>[1], ByMode<true, false, true>[2]}},
+     {{ByMode<true, true, false>[0], ByMode<true, true, false>[1], ByMode<true, true, false>[2]},
+      {ByMode<true, true, true>[0], ByMode<true, true, true>[1], ByMode<true, true, true>[2]}}},
+    SimdComposite,
+};
+
+} // namespace
+} // namespace Vinesnap::Rendering::Canvas::SpanKernels
