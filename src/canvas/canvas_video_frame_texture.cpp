@@ -7,6 +7,7 @@
 #include <string>
 
 #include "canvas/canvas_errors.hpp"
+#include "core/framework/core/invalid_operation_error.hpp"
 #include "canvas/cpu/raster_device.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
@@ -18,7 +19,7 @@ CanvasVideoFrameTexture::CanvasVideoFrameTexture(int width, int height) : width_
     const std::string failure =
         "Could not create a " + std::to_string(width) + "x" + std::to_string(height) + " video frame surface.";
     if (width <= 0 || height <= 0 || width > RasterDevice::kMaxImageSize || height > RasterDevice::kMaxImageSize) {
-        throw std::runtime_error(failure);
+        throw Framework::Core::InvalidOperationError(failure);
     }
     pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
     // Opaque: every frame arrives with alpha 255, so the bytes are premultiplied as they are.

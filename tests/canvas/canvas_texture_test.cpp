@@ -8,6 +8,7 @@
 #include "canvas/canvas_texture.hpp"
 #include "canvas/canvas_video_frame_texture.hpp"
 #include "canvas/cpu/raster_device.hpp"
+#include "core/framework/core/invalid_operation_error.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
 namespace {
@@ -104,7 +105,7 @@ TEST(CanvasVideoFrameTextureTest, ImpossibleSizesFailWithTheSurfaceMessage) {
     try {
         CanvasVideoFrameTexture frame(0, 10);
         FAIL();
-    } catch (const std::runtime_error& e) {
+    } catch (const Framework::Core::InvalidOperationError& e) {
         EXPECT_STREQ(e.what(), "Could not create a 0x10 video frame surface.");
     }
     EXPECT_THROW(CanvasVideoFrameTexture(0x20000000, 1), std::overflow_error);
