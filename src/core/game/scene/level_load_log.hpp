@@ -46,6 +46,10 @@ struct LevelLoadLog {
         "Level element '{Element}' has a bee path longer than the {Limit} pollen dots of a level; the rest of "
         "its trail is not drawn"};
 
+    static constexpr Framework::Diagnostics::LogMessage<std::string_view, std::string_view> PictureMissing{
+        "PictureMissing", 51, Framework::Diagnostics::LogLevel::Warning,
+        "Scene picture '{Resource}' could not be made ({Reason}); the scene goes without it"};
+
     static Framework::Diagnostics::Logger Logger() { return Framework::Diagnostics::Log::For(Category); }
 };
 
