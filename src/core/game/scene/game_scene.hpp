@@ -375,7 +375,6 @@ private:
     // The attempt that delayed calls belong to; every Show and Hide starts a new one.
     std::uint64_t attempt_ = 0;
     std::map<std::string, int, std::less<>> unbuiltElements_;
-    bool mainCandyInLantern_ = false;
     bool missingCandyArtReported_ = false;
 };
 

@@ -56,7 +56,6 @@ void GameScene::InitializeCandyObjects() {
     Candies.clear();
     candyVisuals_.clear();
     MainCandyPlaced = false;
-    mainCandyInLantern_ = false;
     CreateCandyContext(std::nullopt, 0.0f, 0.0f);
 }
 

@@ -254,7 +254,6 @@ void GameScene::LoadObjectsFromMap(const pugi::xml_node& root, float scale, floa
                                    int mapOffsetX, int mapOffsetY) {
     if (NormalRopeLoad::CandyStartsInLantern(root) && !Candies.empty()) {
         Candies.front()->Lifecycle.Attachments.CaptureInLantern();
-        mainCandyInLantern_ = true;
     }
 
     // Both passes walk the same elements in document order; beyond the limit nothing is loaded.
