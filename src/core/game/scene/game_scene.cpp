@@ -86,7 +86,7 @@ GameScene::GameScene(GameRootController& root) : root_(root) {
     // Construction order: the permanent parts first, then the views, camera, background, HUD and
     // touch slots.
     EasterEgg = std::make_unique<EasterEggMawbit>(
-        static_cast<unsigned long long>(Framework::Core::MathHelper::RND_RANGE(1, INT_MAX)));
+        Framework::Core::SeededRandom(static_cast<std::uint64_t>(Framework::Core::MathHelper::RND_RANGE(1, INT_MAX))));
     Dispatcher = std::make_unique<Helpers::DelayedDispatcher>();
 
     std::unique_ptr<AnimationsPool> aniPool = MakePool();
@@ -238,7 +238,7 @@ void GameScene::LoadPackLevel(const std::string& name) {
 }
 
 void GameScene::Reload() {
-    EasterEgg->Stop();
+    EasterEgg->Animation().Stop();
     EasterEggTouchArmed = false;
     Dispatcher->Dispose();
     FlowState.Reset();

@@ -4,6 +4,8 @@
 #include "core/framework/core/vector.hpp"
 #include "core/framework/visual/base_element.hpp"
 #include "core/framework/visual/timeline_delegate.hpp"
+#include "core/game/mascot/easter_egg_mawbit.hpp"
+#include "core/game/mascot/target_context.hpp"
 #include "core/game/objects/candy_context.hpp"
 #include "core/game/objects/rope_registry.hpp"
 #include "core/game/scene/game_scene_delegate.hpp"
@@ -38,6 +40,9 @@ class Image;
 class Texture2D;
 class TileMap;
 } // namespace Vinesnap::Framework::Visual
+namespace Vinesnap::Framework::Helpers {
+class GameObject;
+}
 namespace Vinesnap::Helpers {
 class DelayedDispatcher;
 }
@@ -231,6 +236,8 @@ public:
     // The main mascot's element and back-end; none without a mascot.
     Framework::Visual::BaseElement* get_TargetObject() const;
     ITargetAnimationBackend* get_TargetAnimation() const;
+    // The game object a mascot back-end's root element is: its box is the mascot's mouth.
+    static Framework::Helpers::GameObject& TargetGameObject(Framework::Visual::BaseElement& root);
     // Of candy 0's whole body: its visual, main image, top image and point.
     Framework::Visual::BaseElement* get_Candy() const;
     Framework::Visual::BaseElement* get_CandyMain() const;

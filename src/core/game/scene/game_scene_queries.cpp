@@ -14,11 +14,11 @@ using Framework::Physics::ConstrainedPoint;
 using Framework::Visual::BaseElement;
 
 Framework::Visual::BaseElement* GameScene::get_TargetObject() const {
-    return Targets.empty() ? nullptr : Targets.front()->Element();
+    return Targets.empty() ? nullptr : Targets.front()->RootElement;
 }
 
 ITargetAnimationBackend* GameScene::get_TargetAnimation() const {
-    return Targets.empty() ? nullptr : Targets.front()->Backend();
+    return Targets.empty() ? nullptr : Targets.front()->Backend.get();
 }
 
 BaseElement* GameScene::get_Candy() const {
@@ -76,14 +76,15 @@ bool GameScene::get_EasterEggMatchesTarget() const {
     if (Targets.empty()) {
         return false;
     }
-    return !(backend != nullptr && backend->IsFlashXml() && backend->SkinDefinition() != nullptr);
+    return !(backend != nullptr && backend->Kind() == TargetAnimationBackendKind::FlashXml &&
+             backend->SkinDefinition() != nullptr);
 }
 
 bool GameScene::DismissEasterEgg() {
-    if (EasterEgg == nullptr || !EasterEgg->IsRunning()) {
+    if (EasterEgg == nullptr || !EasterEgg->Animation().IsRunning()) {
         return false;
     }
-    EasterEgg->Cancel();
+    EasterEgg->Animation().Cancel();
     return true;
 }
 

@@ -8,9 +8,12 @@
 #include "core/framework/visual/image.hpp"
 #include "core/framework/visual/texture_2d.hpp"
 #include "core/game/flow/game_root_controller.hpp"
+#include "core/game/mascot/target_animation_backend_factory.hpp"
 #include "core/game/menus/menu_theme.hpp"
+#include "core/game/scene/level_load_log.hpp"
 #include "core/game/seasonal/special_events.hpp"
 
+#include <exception>
 
 namespace Vinesnap::GameMain {
 
@@ -41,54 +44,63 @@ void GameScene::LoadTarget(const pugi::xml_node& element, float scale, float off
     const TargetRecord record =
         TargetRecord::Read(element, LevelTransform::For(scale, offsetX, offsetY, extraX, extraY));
 
-    int skin = MawbitSkinRegistry::GetSelectedSkinIndex();
-    if (record.targetType >= 1 && record.targetType <= MawbitSkinRegistry::SkinCount() + 1) {
-        skin = record.targetType - 1;
-    }
-    const bool januaryLook = skin == 0 && SpecialEvents::IsJanuary();
+    const int targetType = TargetAnimationBackendFactory::ReadTargetType(element);
+    const bool januaryLook =
+        TargetAnimationBackendFactory::EffectiveSkinIndex(targetType) == 0 && SpecialEvents::IsJanuary();
     const bool januaryGreeting = Targets.empty() && januaryLook && !NightLevel && root_.GreetingPending;
     const bool fizzworkTheme = MenuTheme::get_Active() == MenuStyle::Fizzwork;
 
-    std::unique_ptr<Image> support = MakeSupport(ResolveSupport(root_.CurrentPack, januaryLook, fizzworkTheme));
-    std::unique_ptr<ITargetAnimationBackend> backend = TargetAnimationBackendFactory::CreateForTarget(
-        record.targetType, NightLevel, SpecialEvents::IsXmas(), januaryLook, januaryGreeting, fizzworkTheme);
-    const float targetScale = backend != nullptr && backend->IsFlashXml() ? SkinBackendScale : 1.0f;
-
-    // Without a back-end a plain element stands where the mascot stands, with its mouth's box.
-    std::unique_ptr<Framework::Helpers::GameObject> standIn;
+    std::unique_ptr<ITargetAnimationBackend> backend;
+    try {
+        backend = TargetAnimationBackendFactory::CreateForTarget(targetType, NightLevel, SpecialEvents::IsXmas(),
+                                                                 januaryLook, januaryGreeting, fizzworkTheme);
+    } catch (const std::exception& error) {
+        // A mascot whose art cannot be had is left out; the rest of the level still loads.
+        LevelLoadLog::Logger().Write(LevelLoadLog::PictureMissing, "target", error.what());
+    }
     BaseElement* mascot = backend != nullptr ? backend->RootElement() : nullptr;
     if (mascot == nullptr) {
-        standIn = std::make_unique<Framework::Helpers::GameObject>();
-        const int w = standIn->width;
-        const int h = standIn->height;
-        standIn->boundingBox = Framework::ActivePhysicsConstants::UseMobilePhysicsModel()
-                                   ? Framework::Core::Rectangle(static_cast<float>(w / 2 - 50),
-                                                                static_cast<float>(h / 2 + 10), 75.0f, 3.0f)
-                                   : Framework::Core::Rectangle(static_cast<float>(w / 2 - 56),
-                                                                static_cast<float>(h / 2 + 30), 108.0f, 2.0f);
-        standIn->anchor = Centre;
-        mascot = standIn.get();
+        root_.GreetingPending = false;
+        return;
     }
+    std::unique_ptr<Image> support = MakeSupport(ResolveSupport(root_.CurrentPack, januaryLook, fizzworkTheme));
+
+    const float targetScale = backend->Kind() == TargetAnimationBackendKind::FlashXml ? SkinBackendScale : 1.0f;
     mascot->scaleX = targetScale;
     mascot->scaleY = targetScale;
     mascot->x = record.position.x;
     mascot->y = record.position.y;
     support->x = record.position.x;
-    support->y = record.position.y + (januaryLook ? JanuaryPlatformDrop : 0.0f);
-    if (backend != nullptr) {
-        backend->Initialize(this);
-    }
+    support->y = record.position.y + (backend->IsJanuaryVariant() ? JanuaryPlatformDrop : 0.0f);
+    // The mouth's box within the mascot's picture.
+    Framework::Helpers::GameObject& mouth = TargetGameObject(*mascot);
+    const int w = mouth.width;
+    const int h = mouth.height;
+    mouth.boundingBox =
+        Framework::ActivePhysicsConstants::UseMobilePhysicsModel()
+            ? Framework::Core::Rectangle(static_cast<float>(w / 2 - 50), static_cast<float>(h / 2 + 10), 75.0f, 3.0f)
+            : Framework::Core::Rectangle(static_cast<float>(w / 2 - 56), static_cast<float>(h / 2 + 30), 108.0f, 2.0f);
+    backend->Initialize(this);
 
-    const int idleCadence = Framework::Core::MathHelper::RND_RANGE(5, 20);
-    Targets.push_back(std::make_unique<TargetContext>(std::move(backend), std::move(standIn), std::move(support),
-                                                      targetScale, targetScale, 3, idleCadence));
+    auto target = std::make_unique<TargetContext>(3, Framework::Core::MathHelper::RND_RANGE(5, 20));
+    target->Backend = std::move(backend);
+    target->RootElement = mascot;
+    target->SupportImage = std::move(support);
+    target->BaseScaleX = targetScale;
+    target->BaseScaleY = targetScale;
+    Targets.push_back(std::move(target));
     // The greeting the flag asks for is the mascot's to play; the flag is used up by the first load.
     root_.GreetingPending = false;
 
     const TargetContext& first = *Targets.front();
-    Support = first.Support();
+    Support = first.SupportImage.get();
     TargetScaleX = first.BaseScaleX;
     TargetScaleY = first.BaseScaleY;
+}
+
+Framework::Helpers::GameObject& GameScene::TargetGameObject(BaseElement& root) {
+    // Both back-ends root their mascot in a game object, whose box the scene sets and tests.
+    return static_cast<Framework::Helpers::GameObject&>(root);
 }
 
 } // namespace Vinesnap::GameMain

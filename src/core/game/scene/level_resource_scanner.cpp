@@ -1,6 +1,8 @@
 #include "core/game/scene/level_resource_scanner.hpp"
 
 #include "core/framework/diagnostics/log.hpp"
+#include "core/game/mascot/mawbit_skin_registry.hpp"
+#include "core/game/mascot/mawbit_sound_resolver.hpp"
 #include "core/game/menus/levels_list.hpp"
 #include "core/game/menus/menu_theme.hpp"
 #include "core/game/menus/pack_config.hpp"
@@ -231,16 +233,23 @@ private:
         resources_.Add(snapshot_.supportResource);
         for (const std::string_view sound : {"monster_chewing", "monster_close", "monster_open", "monster_sad",
                                              "monster_excited", "monster_greeting"}) {
-            resources_.Add(MawbitSoundResolver::ResolveSoundResource(definition, sound));
+            AddMawbitSound(definition, sound);
         }
         targets_.push_back(definition);
+    }
+
+    // A sound the skin keeps silent is never played, so it is not loaded either.
+    void AddMawbitSound(const MawbitSkinDefinition* definition, std::string_view sound) {
+        if (const std::optional<std::string> resource = MawbitSoundResolver::ResolveSoundResource(definition, sound)) {
+            resources_.Add(*resource);
+        }
     }
 
     void PostPass() {
         for (const MawbitSkinDefinition* definition : targets_) {
             if (night_ || definition != nullptr) {
                 for (const std::string_view sound : {"monster_sleep01", "monster_sleep02", "monster_sleep03"}) {
-                    resources_.Add(MawbitSoundResolver::ResolveSoundResource(definition, sound));
+                    AddMawbitSound(definition, sound);
                 }
             }
         }
@@ -287,9 +296,7 @@ LevelScanSnapshot LevelScanSnapshot::Take(int pack) {
     LevelScanSnapshot snapshot;
     snapshot.pack = pack;
     snapshot.selectedSkin = MawbitSkinRegistry::GetSelectedSkinIndex();
-    for (int i = 1; i <= MawbitSkinRegistry::SkinCount(); ++i) {
-        snapshot.skins.push_back(MawbitSkinRegistry::GetXmlSkinDefinition(i));
-    }
+    snapshot.skins = MawbitSkinRegistry::Skins();
     snapshot.fizzworkTheme = MenuTheme::get_Active() == MenuStyle::Fizzwork;
     snapshot.date = SpecialEvents::Today();
     try {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/game/scene/scene_service_stand_ins.hpp"
+#include "core/game/mascot/mawbit_skin_definition.hpp"
 #include "core/game/seasonal/special_events.hpp"
 
 #include <pugixml.hpp>

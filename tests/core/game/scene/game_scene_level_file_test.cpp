@@ -2,6 +2,7 @@
 
 #include "core/framework/active_physics_constants.hpp"
 #include "core/framework/physics/global_gravity.hpp"
+#include "core/game/mascot/mawbit_skin_registry.hpp"
 #include "core/game/objects/hook.hpp"
 #include "core/game/objects/level_context.hpp"
 #include "core/game/objects/rope.hpp"
@@ -160,11 +161,36 @@ TEST_F(LevelFileTest, MascotsStandOnTheirPacksPlatformAndTheFirstOneCounts) {
     Show(Level("", R"(<target x="100" y="200"/><target x="300" y="200" targetType="9"/>)"));
     ASSERT_EQ(scene->Targets.size(), 2u);
     ASSERT_NE(scene->Support, nullptr);
-    EXPECT_EQ(scene->Support, scene->Targets[0]->Support());
+    EXPECT_EQ(scene->Support, scene->Targets[0]->SupportImage.get());
     EXPECT_EQ(scene->Support->drawQuad, 2);
     EXPECT_EQ(scene->Support->x, 300.0f);
     EXPECT_EQ(scene->get_TargetObject()->x, 300.0f);
     EXPECT_EQ(scene->TargetScaleX, 1.0f);
+}
+
+TEST_F(LevelFileTest, MascotsAreTheirBackEndsRootsWithTheMouthBoxInTheirPicture) {
+    Show(Level("", R"(<target x="100" y="200"/>)"));
+    ITargetAnimationBackend* backend = scene->get_TargetAnimation();
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(backend->Kind(), TargetAnimationBackendKind::Original);
+    EXPECT_TRUE(backend->IsPlaying(TargetAnimationState::IdleLoop)) << "the back-end was initialized";
+    ASSERT_EQ(scene->get_TargetObject(), backend->RootElement());
+    const auto& mascot = GameScene::TargetGameObject(*scene->get_TargetObject());
+    // The classic sheets' 40 x 48 cell on the classic physics model.
+    EXPECT_EQ(mascot.boundingBox.x, 20.0f - 56.0f);
+    EXPECT_EQ(mascot.boundingBox.y, 24.0f + 30.0f);
+    EXPECT_EQ(mascot.boundingBox.width, 108.0f);
+    EXPECT_EQ(mascot.boundingBox.height, 2.0f);
+}
+
+TEST_F(LevelFileTest, MascotWhoseSkinCannotBeHadIsLeftOutWithAWarning) {
+    content.Write(MawbitSkinRegistry::ManifestPath, R"([{"id": "MAWBIT_GONE", "animationXml": "gone.xml"}])");
+    MawbitSkinRegistry::ResetForTesting();
+    Show(Level(R"(<candy/>)", R"(<target x="100" y="200" targetType="2"/><target x="300" y="200"/>)"));
+    ASSERT_EQ(scene->Targets.size(), 1u);
+    EXPECT_EQ(scene->get_TargetObject()->x, 900.0f);
+    EXPECT_EQ(logs.Count("PictureMissing"), 1u);
+    EXPECT_EQ(scene->Candies.size(), 1u);
 }
 
 TEST_F(LevelFileTest, JanuaryClassicMascotSitsOnTheChristmasPlatformLower) {

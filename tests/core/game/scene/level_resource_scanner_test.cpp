@@ -25,7 +25,14 @@ protected:
     LevelResourceScannerTest() {
         snapshot.date = June;
         snapshot.supportResource = "char_supports";
-        snapshot.skins = {{"MAWBIT_CLASSIC_HAT", "/skins/hat.xml"}, {"MAWBIT_PREHISTORIC", "/skins/stone.xml"}};
+        snapshot.skins = {Skin("MAWBIT_CLASSIC_HAT", "/skins/hat.xml"), Skin("MAWBIT_PREHISTORIC", "/skins/stone.xml")};
+    }
+
+    static MawbitSkinDefinition Skin(std::string id, std::string animationPath) {
+        MawbitSkinDefinition skin;
+        skin.Id = std::move(id);
+        skin.AnimationPath = std::move(animationPath);
+        return skin;
     }
 
     // The resources of a level whose objects layer holds the given elements.
@@ -103,11 +110,11 @@ TEST_F(LevelResourceScannerTest, TargetTypeChoosesAManifestSkinOnlyWithinTheSkin
     EXPECT_THAT(skin, Contains("monster_sleep01")) << "a skin's sleep sounds come with it";
     EXPECT_EQ(Added(R"(<target targetType="2"/>)")[0], "char_animations_smooth");
 
-    // Type 4 is beyond the count: the selected skin (the classic look) stays.
+    // Type 4 is beyond the count: the selected skin (the classic look) stays. The classic mascot
+    // is silent when excited and greeting, so those two sounds are not loaded for it.
     const Names classic = Added(R"(<target targetType="4"/>)");
     EXPECT_EQ(classic, (Names{"char_animations", "char_animations2", "char_animations3", "fx_bubbles", "char_supports",
-                              "monster_chewing", "monster_close", "monster_open", "monster_sad", "monster_excited",
-                              "monster_greeting"}));
+                              "monster_chewing", "monster_close", "monster_open", "monster_sad"}));
     snapshot.fizzworkTheme = true;
     EXPECT_THAT(Added(R"(<target/>)"), Contains("char_animations_fizzwork"));
 }

@@ -5,9 +5,10 @@
 #include "core/game/flow/game_root_controller.hpp"
 #include "core/game/game_test_support.hpp"
 #include "core/game/level_test.hpp"
+#include "core/game/mascot/classic_mascot_fixture.hpp"
+#include "core/game/mascot/mawbit_skin_registry.hpp"
 #include "core/game/menus/pack_config.hpp"
 #include "core/game/scene/game_scene.hpp"
-#include "core/game/scene/scene_service_stand_ins.hpp"
 #include "support/log_capture.hpp"
 #include "support/runtime_sandbox.hpp"
 #include "support/temporary_content_folder.hpp"
@@ -20,7 +21,7 @@
 namespace Vinesnap::Testing {
 
 // A game scene over a content folder with one pack of three levels, the pictures the scene and
-// hooks are made of, the headless font, recorded sounds and captured log lines.
+// hooks are made of, the classic mascot's sheets, the headless font, recorded sounds and captured log lines.
 class SceneTest : public LevelTest {
 protected:
     void SetUp() override {
@@ -40,6 +41,11 @@ protected:
         textures.Add("obj_spider", 11);
         textures.Add("obj_bee", 6);
         textures.Add("char_supports", 8);
+        for (const auto& [sheet, quads] : ClassicSheets) {
+            textures.Add(sheet, quads, 40, 48);
+        }
+        textures.Add("fx_sleep", 1, 30, 30);
+        GameMain::MawbitSkinRegistry::ResetForTesting();
         Framework::Visual::Text::SetFontSource([this](std::string_view) { return &font; });
         root = std::make_unique<GameMain::GameRootController>();
         scene = std::make_unique<GameMain::GameScene>(*root);
@@ -50,7 +56,7 @@ protected:
         root.reset();
         Framework::Visual::Text::SetFontSource(nullptr);
         GameMain::PackConfig::ResetForTesting();
-        GameMain::MawbitSkinRegistry::SetSkinsForTesting({});
+        GameMain::MawbitSkinRegistry::ResetForTesting();
         LevelTest::TearDown();
     }
 
