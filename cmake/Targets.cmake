@@ -53,6 +53,7 @@ function(vinesnap_benchmark name dir)
     if(TARGET vinesnap_bench_support)
         target_link_libraries(${name} PRIVATE vinesnap_bench_support)
     endif()
-    target_compile_definitions(${name} PRIVATE VINESNAP_CONTENT_DIR="${VINESNAP_CONTENT_DIR}")
+    target_compile_definitions(${name} PRIVATE VINESNAP_CONTENT_DIR="${VINESNAP_CONTENT_DIR}"
+        VINESNAP_BENCH_DATA_DIR="${PROJECT_SOURCE_DIR}/bench/data")
     set_property(GLOBAL APPEND PROPERTY VINESNAP_BENCHMARKS ${name})
 endfunction()

@@ -29,6 +29,12 @@ void LevelContext::Reset() {
     ropeDrawing_.Reset();
 }
 
+void LevelContext::SelectPhysicsModel(bool mobile, bool rocket) {
+    Framework::ActivePhysicsConstants::SetMobilePhysics(mobile);
+    Framework::ActivePhysicsConstants::SetRocketPhysics(rocket && mobile);
+    ropeRestLength_ = mobile ? MobileRopeRestLength : ClassicRopeRestLength;
+}
+
 float LevelContext::RopeRestLength() {
     if (!ropeRestLength_.has_value()) {
         ropeRestLength_ =

@@ -22,6 +22,10 @@ public:
     // resets the rope drawing state.
     static void Reset();
 
+    // The level's physics model: both switches (rocket physics only together with mobile physics)
+    // and the rope link length of that model, so that no level keeps the link of the one before.
+    static void SelectPhysicsModel(bool mobile, bool rocket);
+
     // The length of one rope link: 105 classic, 90 mobile.
     static float RopeRestLength();
     static void SetRopeRestLength(float length);

@@ -1,6 +1,7 @@
 #include "core/game/scene/custom_level_file.hpp"
 
 #include "core/framework/helpers/ascii_text.hpp"
+#include "core/game/scene/level_limits.hpp"
 
 #include <filesystem>
 #include <system_error>
@@ -19,6 +20,12 @@ bool CustomLevelFile::TryLoad(std::string_view path, std::unique_ptr<pugi::xml_d
     std::error_code status;
     if (!std::filesystem::is_regular_file(file, status)) {
         error = "Level file not found: " + file;
+        return false;
+    }
+    // A level file larger than any level is refused before it is read into memory.
+    const std::uintmax_t bytes = std::filesystem::file_size(file, status);
+    if (!status && bytes > LevelLimits::MaxFileBytes) {
+        error = "Could not read level file " + file + ": the file is larger than 16 MiB";
         return false;
     }
     auto loaded = std::make_unique<pugi::xml_document>();

@@ -39,5 +39,16 @@ TEST(CustomLevelFileTest, EachFailureNamesItsReason) {
     EXPECT_EQ(ErrorOf(broken).rfind("Could not read level file " + broken + ": ", 0), 0u) << ErrorOf(broken);
 }
 
+TEST(CustomLevelFileTest, FileLargerThanSixteenMebibytesIsRefusedUnread) {
+    Testing::TemporaryFolder folder;
+    // A well-formed level padded past the limit: only its size refuses it.
+    std::string text = "<level>";
+    text.append(16u * 1024u * 1024u, ' ');
+    text += "</level>";
+    const std::string path = folder.Write("huge.xml", text).string();
+
+    EXPECT_EQ(ErrorOf(path), "Could not read level file " + path + ": the file is larger than 16 MiB");
+}
+
 } // namespace
 } // namespace Vinesnap::GameMain

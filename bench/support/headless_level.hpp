@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/framework/core/rectangle.hpp"
+#include "core/framework/platform/file_content_store.hpp"
+#include "core/framework/platform/headless_font.hpp"
+#include "core/framework/platform/platform_services.hpp"
+#include "core/framework/visual/image.hpp"
+#include "core/framework/visual/text.hpp"
+#include "core/framework/visual/texture_2d.hpp"
+#include "core/game/flow/game_root_controller.hpp"
+#include "core/game/scene/game_scene.hpp"
+#include "support/temporary_folder.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+namespace Vinesnap::Benchmarking {
+
+// A game scene without a window: one pack in a content folder of its own, every picture a quad of
+// one generic atlas, the headless font. Levels are loaded into it from text.
+class HeadlessLevel {
+public:
+    HeadlessLevel() : store_(PackFolder()), atlas_(MakeAtlas()) {
+        Framework::Platform::PlatformServices::set_ContentStore(&store_);
+        Framework::Visual::Image::SetTextureSource([this](std::string_view) { return atlas_.get(); });
+        Framework::Visual::Text::SetFontSource([this](std::string_view) { return &font_; });
+        root = std::make_unique<GameMain::GameRootController>();
+        scene = std::make_unique<GameMain::GameScene>(*root);
+    }
+    ~HeadlessLevel() {
+        scene.reset();
+        root.reset();
+        Framework::Visual::Text::SetFontSource(nullptr);
+        Framework::Visual::Image::SetTextureSource(nullptr);
+        Framework::Platform::PlatformServices::set_ContentStore(nullptr);
+    }
+    HeadlessLevel(const HeadlessLevel&) = delete;
+    HeadlessLevel& operator=(const HeadlessLevel&) = delete;
+
+    // The whole text of a file; empty when it cannot be read.
+    static std::string ReadFile(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    std::unique_ptr<GameMain::GameRootController> root;
+    std::unique_ptr<GameMain::GameScene> scene;
+
+private:
+    const std::filesystem::path& PackFolder() {
+        std::ofstream(std::filesystem::path(folder_.Path()) / "vynoriginal_packs.json")
+            << R"([{"levelCount": 1, "boxBackground": "bgr_01_p1", "boxCover": "bgr_01_cover"}])";
+        path_ = folder_.Path();
+        return path_;
+    }
+
+    static std::unique_ptr<Framework::Visual::Texture2D> MakeAtlas() {
+        auto atlas = Framework::Visual::Texture2D::InitWithHandle(nullptr, 2048, 2048);
+        constexpr int Quads = 64;
+        atlas->SetQuadsCapacity(Quads);
+        for (int i = 0; i < Quads; ++i) {
+            atlas->SetQuadAt(Framework::Core::Rectangle(static_cast<float>(i % 16) * 128.0f,
+                                                        static_cast<float>(i / 16) * 128.0f, 128.0f, 128.0f),
+                             i);
+        }
+        return atlas;
+    }
+
+    TemporaryFolder folder_;
+    std::filesystem::path path_;
+    Framework::Platform::FileContentStore store_;
+    std::unique_ptr<Framework::Visual::Texture2D> atlas_;
+    Framework::Platform::HeadlessFont font_;
+};
+
+} // namespace Vinesnap::Benchmarking

@@ -1,0 +1,388 @@
+#pragma once
+
+#include "core/framework/core/rectangle.hpp"
+#include "core/framework/core/vector.hpp"
+#include "core/framework/visual/base_element.hpp"
+#include "core/framework/visual/timeline_delegate.hpp"
+#include "core/game/mascot/easter_egg_mawbit.hpp"
+#include "core/game/mascot/target_context.hpp"
+#include "core/game/objects/candy_context.hpp"
+#include "core/game/objects/rope_registry.hpp"
+#include "core/game/scene/game_scene_delegate.hpp"
+#include "core/game/scene/level_attributes.hpp"
+#include "core/game/scene/level_flow_state.hpp"
+#include "core/game/scene/level_object_records.hpp"
+#include "core/game/scene/level_result.hpp"
+#include "core/game/scene/pointer_gesture_state.hpp"
+#include "core/game/scene/scene_service_stand_ins.hpp"
+#include "core/game/scene/target_support.hpp"
+
+#include <pugixml.hpp>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Vinesnap::Framework::Physics {
+class ConstrainedPoint;
+}
+namespace Vinesnap::Framework::Visual {
+class Animation;
+class AnimationsPool;
+class Camera2D;
+class Image;
+class Texture2D;
+class TileMap;
+} // namespace Vinesnap::Framework::Visual
+namespace Vinesnap::Framework::Helpers {
+class GameObject;
+}
+namespace Vinesnap::Helpers {
+class DelayedDispatcher;
+}
+
+namespace Vinesnap::GameMain {
+
+class Bungee;
+class GameRootController;
+class Grab;
+class PollenDrawer;
+
+// What the metadata pass of a level answers: the centring offset of the map and the two map
+// offsets of its settings, in design units.
+struct LevelMetadataResult {
+    float centringOffset = 0.0f;
+    int mapOffsetX = 0;
+    int mapOffsetY = 0;
+};
+
+// The playing field of one level. The game controller makes one when a level is entered and keeps
+// it for the whole stay in the game screen; the same scene is rebuilt in place for every restart,
+// for the next level of the pack and for a custom level reloaded in place. It owns the level's
+// objects; nothing of them survives from one attempt to the next.
+//
+// This file gives the scene's state and its construction; each concern of the scene has its own
+// source file: loading (game_scene.cpp, the level file's settings and dispatch, the candies, one
+// loader file per family of level objects), the candy lookups and the small queries.
+class GameScene : public Framework::Visual::BaseElement,
+                  public Framework::Visual::ITimelineDelegate,
+                  private ITutorialWorld {
+public:
+    static constexpr float LevelScale = 3.0f;
+    static constexpr int TouchSlotCount = 5;
+    static constexpr float CandyBlinkDelay = 1.0f;
+
+    // Reads the root's CurrentPack (which must be set) and builds the permanent parts of the scene.
+    // Throws Framework::Core::InvalidDataError when the pack has no background.
+    explicit GameScene(GameRootController& root);
+    ~GameScene() override;
+    using FrameworkTypes::Dispose;
+
+    // Level sources.
+
+    // Restarts the current level from its source: the map picker's document, the custom level
+    // file, or the pack's level file.
+    void Reload();
+    // The next level of the pack; nothing on the pack's last level.
+    void LoadNextMap();
+    // Hands a loaded document (or none) to the root and shows the level. `success` is not read.
+    void XmlLoaderFinishedWithfromwithSuccess(std::unique_ptr<pugi::xml_document> document, std::string_view path,
+                                              bool success);
+    // The file name of a level path, or the root's CurrentMapName for a blank path or an address.
+    static std::string ResolveMapName(std::string_view path, const GameRootController& root);
+
+    // Attempts.
+
+    // Starts the level from the root's CurrentMap.
+    void Show() override;
+    // Ends the attempt's level-wide objects.
+    void Hide() override;
+    void InitializeGameState();
+    void InitializeHUDStars();
+    void DoCandyBlink();
+    void CreateEarthImageWithOffsetXY(float x, float y);
+    // The level label in the HUD, scaled for the screen.
+    void PlaceLevelLabel();
+    // The localized name of the level, or none.
+    std::optional<std::string> ResolveLevelDisplayName() const;
+
+    void TimelinereachedKeyFramewithIndex(Framework::Visual::Timeline* timeline,
+                                          const Framework::Visual::KeyFrame& keyFrame, int index) override;
+    void TimelineFinished(Framework::Visual::Timeline* timeline) override;
+
+    // The level file.
+
+    LevelMetadataResult LoadAllLevelMetadata(const pugi::xml_node& root, float scale, float yOffset);
+    void LoadObjectsFromMap(const pugi::xml_node& root, float scale, float xOffset, float yOffset, int mapOffsetX,
+                            int mapOffsetY);
+    static bool GetBoolAttribute(const pugi::xml_node& element, std::string_view name, bool defaultValue) {
+        return LevelAttributes::GetBoolAttribute(element, name, defaultValue);
+    }
+    static bool IsTruthy(std::string_view text) { return LevelAttributes::IsTruthy(text); }
+
+    // Candies.
+
+    void InitializeCandyObjects();
+    CandyContext* CreateCandyContext(const std::optional<std::string>& number, float x, float y);
+    // A half body (role 1 or 2) with its point and visual at (x, y); its visual goes to the scene's
+    // candy layer. Not added to any list.
+    std::unique_ptr<CandyBody> CreateSplitHalfBody(CandyBodyRole role, float x, float y);
+    void InstallSplitCandyState();
+
+    // Level objects: each places a level point at (x x scale + offsetX + extraX, y x scale +
+    // offsetY + extraY). Objects the game does not have yet are read and skipped.
+
+    void LoadAnts(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX, float extraY);
+    void LoadAxe(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX, float extraY);
+    void LoadBomb(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX, float extraY);
+    void LoadBambooTube(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX,
+                        float extraY);
+    void LoadBouncer(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX,
+                     float extraY);
+    void LoadBubble(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX,
+                    float extraY);
+    void LoadConveyorBelt(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX,
+                          float extraY);
+    void LoadGhost(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX,
+                   float extraY);
+    void LoadGrab(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX, float extraY);
+    void LoadGravityButton(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX,
+                           float extraY);
+    void LoadHand(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX, float extraY);
+    void LoadLantern(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX,
+                     float extraY);
+    void LoadLightBulb(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX,
+                       float extraY);
+    void LoadMouse(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX,
+                   float extraY);
+    void LoadPauseSwitcher(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX,
+                           float extraY);
+    void LoadPump(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX, float extraY);
+    void LoadRocket(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX,
+                    float extraY);
+    void LoadRotatedCircle(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX,
+                           float extraY);
+    void LoadSnail(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX,
+                   float extraY);
+    void LoadSock(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX, float extraY);
+    void LoadSpike(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX,
+                   float extraY);
+    void LoadStar(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX, float extraY);
+    void LoadSteamTube(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX,
+                       float extraY);
+    void LoadTarget(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX,
+                    float extraY);
+    void LoadTutorials(const std::vector<pugi::xml_node>& elements, float scale, float xOffset, float yOffset,
+                       int mapOffsetX, int mapOffsetY);
+
+    // The hook of a `grab` record: made, with its rope when the level gives it one. Answers the hook.
+    Grab* BuildGrab(const GrabRecord& record, const pugi::xml_node& element);
+    // The point a level rope of the hook ends at (none when nothing fits).
+    Framework::Physics::ConstrainedPoint* ResolveGrabRopeEnd(const GrabRecord& record) const;
+    // The platform of a mascot for the pack.
+    static SupportArt ResolveSupport(int pack, bool januaryLook, bool fizzworkTheme) {
+        return TargetSupport::ResolveSupport(pack, januaryLook, fizzworkTheme);
+    }
+
+    // Candy lookups and object interactions.
+
+    // Candies by their level numbers (both sides trimmed, letter case ignored); none for none.
+    CandyContext* FindCandyByNumber(const std::optional<std::string>& number) const;
+    CandyContext* FindBombByNumber(const std::optional<std::string>& number) const;
+    CandyContext* FindAxeByNumber(const std::optional<std::string>& number) const;
+    // The first light bulb of that number (letter case ignored, no trimming), else the last one.
+    CandyContext* FindLightEmitterByNumber(std::string_view number) const;
+    // Every active body of every candy, in list order; filtered by an interaction kind.
+    std::vector<CandyBody*> ActiveCandyBodies() const;
+    std::vector<CandyBody*> ActiveCandyBodies(int kind) const;
+    // A flying candy's whole body takes no part in the pump (2) and steam (3) interactions.
+    static bool FlyingCandyIgnores(int kind) { return kind == 2 || kind == 3; }
+    CandyBody* CandyBodyForPointOrNull(const Framework::Physics::ConstrainedPoint* point) const;
+    CandyBody* CandyBodyForBubbleOrNull(const Bubble* bubble) const;
+    CandyBody* BodyCarryingRocket(const Rocket* rocket) const;
+    CandyContext* RocketBoundCandy(const Rocket* rocket) const;
+    CandyContext* HandHeldCandy(const MechanicalHand* hand) const;
+    bool AnyCandyInLantern() const;
+    bool IsCandyGravitySuppressed(const CandyContext* candy) const;
+    // The split half nearest to the position (the first of equally near ones), else the main
+    // candy's point.
+    Framework::Physics::ConstrainedPoint* GetGhostRopeAnchor(const Framework::Core::Vector& position) const;
+    // The nearest candy a mechanical hand's claw at that point may take, with its distance.
+    CandyContext* NearestGrabbableCandy(const Framework::Core::Vector& claw, float& distance) const;
+    // Cuts (or, when already cut, hides the loose piece of) every rope that holds the point.
+    void ReleaseRopesForPoint(const Framework::Physics::ConstrainedPoint* point);
+    void ReleaseRopesForBody(const CandyBody* body);
+    static float NearestAngleTofrom(float a, float b);
+    static float MinAngleBetweenAandB(float a, float b);
+    static Framework::Core::Rectangle GetCandyBoundingBox();
+    static Framework::Core::Rectangle GetCandyBoundingBox(const Framework::Visual::BaseElement* image);
+    static Framework::Core::Rectangle GetSplitCandyBoundingBox();
+    static Framework::Core::Rectangle GetBubbleBoundingBox();
+    static Framework::Core::Rectangle GetSnailBoundingBox();
+    static Framework::Core::Rectangle GetPumpBoundingBox();
+    static Framework::Core::Rectangle GetStarBoundingBox();
+
+    // The tutorial director's view of the level.
+    ITutorialWorld& TutorialWorld() { return *this; }
+
+    // Queries.
+
+    // The main mascot's element and back-end; none without a mascot.
+    Framework::Visual::BaseElement* get_TargetObject() const;
+    ITargetAnimationBackend* get_TargetAnimation() const;
+    // The game object a mascot back-end's root element is: its box is the mascot's mouth.
+    static Framework::Helpers::GameObject& TargetGameObject(Framework::Visual::BaseElement& root);
+    // Of candy 0's whole body: its visual, main image, top image and point.
+    Framework::Visual::BaseElement* get_Candy() const;
+    Framework::Visual::BaseElement* get_CandyMain() const;
+    Framework::Visual::BaseElement* get_CandyTop() const;
+    Framework::Physics::ConstrainedPoint* get_CandyPoint() const;
+    CandyContext* CandyForPointOrNull(const Framework::Physics::ConstrainedPoint* point) const;
+    // One correction into -pi..pi.
+    static float FBOUND_PI(float angle);
+    bool get_EasterEggMatchesTarget() const;
+    bool DismissEasterEgg();
+    // Once a win or a loss has been announced, until the next level start.
+    bool get_AcceptsVisualOnlyPointerInput() const { return FlowState.Outcome != LevelOutcome::None; }
+    void RestoreCandyProperties(CandyContext* candy);
+
+    // Containers and views.
+    std::unique_ptr<Helpers::DelayedDispatcher> Dispatcher;
+    Framework::Visual::AnimationsPool* AniPool = nullptr;
+    Framework::Visual::AnimationsPool* StaticAniPool = nullptr;
+    std::unique_ptr<Framework::Visual::BaseElement> WorldOverlay;
+    Framework::Visual::AnimationsPool* HudPool = nullptr;
+    std::unique_ptr<Framework::Visual::TileMap> Back;
+    Framework::Visual::Texture2D* BackTexture = nullptr;
+    float BackgroundCoverScale = 1.0f;
+    std::array<Framework::Visual::Animation*, 3> HudStars{};
+    int HudStarWidth = 0;
+    int HudStarHeight = 0;
+    std::unique_ptr<Framework::Visual::Camera2D> Camera;
+    Framework::Core::Rectangle ViewRect{0, 0, 2560, 1440};
+    std::array<std::unique_ptr<PointerGestureState>, TouchSlotCount> TouchSlots;
+    std::unique_ptr<EasterEggMawbit> EasterEgg;
+
+    // Level objects. The kinds of objects the game does not have yet get their lists with them.
+    std::vector<std::unique_ptr<CandyContext>> Candies;
+    // Staging of the isDriven candies until the flying candies are installed.
+    std::vector<CandyContext*> DrivenCandies;
+    std::vector<std::unique_ptr<TargetContext>> Targets;
+    std::vector<std::unique_ptr<Grab>> Grabs;
+    RopeRegistry Ropes;
+    std::unique_ptr<Bungee> ConnectorRope;
+    std::unique_ptr<PollenDrawer> PollenTrails;
+    std::unique_ptr<TutorialDirector> Tutorials;
+    std::unique_ptr<TutorialSignTints> SignTints;
+    // The platform of the first mascot.
+    Framework::Visual::Image* Support = nullptr;
+
+    // Level state.
+    LevelFlowState FlowState;
+    bool AnimatedRestart = false;
+    std::optional<LevelResult> PendingResult;
+    std::optional<std::string> LevelNameKey;
+    float MapWidth = 0.0f;
+    float MapHeight = 0.0f;
+    Framework::Core::Rectangle MapBounds;
+    Framework::Core::Rectangle VisibleMapRect;
+    float MapOriginX = 0.0f;
+    float MapOriginY = 0.0f;
+    float RopePhysicsSpeed = 0.0f;
+    float WaterHeight = 0.0f;
+    float WaterSpeed = 0.0f;
+    bool NightLevel = false;
+    bool TwoParts = false;
+    bool CandiesConnected = false;
+    bool ConnectorBreakable = true;
+    float ConnectorLength = 0.0f;
+    bool MainCandyPlaced = false;
+    std::unique_ptr<CandyBody> PendingLeftHalf;
+    std::unique_ptr<CandyBody> PendingRightHalf;
+    float TargetScaleX = 1.0f;
+    float TargetScaleY = 1.0f;
+    int StarsCollected = 0;
+    int MouthCloseCount = 0;
+    float LevelTime = 0.0f;
+    float CameraTravelDistance = -1.0f;
+    bool TimeFrozen = false;
+    bool ClickToCut = false;
+    float FizzworkTapIdleChance = 0.5f;
+    std::map<std::pair<int, int>, float> CandyPairDistances;
+    IGameSceneDelegate* SceneDelegate = nullptr;
+    bool EasterEggTouchArmed = false;
+    bool PendingSwitcherPress = false;
+    int PendingSwitcherSlot = -1;
+    // The earth pictures of packs that show the planet.
+    std::vector<std::unique_ptr<Framework::Visual::Image>> EarthImages;
+    // The level's gravity in design units per second squared, and whether it is turned upside down.
+    Framework::Core::Vector GravityVector;
+    bool GravityInverted = false;
+
+protected:
+    void Dispose(bool disposing) override;
+
+private:
+    // ITutorialWorld.
+    std::vector<CandyBody*> ActiveBodies() override;
+    std::vector<TutorialRocketState> Rockets() override;
+    bool Holds(TutorialEvent event, const CandyBody* body) override;
+
+    // Makes the image a quad of the resource; false (the image stays bare, the reason logged when
+    // asked) when the art cannot be had.
+    static bool TryPicture(Framework::Visual::Image& image, std::string_view resource, int quad, bool report = true);
+    // A mascot's platform: centred, untrimmed.
+    static std::unique_ptr<Framework::Visual::Image> MakeSupport(const SupportArt& art);
+    // Queues a delayed call that belongs to this attempt: one queued by an earlier attempt does
+    // nothing when it falls due.
+    void ScheduleForAttempt(std::function<void()> call, float delay);
+    // Loads a pack level by its file name and hands it on.
+    void LoadPackLevel(const std::string& name);
+    bool LevelIsListed(int pack, int level) const;
+    void ShowLevelLabel();
+    void BuildBackground();
+    void BuildHudStars();
+    // The visual of a whole candy at (x, y) with its parts filled into the body.
+    void CreateCandyVisual(CandyBody& body);
+    // A candy element read in the metadata pass.
+    void PlaceCandyElement(const pugi::xml_node& element, const Framework::Core::Vector& position);
+    void ReadGameDesign(const pugi::xml_node& element, float scale, float yOffset, LevelMetadataResult& result);
+    void ReadMap(const pugi::xml_node& element, float scale, LevelMetadataResult& result);
+    // The candy-joining rope when the level asks for it.
+    void CreateConnectorRope();
+    // Counts an element of a kind the game does not have yet; one line per kind per load.
+    void SkipUnbuiltElement(const pugi::xml_node& element);
+    // Reads the element's record (its warnings included) for an object the game does not have yet,
+    // then skips the element.
+    template <class Record> void ReadAndSkip(const pugi::xml_node& element, const LevelTransform& transform) {
+        (void)Record::Read(element, transform);
+        SkipUnbuiltElement(element);
+    }
+    // The hooks with their ropes and the candy-joining rope go, while the candies they end at live.
+    void ReleaseHooksAndRopes();
+    void ReportUnbuiltElements();
+    void PublishGravity() const;
+    // The first candy-like body whose number (none: not that kind of body) matches.
+    CandyContext* FindHazardBody(const std::optional<std::string>& number,
+                                 const std::function<const std::string*(const CandyContext&)>& numberOf) const;
+    // The half of a split main candy that `part` names ("L" the first), else the main candy's point.
+    Framework::Physics::ConstrainedPoint* DefaultRopeEnd(const std::optional<std::string>& part) const;
+    // Pollen along the bee's path (on a circle every third segment), within the level's pollen limit.
+    void FillPollenTrail(const Grab& grab, bool circle, const pugi::xml_node& element);
+
+    GameRootController& root_;
+    // Pictures of the candies and halves; the bodies look at them.
+    std::vector<std::unique_ptr<Framework::Visual::BaseElement>> candyVisuals_;
+    // The attempt that delayed calls belong to; every Show and Hide starts a new one.
+    std::uint64_t attempt_ = 0;
+    std::map<std::string, int, std::less<>> unbuiltElements_;
+    bool missingCandyArtReported_ = false;
+};
+
+} // namespace Vinesnap::GameMain
