@@ -4,6 +4,7 @@
 #include "desktop_platform/audio/sdl_mixer_channels.hpp"
 #include "desktop_platform/audio/sdl_sound_effect.hpp"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <string>
@@ -34,9 +35,15 @@ void SdlSoundInstance::Play() {
 }
 
 void SdlSoundInstance::Pause() {
-    if (Live()) {
-        Mix_Pause(channel_);
+    if (!Live()) {
+        return;
     }
+    // The mixer stamps a pause with SDL's millisecond clock, and a stamp of 0 reads as not paused:
+    // a pause in SDL's first millisecond would be lost, so it waits for the clock's first tick.
+    while (SDL_GetTicks() == 0) {
+        SDL_Delay(1);
+    }
+    Mix_Pause(channel_);
 }
 
 void SdlSoundInstance::Resume() {
