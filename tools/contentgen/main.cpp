@@ -119,6 +119,8 @@ int main(int argc, char** argv) {
         DeclareEffects(catalogue);
         DeclareBackgrounds(catalogue);
         DeclareCursors(catalogue);
+        DeclareMascot(catalogue);
+        DeclarePlatforms(catalogue);
 
         // Text tier.
         std::vector<PackedAtlas> packed;
@@ -199,6 +201,9 @@ int main(int argc, char** argv) {
         if (!options.sheets.empty()) {
             for (auto& preview : PreviewJobs(catalogue, options.sheets)) {
                 jobs.push_back({2560.0 * 1440 * 2, std::move(preview)});
+            }
+            for (auto& review : MascotReviewJobs(catalogue, options.sheets)) {
+                jobs.push_back({2560.0 * 1440, std::move(review)});
             }
         }
         std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.cost > b.cost; });

@@ -938,54 +938,6 @@ void DeclareSocks(Catalogue& catalogue) {
     }
 }
 
-void DeclareSupports(Catalogue& catalogue) {
-    auto platform = [](cairo_t* cr, double w, double h, const PackTheme& theme, bool snow) {
-        Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 14, 26, w - 28, h - 40, 28); }, theme.ground,
-            StickerStyle{.outline = 7});
-        Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 8, 14, w - 16, 40, 20); }, theme.accent, StickerStyle{.outline = 7});
-        if (snow) {
-            Sticker(
-                cr,
-                [&](cairo_t* c) {
-                    cairo_move_to(c, 10, 30);
-                    for (int k = 0; k <= 8; ++k) {
-                        cairo_line_to(c, 10 + (w - 20) * k / 8.0, 14 + ((k % 2) ? 18 : 0));
-                    }
-                    cairo_line_to(c, w - 10, 2 + 8);
-                    cairo_line_to(c, 10, 8);
-                    cairo_close_path(c);
-                },
-                kWhite, StickerStyle{.outline = 5});
-        }
-    };
-    AtlasSpec& s = catalogue.NewAtlas("char_supports");
-    for (int i = 0; i < kPackThemes; ++i) {
-        s.Add("platform" + std::to_string(i), 360, 110,
-              [i, platform](cairo_t* cr, double w, double h) { platform(cr, w, h, ThemeFor(i), false); });
-    }
-    AtlasSpec& x = catalogue.NewAtlas("char_supports_xmas");
-    for (int i = 0; i < 2; ++i) {
-        x.Add("winter" + std::to_string(i), 360, 110,
-              [platform](cairo_t* cr, double w, double h) { platform(cr, w, h, ThemeFor(12), true); });
-    }
-    AtlasSpec& f = catalogue.NewAtlas("char_support_fizzwork");
-    for (int i = 0; i < 8; ++i) {
-        f.Add("machine_platform" + std::to_string(i), 360, 110, [i](cairo_t* cr, double w, double h) {
-            Color c = Hsv(0.08 * i + 0.55, 0.5, 0.85);
-            Sticker(
-                cr, [&](cairo_t* p) { RoundRectPath(p, 14, 22, w - 28, h - 36, 16); }, kDarkMetal);
-            Sticker(
-                cr, [&](cairo_t* p) { RoundRectPath(p, 12, 12, w - 24, 36, 14); }, c);
-            for (int k = 0; k < 5; ++k) {
-                Flat(
-                    cr, [&](cairo_t* p) { CirclePath(p, 50 + k * 65, 74, 8); }, Hex(0xffd23f));
-            }
-        });
-    }
-}
-
 } // namespace
 
 void DeclareMoreLevelObjects(Catalogue& catalogue) {
@@ -1005,7 +957,6 @@ void DeclareMoreLevelObjects(Catalogue& catalogue) {
     DeclareRobohand(catalogue);
     DeclareBambooTube(catalogue);
     DeclareSocks(catalogue);
-    DeclareSupports(catalogue);
 }
 
 } // namespace Vinesnap::ContentGen
