@@ -120,6 +120,9 @@ std::vector<Required> RequiredAtlases() {
         {"char_idle_xmas", 62},
         {"char_animations_tovrik", 40},
         {"char_animations_fizzwork", 54},
+        // The skins' pieces; quad 0 is the clear stage quad.
+        {"char_animations_smooth", 2},
+        {"char_animations_body_prehistoric", 2},
         // Mascot overlays and platforms.
         {"fx_sleep", 1},
         {"fx_bubbles", 1},
@@ -149,23 +152,11 @@ std::vector<Required> RequiredAtlases() {
     return table;
 }
 
-// Catalogue images the code never draws, and the skin atlases that the skins' own checks
-// cover; neither is expected here.
+// Catalogue images the code never draws.
 const std::set<std::string> kNotDrawnHere = {
-    "loaderbar_full",
-    "menu_notification",
-    "menu_achievement",
-    "menu_scrollbar",
-    "menu_leaderboard",
-    "menu_processing_hd",
-    "menu_scrollbar_changename",
-    "menu_button_achiv_cup",
-    "hat_halloween",
-    "hat_xmas",
+    "loaderbar_full",     "menu_notification",         "menu_achievement",      "menu_scrollbar", "menu_leaderboard",
+    "menu_processing_hd", "menu_scrollbar_changename", "menu_button_achiv_cup", "hat_halloween",  "hat_xmas",
     "box_label",
-    // skins
-    "char_animations_smooth",
-    "char_animations_body_prehistoric",
 };
 
 std::vector<std::string> CatalogueImages() {

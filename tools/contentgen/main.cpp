@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
         DeclareBackgrounds(catalogue);
         DeclareCursors(catalogue);
         DeclareMascot(catalogue);
+        DeclareSkins(catalogue);
         DeclarePlatforms(catalogue);
 
         // Text tier.
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
                   nlohmann::ordered_json{{"images", dimensions}}.dump(1) + "\n");
         WriteText(options.out / "content-index.json", index.dump(1) + "\n");
         WriteFlashXml(catalogue, options.out / "images" / "animations");
+        WriteSkins(catalogue, options.out / "images" / "animations");
         if (!options.source.empty()) {
             CopyHandWrittenSources(options.source, options.out);
         }
@@ -204,6 +206,9 @@ int main(int argc, char** argv) {
             }
             for (auto& review : MascotReviewJobs(catalogue, options.sheets)) {
                 jobs.push_back({2560.0 * 1440, std::move(review)});
+            }
+            for (auto& review : SkinReviewJobs(catalogue, options.sheets)) {
+                jobs.push_back({1440.0 * 600, std::move(review)});
             }
         }
         std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.cost > b.cost; });

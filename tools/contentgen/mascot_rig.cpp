@@ -384,23 +384,6 @@ void DrawBrow(cairo_t* cr) {
         Hex(0x4a3048), 6, 2);
 }
 
-Piece MakePiece(std::string name, Attach attach, double restX, double restY, double boxX, double boxY, int boxW,
-                int boxH, std::function<void(cairo_t*, const Pose&)> art,
-                std::function<Local(const Pose&)> local = {}) {
-    Piece p;
-    p.name = std::move(name);
-    p.attach = attach;
-    p.restX = restX;
-    p.restY = restY;
-    p.boxX = boxX;
-    p.boxY = boxY;
-    p.boxW = boxW;
-    p.boxH = boxH;
-    p.art = std::move(art);
-    p.local = std::move(local);
-    return p;
-}
-
 // Seasonal props of the classic look.
 void DrawScarf(cairo_t* cr, double flap) {
     const Color red = Hex(0xe2404f), stripe = Hex(0xfff1e6);
@@ -609,6 +592,33 @@ void DrawWinterHatAtRest(cairo_t* cr) {
     cairo_restore(cr);
 }
 
+Piece MakePiece(std::string name, Attach attach, double restX, double restY, double boxX, double boxY, int boxW,
+                int boxH, std::function<void(cairo_t*, const Pose&)> art, std::function<Local(const Pose&)> local) {
+    Piece p;
+    p.name = std::move(name);
+    p.attach = attach;
+    p.restX = restX;
+    p.restY = restY;
+    p.boxX = boxX;
+    p.boxY = boxY;
+    p.boxW = boxW;
+    p.boxH = boxH;
+    p.art = std::move(art);
+    p.local = std::move(local);
+    return p;
+}
+
+void BodyOutlinePath(cairo_t* cr) {
+    BodyPath(cr);
+}
+
+double HeadOutlineBelowCrown(double dx) {
+    const double up = kBodyWidestY - kBodyTopY; // height of the upper half
+    const double u = std::min(std::abs(dx) / kBodyRX, 1.0);
+    const double y = kBodyPivotY + kBodyWidestY - up * std::sqrt(1 - u * u);
+    return y - kCrownY;
+}
+
 Pose Blend(const Pose& a, const Pose& b, double t) {
     Pose out;
 #define VINESNAP_MASCOT_POSE_BLEND(name, initial) out.name = a.name + (b.name - a.name) * t;
@@ -687,8 +697,9 @@ int VariantFor(const Piece& piece, const Pose& pose) {
     return best;
 }
 
-void DrawPose(cairo_t* cr, const std::vector<Piece>& pieces, const Pose& pose) {
+void DrawPose(cairo_t* cr, const std::vector<Piece>& pieces, const Pose& pose, bool asCut) {
     for (const Piece& piece : pieces) {
+        const Pose& look = asCut && !piece.variants.empty() ? piece.variants[size_t(VariantFor(piece, pose))] : pose;
         const Placement at = Place(piece, pose);
         if (at.alpha <= 0.004 || std::abs(at.sx) < 0.01 || std::abs(at.sy) < 0.01) {
             continue;
@@ -699,11 +710,11 @@ void DrawPose(cairo_t* cr, const std::vector<Piece>& pieces, const Pose& pose) {
         cairo_scale(cr, at.sx, at.sy);
         if (at.alpha < 0.996) {
             cairo_push_group(cr);
-            piece.art(cr, pose);
+            piece.art(cr, look);
             cairo_pop_group_to_source(cr);
             cairo_paint_with_alpha(cr, at.alpha);
         } else {
-            piece.art(cr, pose);
+            piece.art(cr, look);
         }
         cairo_restore(cr);
     }

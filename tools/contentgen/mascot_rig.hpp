@@ -24,9 +24,10 @@ inline constexpr double kBodyPivotY = 424;
 // Every field is a number so that poses blend: see Blend.
 #define VINESNAP_MASCOT_POSE_FIELDS(X)                                                                                 \
     X(bodyX, 0)                                                                                                        \
-    X(bodyY, 0)                                   /* offset of the body's pivot (negative y is up) */                  \
-        X(squash, 0)                              /* above 0 wider and shorter, below 0 taller and narrower */         \
-        X(lean, 0) X(lookX, 0) X(lookY, 0)        /* pupils, -1..1 */                                                  \
+    X(bodyY, 0)  /* offset of the body's pivot (negative y is up) */                                                   \
+    X(squash, 0) /* above 0 wider and shorter, below 0 taller and narrower */                                          \
+    X(lean, 0)                                                                                                         \
+    X(lookX, 0) X(lookY, 0)                       /* pupils, -1..1 */                                                  \
         X(lidL, 0) X(lidR, 0)                     /* 0 open .. 1 closed */                                             \
         X(lash, 0)                                /* closed lids: -1 asleep (lash low), +1 happy (an arc) */           \
         X(mouthOpen, 0)                           /* 0 closed .. 1 wide open */                                        \
@@ -89,6 +90,10 @@ struct Piece {
     std::function<double(const Pose&, const Pose&)> near; // distance of a pose to a variant
 };
 
+// A piece whose art is drawn with its pivot at the origin inside the box (boxX, boxY, boxW, boxH).
+Piece MakePiece(std::string name, Attach attach, double restX, double restY, double boxX, double boxY, int boxW,
+                int boxH, std::function<void(cairo_t*, const Pose&)> art, std::function<Local(const Pose&)> local = {});
+
 // Where a piece lands for a pose: its pivot on the cell, turn, scale and opacity.
 struct Placement {
     double x = 0, y = 0;
@@ -102,8 +107,9 @@ Placement Place(const Piece& piece, const Pose& pose);
 // The variant of a piece that stands for a pose (0 for pieces without variants).
 int VariantFor(const Piece& piece, const Pose& pose);
 
-// Draws the pieces in order for a pose onto a cell-sized origin.
-void DrawPose(cairo_t* cr, const std::vector<Piece>& pieces, const Pose& pose);
+// Draws the pieces in order for a pose onto a cell-sized origin. As cut, pieces with variants show
+// the variant that stands for the pose, as the skins' atlas pieces show it.
+void DrawPose(cairo_t* cr, const std::vector<Piece>& pieces, const Pose& pose, bool asCut = false);
 
 // The colours of one body: the classic lime, or a skin's own.
 struct BodyColors {
@@ -124,6 +130,14 @@ struct Costume {
 };
 
 std::vector<Piece> BuildRig(const Costume& costume);
+
+// The body's outline as a path, relative to the body's pivot (costume art clips to it).
+void BodyOutlinePath(cairo_t* cr);
+// How far below the crown the head's outline lies at a distance dx from the middle (costume art
+// that sits on the head follows it).
+double HeadOutlineBelowCrown(double dx);
+// The crown: the top of the head between the eyes, where hats sit.
+inline constexpr double kCrownX = 180, kCrownY = 212;
 
 // The classic look's seasonal props (scarf, bell, winter hat, snowflake, breath, sparkles).
 Costume ClassicCostume();

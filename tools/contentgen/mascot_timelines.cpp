@@ -473,8 +473,8 @@ Motion XmasShiver() {
                 const double puff = Window(t, 0.8, 0.95, 1.15, 1.3);
                 Pose p;
                 WearScarf(p, t, d);
-                p.bodyX = 3.5 * Wave(t, 0.1) * shiver;
-                p.squash = 0.05 * shiver + 0.01 * Wave(t, 0.1, 0.25) * shiver;
+                p.bodyX = 3.5 * Wave(t, 0.13) * shiver;
+                p.squash = 0.05 * shiver + 0.01 * Wave(t, 0.11, 0.25) * shiver;
                 p.armL = p.armR = -14 * shiver;
                 p.lidL = p.lidR = 0.4 * shiver;
                 p.mouthOpen = 0.12 * shiver + 0.34 * puff;
@@ -484,7 +484,7 @@ Motion XmasShiver() {
                 p.browTilt = -0.8;
                 p.breath = std::clamp((t - 0.85) / 0.5, 0.0, 1.0) * (t < 1.35 ? 1 : 0);
                 p.blush = 0.5 + 0.3 * shiver;
-                p.sprout = 3 * Wave(t, 0.1) * shiver;
+                p.sprout = 3 * Wave(t, 0.13) * shiver;
                 return p;
             }};
 }
@@ -554,7 +554,8 @@ Motion Curious() {
                 const double up = Window(t, 0.05, 0.3, 0.9, 1.15);
                 const double scratch = Window(t, 0.3, 0.35, 0.85, 0.9);
                 Pose p;
-                p.armR = 165 * up + 7 * Wave(t, 0.1) * scratch;
+                // Periods that never line up with the 0.05 s frames, so that no two frames repeat.
+                p.armR = 165 * up + 7 * Wave(t, 0.14) * scratch;
                 p.lookX = 0.5 * up;
                 p.lookY = -0.7 * up;
                 p.lean = -5 * up;
@@ -565,7 +566,8 @@ Motion Curious() {
                 p.mouthWide = 1 - 0.4 * up;
                 p.smile = 0.8 - 0.8 * up;
                 p.sprout = 14 * Wave(t, 0.6) * up;
-                p.tapL = 8 * std::max(0.0, Wave(t, 0.4)) * Window(t, 0.3, 0.4, 0.8, 0.9);
+                p.tapL = 8 * std::max(0.0, Wave(t, 0.37)) * Window(t, 0.3, 0.4, 0.8, 0.9);
+                p.lean -= 2 * Ease(t / 1.2) * up;
                 Breathe(p, t, 0.95, 1 - up);
                 return p;
             }};
@@ -573,19 +575,21 @@ Motion Curious() {
 
 Motion Giggle() {
     const double d = 1.5;
-    return {"giggle", d, false, [](double t) {
-                const double on = Window(t, 0, 0.12, 1.05, 1.4);
+    return {"giggle", d, false, [d](double t) {
+                // The laugh swells and fades, so its shakes never repeat a frame.
+                const double on = Window(t, 0, 0.15, 1.05, d);
+                const double swell = 0.75 + 0.35 * std::sin(t * 2.3);
                 Pose p;
-                p.squash = on * (0.07 + 0.05 * Wave(t, 0.15));
-                p.lean = on * 5 * Wave(t, 0.3);
-                p.bodyY = on * 2 * Wave(t, 0.15, 0.25);
+                p.squash = on * (0.07 + 0.05 * swell * Wave(t, 0.16));
+                p.lean = on * 5 * swell * Wave(t, 0.31);
+                p.bodyY = on * 2 * Wave(t, 0.16, 0.25);
                 p.lidL = p.lidR = on;
                 p.lash = 1;
                 p.mouthOpen = 0.55 * on + 0.08 * on * Wave(t, 0.15);
                 p.smile = 1;
-                p.armL = p.armR = on * (-8 + 10 * Wave(t, 0.3, 0.25));
+                p.armL = p.armR = on * (-8 + 10 * Wave(t, 0.31, 0.25));
                 p.blush = 0.5 + 0.45 * on;
-                p.sprout = 12 * on * Wave(t, 0.3, 0.1);
+                p.sprout = 12 * on * Wave(t, 0.31, 0.1);
                 return p;
             }};
 }
