@@ -5,7 +5,12 @@
 
 #include "content/generated_content.hpp"
 #include "core/common/resources.hpp"
+#include "core/framework/visual/flash_xml_image.hpp"
 #include "core/framework/visual/flash_xml_importer.hpp"
+#include "core/framework/visual/flash_xml_stage_root.hpp"
+#include "core/framework/visual/flash_xml_target_animation_backend.hpp"
+#include "core/framework/visual/texture_2d.hpp"
+#include "support/fake_asset_platform.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -246,6 +251,87 @@ TEST_P(Skin, TimelinesChainAsTheBackEndPlaysThem) {
 
 INSTANTIATE_TEST_SUITE_P(Generated, Skin, testing::ValuesIn(SkinFiles()),
                          [](const testing::TestParamInfo<SkinFile>& info) { return info.param.id; });
+
+// The skins' atlases with the generated quads, as the game's textures for the stage and parts.
+class SkinStage : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"char_animations_smooth", "char_animations_body_prehistoric"}) {
+            const auto atlas = ReadAtlas(name);
+            const auto png = ReadPngHeader(GeneratedRoot() / "images" / (std::string(name) + ".png"));
+            ASSERT_TRUE(atlas && png) << name;
+            std::vector<Testing::FakeQuad> quads;
+            for (const auto& r : atlas->Rects) {
+                quads.emplace_back(r);
+            }
+            const std::string path = std::string("images/") + name;
+            assets.AddImage(path, png->width, png->height, quads);
+            textures[name] = assets.LoadTexture(path);
+        }
+        Framework::Visual::Image::SetTextureSource([this](std::string_view name) -> Framework::Visual::Texture2D* {
+            auto it = textures.find(std::string(name));
+            return it == textures.end() ? nullptr : it->second.get();
+        });
+    }
+    void TearDown() override { Framework::Visual::Image::SetTextureSource(nullptr); }
+
+    Testing::FakeAssetPlatform assets;
+    std::map<std::string, std::unique_ptr<Framework::Visual::Texture2D>> textures;
+};
+
+TEST_F(SkinStage, EverySkinJumpsWhenExcitedOpensItsMouthAndCriesWhenSad) {
+    using Backend = Framework::Visual::FlashXmlTargetAnimationBackend;
+    for (const SkinFile& skin : SkinFiles()) {
+        const FlashXmlAnimationDefinition* definition = Import(skin.file);
+        ASSERT_NE(definition, nullptr);
+        const auto& ids = skin.entry["timelines"];
+        auto stage = Backend::CreateStageRoot(*definition);
+        Backend::PartsList parts;
+        Backend::BuildParts(*definition, *stage, parts, ids["IdleLoop"], ids["Sleeping"]);
+        Backend::BuildRootTimelines(*definition, *stage, ids["IdleLoop"], ids["Sleeping"]);
+        auto part = [&](const std::string& name) -> Framework::Visual::FlashXmlImage& {
+            for (size_t i = 0; i < parts.size(); ++i) {
+                if (definition->Parts[i].Name == name) {
+                    return *parts[i];
+                }
+            }
+            ADD_FAILURE() << skin.id << " has no part " << name;
+            return *parts.front();
+        };
+        auto play = [&](const char* state) {
+            Backend::PlayTimeline(parts, ids[state].get<int>());
+            Backend::PlayRootTimeline(*stage, ids[state].get<int>());
+        };
+        auto run = [&](double seconds) {
+            for (int i = 0; i < int(seconds * 60 + 0.5); ++i) {
+                stage->Update(1.0f / 60);
+            }
+        };
+        play("IdleLoop");
+        run(0.1);
+        auto& body = part("body");
+        const float restY = body.y;
+        EXPECT_TRUE(body.visible) << skin.id;
+        EXPECT_FALSE(part("tear_l").visible) << skin.id << ": tears while idle";
+
+        play("Excited");
+        run(0.33);
+        EXPECT_LT(body.y, restY - 20) << skin.id << " does not leave the ground when excited";
+        run(*definition->RootTimelineDurations.Find(ids["Excited"].get<int>()));
+        EXPECT_NEAR(body.y, restY, 1.5) << skin.id << " does not land where it stood";
+
+        auto& mouth = part("mouth");
+        const int closedQuad = mouth.drawQuad;
+        play("MouthOpening");
+        run(1.0);
+        EXPECT_NE(mouth.drawQuad, closedQuad) << skin.id << ": the mouth never opens";
+
+        play("Sad");
+        run(1.0);
+        EXPECT_TRUE(part("tear_l").visible) << skin.id << " does not cry";
+        EXPECT_GT(part("tear_l").color.a, 0.5f) << skin.id;
+    }
+}
 
 TEST(SkinAtlases, QuadZeroIsTheClearStageQuad) {
     for (const char* name : {"char_animations_smooth", "char_animations_body_prehistoric"}) {
