@@ -191,11 +191,13 @@ std::string Sleep(const Catalogue& c) {
         PartTimeline& t = z.Timeline(0);
         double start = i * 0.6;
         double rise = 1.2;
-        t.pos.Key({90, 250}, 0)
-            .Key({90, 250}, start)
-            .Key({200, 60}, rise, 0)
-            .Key({90, 250}, 0)
-            .Key({90, 250}, cycle - start - rise);
+        // The stage is shown 1.73 times larger and centred on the mascot: the z's rise from just
+        // above the right of its head.
+        t.pos.Key({165, 112}, 0)
+            .Key({165, 112}, start)
+            .Key({238, 14}, rise, 0)
+            .Key({165, 112}, 0)
+            .Key({165, 112}, cycle - start - rise);
         t.scale.Key({0.4, 0.4}, 0)
             .Key({0.4, 0.4}, start)
             .Key({1, 1}, rise)
@@ -219,8 +221,9 @@ std::string Bubbles(const Catalogue& c) {
     for (int i = 0; i < 3; ++i) {
         Part& b = a.AddPart("bubble" + std::to_string(i), src, i == 1 ? 2 : 1);
         PartTimeline& t = b.Timeline(0);
-        double start = i * 0.25, x = 80 + i * 25;
-        t.pos.Key({x, 280}, 0).Key({x, 280}, start).Key({x + 20, 150}, 0.5).Key({x - 10, 40}, 0.6);
+        // Centred on the mascot and shown 1.73 times larger, the bubbles leave its mouth.
+        double start = i * 0.25, x = 92 + i * 10;
+        t.pos.Key({x, 178}, 0).Key({x, 178}, start).Key({x + 24, 110}, 0.5).Key({x + 6, 30}, 0.6);
         t.scale.Key({0, 0}, 0).Key({0, 0}, start).Key({1, 1}, 0.3, 3);
         t.color.Key({1, 1, 1, 1}, 0).Key({1, 1, 1, 1}, start + 1.1).Key({1, 1, 1, 0}, 0.2);
         a.DrawQuad(b, t, i == 1 ? 2 : 1, 0);
