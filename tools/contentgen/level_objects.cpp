@@ -315,40 +315,103 @@ void DeclareHooks(Catalogue& catalogue) {
 }
 
 void DeclareGunAndSticker(Catalogue& catalogue) {
+    // The launcher, seen from above: a round mount that never turns, a stubby barrel that turns
+    // about its breech to aim (drawn with its muzzle to the left, the way the game turns it towards
+    // the candy) with the suction cup loaded in the muzzle, and a hub over the rope's start whose
+    // lamp goes out once fired. The barrel is hidden after the shot.
     AtlasSpec& gun = catalogue.NewAtlas("obj_gun");
-    gun.Add("base", 160, 110, [](cairo_t* cr, double w, double h) {
+    const Color steel = Hex(0x8e9bab), dark = Hex(0x4f5a68), cupRed = Hex(0xff5a6e);
+    gun.Add("base", 150, 150, [steel, dark](cairo_t* cr, double w, double h) {
+        const double cx = w / 2, cy = h / 2;
         Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 10, 30, w - 20, h - 40, 22); }, Hex(0x5f6b7a));
-    });
-    gun.Add("barrel", 90, 200, [](cairo_t* cr, double w, double h) {
+            cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 64); }, dark, StickerStyle{.outline = 6, .shadow = true});
         Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 16, 10, w - 32, h - 20, 20); }, Hex(0x8b97a6));
-        Flat(
-            cr, [&](cairo_t* c) { cairo_rectangle(c, 17, 40, w - 34, 14); }, Hex(0xff6b6b));
-    });
-    gun.Add("front", 120, 70, [](cairo_t* cr, double w, double h) {
-        Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 12, 12, w - 24, h - 24, 14); }, Hex(0xffb347));
-    });
-    gun.Add("front_fired", 120, 70, [](cairo_t* cr, double w, double h) {
-        Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 12, 12, w - 24, h - 24, 14); }, Hex(0x9aa3ad));
-    });
-    for (int i = 0; i < 7; ++i) {
-        gun.Add("cup" + std::to_string(i), 120, 120, [i](cairo_t* cr, double w, double h) {
-            double t = Phase(i, 6);
-            double open = std::sin(std::min(1.0, t) * kPi / 2);
+            cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 50); }, steel, StickerStyle{.outline = 4});
+        for (int k = 0; k < 8; ++k) {
+            const double a = k * kPi / 4 + kPi / 8;
             Sticker(
-                cr,
-                [&](cairo_t* c) {
-                    cairo_move_to(c, w / 2 - 20 - 25 * open, 20);
-                    cairo_line_to(c, w / 2 + 20 + 25 * open, 20);
-                    cairo_line_to(c, w / 2 + 16, h - 25);
-                    cairo_line_to(c, w / 2 - 16, h - 25);
-                    cairo_close_path(c);
-                },
-                Hex(0xff6b6b));
+                cr, [&](cairo_t* c) { CirclePath(c, cx + 57 * std::cos(a), cy + 57 * std::sin(a), 4.5); },
+                Hex(0xd5dce5), StickerStyle{.outline = 2, .highlight = false});
+        }
+    });
+    gun.Add("barrel", 220, 96, [steel, dark, cupRed](cairo_t* cr, double, double h) {
+        const double cy = h / 2;
+        // Breech block round the pivot (the image's centre), the tube out to the left, a flared
+        // muzzle with the cup's rim showing in its mouth.
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 36, cy - 24, 96, 48, 14); }, steel, StickerStyle{.outline = 5});
+        for (double x : {62.0, 92.0}) {
+            Flat(
+                cr, [&](cairo_t* c) { cairo_rectangle(c, x, cy - 24, 8, 48); }, Darker(steel, 0.22));
+        }
+        Sticker(
+            cr,
+            [&](cairo_t* c) {
+                cairo_move_to(c, 38, cy - 24);
+                cairo_line_to(c, 12, cy - 36);
+                cairo_curve_to(c, 4, cy - 20, 4, cy + 20, 12, cy + 36);
+                cairo_line_to(c, 38, cy + 24);
+                cairo_close_path(c);
+            },
+            Lighter(steel, 0.1), StickerStyle{.outline = 5});
+        Sticker(
+            cr, [&](cairo_t* c) { EllipsePath(c, 10, cy, 8, 32); }, Hex(0x2a2f3a), StickerStyle{.outline = 4});
+        Sticker(
+            cr, [&](cairo_t* c) { EllipsePath(c, 9, cy, 5, 22); }, cupRed, StickerStyle{.outline = 2.5});
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 104, cy - 32, 44, 64, 16); }, dark, StickerStyle{.outline = 5});
+    });
+    for (bool fired : {false, true}) {
+        gun.Add(fired ? "front_fired" : "front", 70, 70, [fired, steel](cairo_t* cr, double w, double h) {
+            const double cx = w / 2, cy = h / 2;
+            Sticker(
+                cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 26); }, Lighter(steel, 0.15), StickerStyle{.outline = 5});
+            const Color lamp = fired ? Hex(0x59606b) : Hex(0x5fe07a);
+            if (!fired) {
+                Glow(cr, cx, cy, 24, WithAlpha(lamp, 0.7));
+            }
+            Sticker(
+                cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 12); }, lamp, StickerStyle{.outline = 3.5});
+            if (fired) {
+                // A spent lamp behind a cross.
+                Line(
+                    cr,
+                    [&](cairo_t* c) {
+                        cairo_move_to(c, cx - 7, cy - 7);
+                        cairo_line_to(c, cx + 7, cy + 7);
+                        cairo_move_to(c, cx + 7, cy - 7);
+                        cairo_line_to(c, cx - 7, cy + 7);
+                    },
+                    Hex(0x2a2f3a), 3.5);
+            }
         });
+    }
+    // The cup flies to the candy and sticks to the side facing the gun: it is drawn on the candy's
+    // centre, turned so that the gun is above, so its rim rests on the candy's top edge. It grows,
+    // squashes as it lands and settles.
+    const int cupCanvas = 200;
+    const double grow[7] = {0.35, 0.6, 0.85, 1.08, 1.12, 0.97, 1.0};
+    const double squash[7] = {0, 0, 0, 0.1, 0.18, -0.04, 0};
+    for (int i = 0; i < 7; ++i) {
+        gun.PlaceOn("cup" + std::to_string(i), cupCanvas, cupCanvas, 50, 0, 100, 66,
+                    [cupRed, g = grow[i], q = squash[i]](cairo_t* cr, double w, double h) {
+                        cairo_translate(cr, w / 2, h - 4);
+                        cairo_scale(cr, g * (1 + q), g * (1 - q));
+                        auto cup = [](cairo_t* c) {
+                            cairo_move_to(c, -40, 0);
+                            cairo_curve_to(c, -38, -14, -20, -30, -10, -36);
+                            cairo_line_to(c, 10, -36);
+                            cairo_curve_to(c, 20, -30, 38, -14, 40, 0);
+                            cairo_close_path(c);
+                        };
+                        Sticker(cr, cup, cupRed, StickerStyle{.outline = 4.5});
+                        Sticker(
+                            cr, [](cairo_t* c) { RoundRectPath(c, -42, -6, 84, 8, 4); }, Darker(cupRed, 0.2),
+                            StickerStyle{.outline = 3.5, .highlight = false});
+                        Sticker(
+                            cr, [](cairo_t* c) { RoundRectPath(c, -8, -54, 16, 20, 5); }, Hex(0xd5dce5),
+                            StickerStyle{.outline = 3.5, .highlight = false});
+                    });
     }
 
     AtlasSpec& s = catalogue.NewAtlas("obj_sticker");

@@ -392,68 +392,109 @@ void DeclareConveyor(Catalogue& catalogue) {
     // stretch along it, the rollers cap both ends, the corners are mirrored into place, and the
     // surface tiles stack along the height and scroll towards +y for a forward belt.
     AtlasSpec& a = catalogue.NewAtlas("obj_conveyor");
-    const Color belt = Hex(0x4a4f63);
+    const Color rubber = Hex(0x3d4152), frame = Hex(0x6f7c8c);
     a.Add("end_roller", 110, 44, [](cairo_t* cr, double w, double h) {
-        Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 6, 6, w - 12, h - 12, (h - 12) / 2); }, kMetal,
-            StickerStyle{.outline = 5});
-        for (int k = 1; k < 4; ++k) {
+        // A roller drum across the belt's end, shaded round, with its axle in the middle.
+        auto drum = [&](cairo_t* c) { RoundRectPath(c, 5, 6, w - 10, h - 12, (h - 12) / 2); };
+        Sticker(cr, drum, kMetal, StickerStyle{.outline = 5, .highlight = false});
+        FillGradient(cr, drum, 0, 6, 0, h - 6, Color{1, 1, 1, 0.35}, Color{0, 0, 0, 0.25});
+        for (int k = 1; k < 6; ++k) {
             Line(
                 cr,
                 [&](cairo_t* c) {
-                    cairo_move_to(c, w * k / 4, 12);
-                    cairo_line_to(c, w * k / 4, h - 12);
+                    cairo_move_to(c, w * k / 6, 10);
+                    cairo_line_to(c, w * k / 6, h - 10);
                 },
-                Darker(kMetal, 0.25), 3);
+                WithAlpha(Darker(kMetal, 0.35), 0.6), 2);
         }
+        Sticker(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 10); }, kDarkMetal, StickerStyle{.outline = 3.5});
+        Flat(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 4); }, Hex(0xd5dce5));
     });
-    a.Add("corner", 36, 36, [](cairo_t* cr, double w, double h) {
-        (void)h;
+    a.Add("corner", 36, 36, [frame](cairo_t* cr, double w, double h) {
+        // A riveted bracket on the frame's bottom-right corner; the game mirrors it into the others.
         Sticker(
             cr,
             [&](cairo_t* c) {
-                cairo_move_to(c, 0, 0);
-                cairo_arc(c, 0, 0, w - 6, 0, kPi / 2);
+                cairo_move_to(c, w - 2, 2);
+                cairo_line_to(c, w - 2, h - 10);
+                cairo_curve_to(c, w - 2, h - 4, w - 4, h - 2, w - 10, h - 2);
+                cairo_line_to(c, 2, h - 2);
+                cairo_line_to(c, 2, h - 16);
+                cairo_line_to(c, w - 16, h - 16);
+                cairo_line_to(c, w - 16, 2);
                 cairo_close_path(c);
             },
-            kDarkMetal, StickerStyle{.outline = 4, .highlight = false});
+            Darker(frame, 0.1), StickerStyle{.outline = 2.5, .highlight = false});
+        Flat(
+            cr, [&](cairo_t* c) { CirclePath(c, w - 9, h - 9, 3.5); }, Hex(0xe1e6ec));
+        Flat(
+            cr, [&](cairo_t* c) { CirclePath(c, w - 9, 9, 2.5); }, Hex(0xe1e6ec));
+        Flat(
+            cr, [&](cairo_t* c) { CirclePath(c, 9, h - 9, 2.5); }, Hex(0xe1e6ec));
     });
-    a.Add("belt_body", 128, 128, [belt](cairo_t* cr, double w, double h) {
-        Flat(
-            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, belt);
-    });
-    a.Add("side_rail", 24, 128, [](cairo_t* cr, double w, double h) {
-        Flat(
-            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, kDarkMetal);
-        Flat(
-            cr, [&](cairo_t* c) { cairo_rectangle(c, w - 8, 0, 4, h); }, kMetal);
-        Flat(
-            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, 4, h); }, kInk);
-        for (int k = 0; k < 4; ++k) {
+    a.Add("belt_body", 128, 128, [rubber](cairo_t* cr, double w, double h) {
+        // The chassis under the belt, the same all along its length (it is stretched to it).
+        FillGradient(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, 0, 0, w, 0, Darker(rubber, 0.3),
+            Darker(rubber, 0.3));
+        for (double x : {w * 0.12, w * 0.88}) {
             Flat(
-                cr, [&](cairo_t* c) { CirclePath(c, w / 2, 16 + k * 32, 4); }, kInk);
+                cr, [&](cairo_t* c) { cairo_rectangle(c, x - 3, 0, 6, h); }, Darker(rubber, 0.5));
         }
     });
-    a.Add("surface_tile", 100, 60, [](cairo_t* cr, double w, double h) {
+    a.Add("side_rail", 24, 128, [frame](cairo_t* cr, double w, double h) {
+        // The side frame: a steel bar with a groove and its bevel, shaded across, plain along its
+        // length since the game stretches it to the belt.
+        FillGradient(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, 0, 0, w, 0, Lighter(frame, 0.25),
+            Darker(frame, 0.2));
         Flat(
-            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, Hex(0x6a7088));
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, 3, h); }, kInk);
         Flat(
-            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, h - 6, w, 6); }, Hex(0x585d74));
+            cr, [&](cairo_t* c) { cairo_rectangle(c, w - 3, 0, 3, h); }, kInk);
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, w / 2 - 2, 0, 4, h); }, Darker(frame, 0.4));
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, w / 2 + 2, 0, 2, h); }, Lighter(frame, 0.4));
+    });
+    a.Add("surface_tile", 100, 60, [rubber](cairo_t* cr, double w, double h) {
+        // Rubber with two raised ribs across it: as the tiles scroll, the ribs run along the belt.
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, rubber);
+        for (double y : {h * 0.25, h * 0.75}) {
+            Flat(
+                cr, [&](cairo_t* c) { cairo_rectangle(c, 0, y - 6, w, 12); }, Lighter(rubber, 0.2));
+            Flat(
+                cr, [&](cairo_t* c) { cairo_rectangle(c, 0, y - 6, w, 3); }, Lighter(rubber, 0.4));
+            Flat(
+                cr, [&](cairo_t* c) { cairo_rectangle(c, 0, y + 4, w, 3); }, Darker(rubber, 0.35));
+        }
+        // Worn edges of the rubber.
+        for (double x : {3.0, w - 3}) {
+            Flat(
+                cr, [&](cairo_t* c) { cairo_rectangle(c, x - 3, 0, 6, h); }, Darker(rubber, 0.25));
+        }
+    });
+    a.Add("arrow", 60, 60, [](cairo_t* cr, double w, double h) {
+        // A chevron printed on the rubber, pointing the way a forward belt runs.
         Line(
             cr,
             [&](cairo_t* c) {
-                cairo_move_to(c, 14, 18);
-                cairo_line_to(c, w / 2, 36);
-                cairo_line_to(c, w - 14, 18);
+                cairo_move_to(c, w / 2 - 20, h / 2 - 10);
+                cairo_line_to(c, w / 2, h / 2 + 8);
+                cairo_line_to(c, w / 2 + 20, h / 2 - 10);
             },
-            Hex(0x8a90aa), 8);
+            WithAlpha(Hex(0xffd23f), 0.9), 9);
     });
-    a.Add("arrow", 60, 60,
-          [](cairo_t* cr, double w, double h) { DrawArrow(cr, w / 2, h / 2, 24, kPi / 2, Hex(0xffd23f)); });
     a.Add("end_shadow", 100, 30, [](cairo_t* cr, double w, double h) {
+        // Where the belt bends round the roller it darkens and catches a thin light.
         FillGradient(
             cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, 0, 0, 0, h, Color{0, 0, 0, 0},
-            Color{0, 0, 0, 0.45});
+            Color{0, 0, 0, 0.55});
+        Flat(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, h - 4, w, 2); }, WithAlpha(kWhite, 0.25));
     });
 }
 

@@ -22,6 +22,7 @@ public:
         cairo_surface_destroy(surface_);
     }
     cairo_t* Cr() { return cr_; }
+    const ContentGen::Catalogue& Atlases() const { return catalogue_; }
 
     // Draws a frame with its centre at (cx, cy), mirrored left to right when asked.
     void Centre(const std::string& atlas, int quad, double cx, double cy, double scale = 1, double angle = 0,
@@ -53,7 +54,6 @@ public:
     }
     void Write(const fs::path& path) { WritePng(surface_, path); }
 
-private:
     // Draws a frame clipped to its piece, once place() has moved the origin to its top-left corner.
     void Draw(const std::string& atlas, int quad, FunctionRef<void(const Frame&)> place) {
         const Frame* f = FrameOf(atlas, quad);
@@ -74,6 +74,8 @@ private:
         }
         return &a->frames[size_t(quad)];
     }
+
+private:
     const Catalogue& catalogue_;
     cairo_surface_t* surface_;
     cairo_t* cr_;
@@ -86,6 +88,59 @@ void Rope(cairo_t* cr, double x0, double y0, double x1, double y1) {
     };
     Line(cr, path, kInk, 16);
     Line(cr, path, Hex(0xc98a4b), 9);
+}
+
+// A belt laid out as the game lays it out: a holder W x H (its height along the belt) turned 90
+// degrees about its centre, the pieces aligned and scaled in it, the surface tiles stacked along it.
+void Belt(Composer& c, double cx, double cy, double W, double H, int direction, double scroll) {
+    cairo_t* cr = c.Cr();
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, kPi / 2);
+    cairo_translate(cr, -W / 2, -H / 2);
+    // alignX/alignY: -1 left/top, 0 centre, 1 right/bottom, in the holder and on the piece.
+    auto piece = [&](int quad, int alignX, int alignY, double yOffset, double sx, double sy) {
+        c.Draw("obj_conveyor", quad, [&](const Frame& f) {
+            const double px = alignX < 0 ? 0 : alignX > 0 ? W : W / 2, py = alignY < 0 ? 0 : alignY > 0 ? H : H / 2;
+            const double fx = alignX < 0 ? 0 : alignX > 0 ? f.w : f.w / 2.0;
+            const double fy = alignY < 0 ? 0 : alignY > 0 ? f.h : f.h / 2.0;
+            cairo_translate(cr, px - fx + f.w / 2.0, py + yOffset - fy + f.h / 2.0);
+            cairo_scale(cr, sx, sy);
+            cairo_translate(cr, -f.w / 2.0, -f.h / 2.0);
+        });
+    };
+    const AtlasSpec* a = c.Atlases().Find("obj_conveyor");
+    auto size = [&](int q) { return std::pair{double(a->frames[size_t(q)].w), double(a->frames[size_t(q)].h)}; };
+    piece(2, 0, 0, 0, (W - 10) / size(2).first, H / size(2).second);
+    piece(0, 0, 1, 18, 0.6 * W / size(0).first, 1);
+    piece(0, 0, -1, -18, 0.6 * W / size(0).first, 1);
+    piece(3, -1, 0, 0, -1, (H - 36) / size(3).second);
+    piece(3, 1, 0, 0, 1, (H - 36) / size(3).second);
+    piece(1, 1, 1, 18, 1, 1);
+    piece(1, -1, 1, 18, -1, 1);
+    piece(1, -1, -1, -18, -1, -1);
+    piece(1, 1, -1, -18, 1, -1);
+    {
+        // The surface: tiles of the tile's height, scrolled, squeezed at both ends.
+        const auto [tw, th] = size(4);
+        const double sw = 0.8 * W, left = (W - sw) / 2, o = std::fmod(scroll, th);
+        cairo_save(cr);
+        cairo_rectangle(cr, left, 0, sw, H);
+        cairo_clip(cr);
+        for (double y = o - th; y < H; y += th) {
+            c.Draw("obj_conveyor", 4, [&](const Frame&) {
+                cairo_translate(cr, left, y);
+                cairo_scale(cr, sw / tw, 1);
+            });
+            if (direction != 0) {
+                c.Centre("obj_conveyor", 5, W / 2, y + th / 2, 1, direction < 0 ? kPi : 0);
+            }
+        }
+        cairo_restore(cr);
+    }
+    piece(6, 0, 1, 0, 0.8 * W / size(6).first, 1);
+    piece(6, 0, -1, 0, 0.8 * W / size(6).first, -1);
+    cairo_restore(cr);
 }
 
 } // namespace
@@ -254,6 +309,44 @@ std::vector<std::function<void()>> PreviewJobs(const Catalogue& catalogue, const
         c.Centre("menu_buttons", 2, 2090, 1280);
         StickerText(c.Cr(), "LEVEL CLEARED!", 1280, 480, 100, kWhite, 7);
         c.Write(dir / "preview_results.png");
+    });
+    jobs.push_back([&catalogue, dir] {
+        // The machines and objects as the scene assembles them, large enough to judge.
+        Composer c(catalogue);
+        c.Picture("images/backgrounds/bgr_05_p1");
+        {
+            // A gun aiming at a candy below and to the right: the barrel turns by the angle of
+            // the line from the candy to the gun.
+            const double gx = 260, gy = 220, kx = 460, ky = 520;
+            c.Centre("obj_gun", 0, gx, gy);
+            c.Centre("obj_gun", 1, gx, gy, 1, std::atan2(gy - ky, gx - kx));
+            c.Centre("obj_gun", 2, gx, gy);
+            c.Centre("candies/obj_candy_01_new", 0, kx, ky, 0.71);
+            c.Centre("candies/obj_candy_01_new", 1, kx, ky, 0.71);
+        }
+        {
+            // The same gun fired: the barrel is gone, a rope runs to the cup on the candy.
+            const double gx = 760, gy = 220, kx = 960, ky = 520;
+            const double aim = std::atan2(gy - ky, gx - kx);
+            c.Centre("obj_gun", 0, gx, gy);
+            Rope(c.Cr(), gx, gy, kx, ky);
+            c.Centre("obj_gun", 3, gx, gy);
+            c.Centre("candies/obj_candy_01_new", 0, kx, ky, 0.71);
+            c.Centre("candies/obj_candy_01_new", 1, kx, ky, 0.71);
+            cairo_save(c.Cr());
+            cairo_translate(c.Cr(), kx, ky);
+            cairo_rotate(c.Cr(), aim + kPi / 2);
+            c.AtOffset("obj_gun", 10, -100, -100);
+            cairo_restore(c.Cr());
+            for (int k = 0; k < 7; ++k) {
+                c.AtOffset("obj_gun", 4 + k, 1150 + k * 150, 120, 0.7);
+            }
+        }
+        Belt(c, 1000, 820, 120, 700, 1, 20);
+        Belt(c, 1000, 1150, 90, 500, -1, 40);
+        c.Centre("candies/obj_candy_02", 0, 900, 760, 0.71);
+        c.Centre("candies/obj_candy_02", 1, 900, 760, 0.71);
+        c.Write(dir / "preview_objects.png");
     });
     return jobs;
 }
