@@ -549,47 +549,98 @@ void DeclareBeeAndSpider(Catalogue& catalogue) {
 }
 
 // ---- Pump: nozzle up, its box (300, 300, 175, 175) in a 775 x 775 untrimmed frame ----------
+// A bellows standing on its wooden foot with its brass nozzle up, the way it blows: squeezed, the
+// top board comes down and the leather pleats fold up and bulge out.
 void PumpBody(cairo_t* cr, double cx, double cy, double squeeze) {
-    double bw = 170 * (1 + squeeze * 0.12), bh = 150 * (1 - squeeze * 0.3);
-    double bottom = cy + 95;
-    Sticker(
-        cr,
-        [&](cairo_t* c) {
-            cairo_move_to(c, cx - bw / 2, bottom);
-            cairo_curve_to(c, cx - bw * 0.7, bottom - bh * 0.6, cx - 30, bottom - bh, cx - 22, bottom - bh - 10);
-            cairo_line_to(c, cx + 22, bottom - bh - 10);
-            cairo_curve_to(c, cx + 30, bottom - bh, cx + bw * 0.7, bottom - bh * 0.6, cx + bw / 2, bottom);
-            cairo_close_path(c);
-        },
-        Hex(0xe8705a), StickerStyle{.outline = 8});
-    for (int k = 1; k <= 3; ++k) {
-        double y = bottom - bh * k / 4.0;
+    const Color leather = Hex(0xc9503e), wood = Hex(0xc98a4b), brass = Hex(0xf2c14e);
+    const double base = cy + 120, open = 150 * (1 - 0.45 * squeeze), top = base - 20 - open;
+    const int folds = 5;
+    const double out = 86 * (1 + 0.18 * squeeze), in = 62;
+    auto pleats = [&](cairo_t* c) {
+        cairo_move_to(c, cx - in, base - 16);
+        for (int k = 0; k <= 2 * folds; ++k) {
+            const double y = base - 16 - (base - 16 - (top + 12)) * k / (2 * folds);
+            cairo_line_to(c, cx - (k % 2 ? out : in), y);
+        }
+        for (int k = 2 * folds; k >= 0; --k) {
+            const double y = base - 16 - (base - 16 - (top + 12)) * k / (2 * folds);
+            cairo_line_to(c, cx + (k % 2 ? out : in), y);
+        }
+        cairo_close_path(c);
+    };
+    Sticker(cr, pleats, leather, StickerStyle{.outline = 7});
+    // The folds: a crease at every inner corner, a lit band at every outer one.
+    for (int k = 1; k < 2 * folds; ++k) {
+        const double y = base - 16 - (base - 16 - (top + 12)) * k / (2 * folds);
+        const double half = k % 2 ? out : in;
         Line(
             cr,
             [&](cairo_t* c) {
-                cairo_move_to(c, cx - bw * 0.4, y);
-                cairo_line_to(c, cx + bw * 0.4, y);
+                cairo_move_to(c, cx - half + 4, y);
+                cairo_line_to(c, cx + half - 4, y);
             },
-            Darker(Hex(0xe8705a), 0.25), 5);
+            k % 2 ? WithAlpha(Lighter(leather, 0.35), 0.9) : Darker(leather, 0.35), k % 2 ? 5 : 4);
+    }
+    // Foot board, top board with a handle, and the nozzle.
+    Sticker(
+        cr, [&](cairo_t* c) { RoundRectPath(c, cx - 112, base - 22, 224, 34, 12); }, wood, StickerStyle{.outline = 7});
+    Sticker(
+        cr, [&](cairo_t* c) { RoundRectPath(c, cx - 100, top - 4, 200, 28, 12); }, wood, StickerStyle{.outline = 7});
+    for (double x : {cx - 80, cx + 80}) {
+        Sticker(
+            cr, [&](cairo_t* c) { CirclePath(c, x, top + 10, 5); }, brass,
+            StickerStyle{.outline = 2.5, .highlight = false});
     }
     Sticker(
-        cr, [&](cairo_t* c) { RoundRectPath(c, cx - 30, bottom - bh - 70, 60, 66, 12); }, kMetal);
+        cr,
+        [&](cairo_t* c) {
+            cairo_move_to(c, cx - 30, top - 2);
+            cairo_line_to(c, cx - 12, top - 74);
+            cairo_line_to(c, cx + 12, top - 74);
+            cairo_line_to(c, cx + 30, top - 2);
+            cairo_close_path(c);
+        },
+        brass, StickerStyle{.outline = 6});
     Sticker(
-        cr, [&](cairo_t* c) { RoundRectPath(c, cx - 110, bottom - 6, 220, 34, 14); }, kWood);
+        cr, [&](cairo_t* c) { RoundRectPath(c, cx - 17, top - 84, 34, 14, 5); }, Darker(brass, 0.1),
+        StickerStyle{.outline = 5, .highlight = false});
+    Flat(
+        cr, [&](cairo_t* c) { EllipsePath(c, cx, top - 84, 9, 3.5); }, Hex(0x3b2a20));
 }
 
 void DeclarePump(Catalogue& catalogue) {
     AtlasSpec& a = catalogue.NewAtlas("obj_pump", 775, 775);
-    // The piece is centred on the box centre (387.5, 387.5).
+    // The piece is centred on the box centre (387.5, 387.5); the nozzle points up, the blow
+    // direction of the unturned pump.
     a.Place("rest", 250, 200, 275, 380, [](cairo_t* cr, double, double) { PumpBody(cr, 137.5, 187.5, 0); });
+    const double squeeze[3] = {1.0, 0.6, 0.25};
     for (int i = 1; i <= 3; ++i) {
-        a.Place("puff" + std::to_string(i), 250, 200, 275, 380, [i](cairo_t* cr, double, double) {
-            PumpBody(cr, 137.5, 187.5, i == 2 ? 1.0 : 0.55);
-            double t = i / 3.0;
-            for (int k = -1; k <= 1; ++k) {
+        a.Place("puff" + std::to_string(i), 250, 200, 275, 380, [i, q = squeeze[i - 1]](cairo_t* cr, double, double) {
+            PumpBody(cr, 137.5, 187.5, q);
+            // The blast leaves the nozzle: a bright cone at the squeeze, rings of air after it.
+            const double top = 187.5 + 120 - 20 - 150 * (1 - 0.45 * q), tip = top - 84;
+            const double t = (i - 1) / 2.0;
+            for (int k = 0; k < 3; ++k) {
+                const double y = tip - 12 - k * 13 - t * 18, r = 12 + k * 7 + t * 10;
+                cairo_save(cr);
+                cairo_translate(cr, 137.5, y);
+                cairo_scale(cr, 1, 0.4);
+                Line(
+                    cr, [&](cairo_t* c) { cairo_arc(c, 0, 0, r, kPi * 1.05, kPi * 1.95); },
+                    WithAlpha(kWhite, (0.95 - 0.25 * k) * (1 - 0.45 * t)), 7 - k);
+                cairo_restore(cr);
+            }
+            if (i == 1) {
                 Flat(
-                    cr, [&](cairo_t* c) { CirclePath(c, 137.5 + k * 24, 44 - t * 16, 10 + 8 * t); },
-                    Hex(0xffffff, 0.85 - t * 0.3));
+                    cr,
+                    [&](cairo_t* c) {
+                        cairo_move_to(c, 137.5 - 8, tip);
+                        cairo_line_to(c, 137.5 - 30, tip - 40);
+                        cairo_line_to(c, 137.5 + 30, tip - 40);
+                        cairo_line_to(c, 137.5 + 8, tip);
+                        cairo_close_path(c);
+                    },
+                    WithAlpha(kWhite, 0.55));
             }
         });
     }

@@ -348,6 +348,94 @@ std::vector<std::function<void()>> PreviewJobs(const Catalogue& catalogue, const
         c.Centre("candies/obj_candy_02", 1, 900, 760, 0.71);
         c.Write(dir / "preview_objects.png");
     });
+    jobs.push_back([&catalogue, dir] {
+        Composer c(catalogue);
+        c.Picture("images/backgrounds/bgr_02_p1");
+        // Hats and stockings as socks draw them, at 0.7.
+        for (int k = 0; k < 2; ++k) {
+            c.Centre("obj_hat", k, 200 + k * 230, 220, 0.7);
+            c.Centre("obj_sock_xmas", k, 680 + k * 230, 220, 0.7);
+            c.Centre("obj_hat_maskable", 2 * k, 1160 + k * 230, 220, 0.7);
+            // The band in its group's colour (the game tints the layer in full colour).
+            cairo_push_group(c.Cr());
+            c.Centre("obj_hat_maskable", 2 * k + 1, 1160 + k * 230, 220, 0.7);
+            cairo_pattern_t* band = cairo_pop_group(c.Cr());
+            SetColor(c.Cr(), k ? Hex(0x4fd19b) : Hex(0x4fb0e0));
+            cairo_mask(c.Cr(), band);
+            cairo_pattern_destroy(band);
+        }
+        {
+            // The bamboo elbow at 0.9: the socket, then both shells on the tube's own canvas,
+            // turned a quarter.
+            const double bx = 1800, by = 260, s = 0.9;
+            c.Centre("obj_bamboo_tube", 0, bx, by, s);
+            for (int turn = 0; turn < 2; ++turn) {
+                const double x = turn ? bx + 330 : bx;
+                if (turn) {
+                    c.Centre("obj_bamboo_tube", 0, x, by, s);
+                }
+                cairo_save(c.Cr());
+                cairo_translate(c.Cr(), x, by);
+                cairo_rotate(c.Cr(), turn * kPi / 2);
+                c.AtOffset("obj_bamboo_tube", 1, -125 * s, -125 * s, s);
+                c.AtOffset("obj_bamboo_tube", 2, -125 * s, -125 * s, s);
+                cairo_restore(c.Cr());
+            }
+        }
+        for (int k = 0; k < 4; ++k) {
+            c.AtOffset("obj_pump", k, 60 + k * 330 - 200, 380);
+        }
+        {
+            // A two-segment hand holding a candy: the joint, the tiled arms, the caps, the claw with
+            // the candy and its fingers over it.
+            const double hx = 1500, hy = 700;
+            c.Centre("obj_robohand", 4, hx, hy);
+            auto arm = [&](double x, double y, double angle, double length) {
+                cairo_save(c.Cr());
+                cairo_translate(c.Cr(), x, y);
+                cairo_rotate(c.Cr(), angle);
+                for (double t = 0; t < length; t += 40) {
+                    c.Centre("obj_robohand", 3, t + 20, 0);
+                }
+                cairo_restore(c.Cr());
+            };
+            const double a1 = 0.2, a2 = 0.9, l1 = 240, l2 = 200;
+            const double jx = hx + l1 * std::cos(a1), jy = hy + l1 * std::sin(a1);
+            arm(hx, hy, a1, l1);
+            c.Centre("obj_robohand", 1, hx, hy);
+            arm(jx, jy, a2, l2);
+            c.Centre("obj_robohand", 2, jx, jy);
+            const double ex = jx + l2 * std::cos(a2), ey = jy + l2 * std::sin(a2);
+            cairo_save(c.Cr());
+            cairo_translate(c.Cr(), ex, ey);
+            cairo_rotate(c.Cr(), a2);
+            c.AtOffset("obj_robohand", 6, -200, -200);
+            c.Centre("candies/obj_candy_03", 0, 0, 60, 0.71);
+            c.Centre("candies/obj_candy_03", 1, 0, 60, 0.71);
+            c.AtOffset("obj_robohand", 7, -200, -200);
+            cairo_restore(c.Cr());
+            c.AtOffset("obj_robohand", 5, 2150 - 200, 640 - 200);
+        }
+        {
+            // A snail on a candy: its face behind, the shell over it; waiting, then holding on.
+            for (int k = 0; k < 2; ++k) {
+                const double sx = 300 + k * 420, sy = 1000;
+                c.Centre("candies/obj_candy_04", 1, sx, sy + 60, 0.71);
+                if (k == 0) {
+                    c.AtOffset("obj_snail", 2, sx - 193, sy - 240, 0.8);
+                } else {
+                    c.AtOffset("obj_snail", 6, sx - 193, sy - 240, 0.8);
+                    c.AtOffset("obj_snail", 7, sx - 193, sy - 240, 0.8);
+                }
+                c.Centre("obj_snail", 8, sx, sy, 0.8);
+            }
+        }
+        for (int k = 0; k < 6; ++k) {
+            c.Centre("obj_ant", k, 1000 + k * 120, 1300, 1.4);
+        }
+        c.Centre("obj_ant", 6, 900, 1310);
+        c.Write(dir / "preview_objects2.png");
+    });
     return jobs;
 }
 
