@@ -172,27 +172,61 @@ void DeclareCovers(Catalogue& catalogue) {
         std::snprintf(name, sizeof name, "bgr_%02d_cover", pack + 1);
         AtlasSpec& a = catalogue.NewAtlas(name);
         const PackTheme& theme = ThemeFor(pack);
-        // The left half of the closed box; the right half is the same picture turned 180 degrees,
-        // so the half emblem on the right edge becomes a whole one in the middle of the screen.
-        a.Add("half", 1280, 1440, [&theme, pack](cairo_t* cr, double w, double h) {
-            Color card = Hex(0xe9b774);
+        // The left half of the closed box; the right half is the same picture turned 180 degrees.
+        // The print is laid out to survive that turn: bands along the top and bottom, and on the
+        // seam a medallion whose rays, ring of pictures and striped candy are symmetric under it.
+        const Color card = Mix(Hex(0xe9b774), theme.ground, 0.3);
+        a.Add("half", 1280, 1440, [&theme, pack, card](cairo_t* cr, double w, double h) {
             Flat(
                 cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, card);
             PackTheme light = theme;
-            light.pattern = Darker(card, 0.1);
+            light.pattern = Darker(card, 0.08);
             DrawMotif(cr, w, h, light, unsigned(pack), 1.4);
-            Line(
-                cr, [&](cairo_t* c) { RoundRectPath(c, 60, 60, w + 200, h - 120, 60); }, Darker(card, 0.25), 14);
-            Sticker(
-                cr, [&](cairo_t* c) { CirclePath(c, w, h / 2, 330); }, Hex(0xfff4dc), StickerStyle{.outline = 14});
-            DrawThemeEmblem(cr, w, h / 2, 260, theme);
+            for (double y : {90.0, h - 250}) {
+                Sticker(
+                    cr, [&](cairo_t* c) { cairo_rectangle(c, -20, y, w + 40, 160); }, theme.accent,
+                    StickerStyle{.outline = 10, .highlight = false});
+                for (int k = 0; k < 6; ++k) {
+                    DrawMotifIcon(cr, 110 + k * 200, y + 80, 54, theme.motif, Lighter(theme.accent, 0.55));
+                }
+            }
+            const double cx = w, cy = h / 2;
+            cairo_save(cr);
+            CirclePath(cr, cx, cy, 500);
+            cairo_clip(cr);
+            cairo_new_path(cr);
             Flat(
-                cr, [&](cairo_t* c) { cairo_rectangle(c, w - 12, 0, 12, h); }, Darker(card, 0.3));
+                cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 500); }, Lighter(theme.skyTop, 0.2));
+            for (int k = 0; k < 24; k += 2) {
+                Flat(
+                    cr,
+                    [&](cairo_t* c) {
+                        const double a0 = k * kPi / 12, a1 = a0 + kPi / 12;
+                        cairo_move_to(c, cx, cy);
+                        cairo_line_to(c, cx + 600 * std::cos(a0), cy + 600 * std::sin(a0));
+                        cairo_line_to(c, cx + 600 * std::cos(a1), cy + 600 * std::sin(a1));
+                        cairo_close_path(c);
+                    },
+                    WithAlpha(theme.skyBottom, 0.5));
+            }
+            cairo_restore(cr);
+            Line(
+                cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 500); }, kInk, 16);
+            Line(
+                cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 476); }, kCream, 14);
+            for (int k = 0; k < 4; ++k) {
+                const double ang = kPi / 2 + kPi / 8 + k * kPi / 4;
+                DrawMotifIcon(cr, cx + 340 * std::cos(ang), cy + 340 * std::sin(ang), 92, theme.motif, theme.accent);
+            }
+            CandyLook look{
+                CandyShape::Round, CandyPattern::Stripes, theme.accent, kCream, Lighter(theme.accent, 0.4), false};
+            DrawCandy(cr, look, cx, cy, 150);
+            Flat(
+                cr, [&](cairo_t* c) { cairo_rectangle(c, w - 10, 0, 10, h); }, WithAlpha(Darker(card, 0.35), 0.6));
         });
-        a.Add("flap", 240, 1440, [](cairo_t* cr, double w, double h) {
-            Color card = Hex(0xd9a35f);
+        a.Add("flap", 240, 1440, [card](cairo_t* cr, double w, double h) {
             Sticker(
-                cr, [&](cairo_t* c) { RoundRectPath(c, 8, 0, w - 16, h, 20); }, card,
+                cr, [&](cairo_t* c) { RoundRectPath(c, 8, 0, w - 16, h, 20); }, Darker(card, 0.08),
                 StickerStyle{.outline = 8, .highlight = false});
             Flat(
                 cr, [&](cairo_t* c) { cairo_rectangle(c, w / 2 - 30, 0, 60, h); }, Hex(0xfff4dc, 0.5));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace Vinesnap::ContentGen {
 
@@ -309,6 +310,54 @@ std::vector<std::function<void()>> PreviewJobs(const Catalogue& catalogue, const
         c.Centre("menu_buttons", 2, 2090, 1280);
         StickerText(c.Cr(), "LEVEL CLEARED!", 1280, 480, 100, kWhite, 7);
         c.Write(dir / "preview_results.png");
+    });
+    jobs.push_back([&catalogue, dir] {
+        // The seventeen pack backdrops at a fifth of their size, and their closed-box covers (the
+        // left half, and the same half turned 180 degrees on the right, as the loading screen shows).
+        const double k = 0.2, tw = 2560 * k, th = 1440 * k;
+        for (int page = 0; page < 2; ++page) {
+            cairo_surface_t* sheet =
+                cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(tw * 4 + 50), int((th + 30) * 5 + 10));
+            cairo_t* cr = cairo_create(sheet);
+            cairo_set_source_rgb(cr, 0.93, 0.92, 0.95);
+            cairo_paint(cr);
+            for (int pack = 0; pack < 17; ++pack) {
+                const double x = 10 + (pack % 4) * (tw + 10), y = 10 + (pack / 4) * (th + 30);
+                char name[64];
+                std::snprintf(name, sizeof name, page == 0 ? "images/backgrounds/bgr_%02d_p1" : "bgr_%02d_cover",
+                              pack + 1);
+                cairo_save(cr);
+                cairo_translate(cr, x, y);
+                cairo_rectangle(cr, 0, 0, tw, th);
+                cairo_clip(cr);
+                cairo_scale(cr, k, k);
+                if (page == 0) {
+                    for (const auto& p : catalogue.Pictures()) {
+                        if (p.path == name) {
+                            p.draw(cr, p.w, p.h);
+                        }
+                    }
+                } else if (const AtlasSpec* cover = catalogue.Find(name)) {
+                    const Frame& half = cover->frames[0];
+                    for (int turned = 0; turned < 2; ++turned) {
+                        cairo_save(cr);
+                        if (turned) {
+                            cairo_translate(cr, 2560, 1440);
+                            cairo_rotate(cr, kPi);
+                        }
+                        cairo_rectangle(cr, 0, 0, half.w, half.h);
+                        cairo_clip(cr);
+                        half.draw(cr, half.w, half.h);
+                        cairo_restore(cr);
+                    }
+                }
+                cairo_restore(cr);
+                PlainText(cr, name, x, y + th + 18, 13, kInk);
+            }
+            cairo_destroy(cr);
+            WritePng(sheet, dir / (page == 0 ? "preview_backgrounds.png" : "preview_covers.png"));
+            cairo_surface_destroy(sheet);
+        }
     });
     jobs.push_back([&catalogue, dir] {
         // The machines and objects as the scene assembles them, large enough to judge.
