@@ -33,7 +33,8 @@ void WriteFlashXml(const Catalogue& catalogue, const std::filesystem::path& anim
 void WriteSkins(const Catalogue& catalogue, const std::filesystem::path& animationsDir);
 
 // Whole-screen review pictures composed from the declared frames, one job per picture.
-std::vector<std::function<void()>> PreviewJobs(const Catalogue& catalogue, const std::filesystem::path& dir);
+std::vector<std::function<void()>> PreviewJobs(const Catalogue& catalogue, const std::filesystem::path& dir,
+                                               const std::filesystem::path& source);
 // The mascot's review pictures: a strip and an animated preview per timeline.
 std::vector<std::function<void()>> MascotReviewJobs(const Catalogue& catalogue, const std::filesystem::path& dir);
 // A sheet per skin with a pose from each of its timelines.

@@ -182,23 +182,54 @@ void DeclareBubble(Catalogue& catalogue) {
         });
     }
     a.Add("spare", 4, 4, nullptr);
+    // The pop: a flash, the film tearing into curled shreds that fly apart, then droplets.
     for (int i = 0; i < 12; ++i) {
         a.Add("pop" + std::to_string(i), 300, 300, [i](cairo_t* cr, double w, double h) {
-            double t = (i + 1) / 12.0;
-            double cx = w / 2, cy = h / 2;
-            for (int k = 0; k < 10; ++k) {
-                double ang = k * kPi / 5 + 0.3;
-                double d = 80 + 60 * t;
-                double x = cx + d * std::cos(ang), y = cy + d * std::sin(ang);
+            const double t = i / 11.0, cx = w / 2, cy = h / 2;
+            const double flash = std::max(0.0, 1 - t / 0.2);
+            if (flash > 0) {
+                Glow(cr, cx, cy, 120 + 30 * t, Hex(0xffffff, 0.85 * flash));
                 Line(
-                    cr,
-                    [&](cairo_t* c) {
-                        cairo_move_to(c, x, y);
-                        cairo_line_to(c, x + 18 * (1 - t) * std::cos(ang), y + 18 * (1 - t) * std::sin(ang));
-                    },
-                    WithAlpha(Hex(0x8fd3ff), 1 - t), 8 * (1 - t) + 2);
-                Flat(
-                    cr, [&](cairo_t* c) { CirclePath(c, x, y, 6 * (1 - t) + 1); }, WithAlpha(kWhite, 1 - t));
+                    cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 92 + 40 * t); }, WithAlpha(kWhite, flash), 10);
+            }
+            const double tear = std::clamp((t - 0.05) / 0.55, 0.0, 1.0);
+            if (tear > 0 && tear < 1) {
+                for (int k = 0; k < 7; ++k) {
+                    const double mid = k * 2 * kPi / 7 + 0.4, span = 0.55 * (1 - 0.6 * tear);
+                    const double r = 92 + 60 * tear;
+                    const double curl = 0.6 * tear;
+                    Line(
+                        cr,
+                        [&](cairo_t* c) {
+                            CurvePath(c, 10, [&](double u) {
+                                const double a2 = mid - span / 2 + span * u;
+                                const double rr = r - 18 * curl * std::sin(u * kPi);
+                                return std::pair{cx + rr * std::cos(a2), cy + rr * std::sin(a2)};
+                            });
+                        },
+                        WithAlpha(Hex(0x6aaee8), 1 - tear), 7 - 4 * tear);
+                    Line(
+                        cr,
+                        [&](cairo_t* c) {
+                            CurvePath(c, 10, [&](double u) {
+                                const double a2 = mid - span / 2 + span * u * 0.6;
+                                return std::pair{cx + (r - 4) * std::cos(a2), cy + (r - 4) * std::sin(a2)};
+                            });
+                        },
+                        WithAlpha(kWhite, 0.8 * (1 - tear)), 3);
+                }
+            }
+            const double drops = std::clamp((t - 0.35) / 0.65, 0.0, 1.0);
+            if (drops > 0) {
+                for (int k = 0; k < 10; ++k) {
+                    const double ang = k * kPi / 5 + 0.15;
+                    const double d = 110 + 45 * drops, fall = 30 * drops * drops;
+                    const double x = cx + d * std::cos(ang), y = cy + d * std::sin(ang) + fall;
+                    const double r = 9 * (1 - 0.6 * drops) + 2;
+                    Sticker(
+                        cr, [&](cairo_t* c) { DropPath(c, x, y, r); }, WithAlpha(Hex(0x9ad8ff), 1 - drops * 0.85),
+                        StickerStyle{.outline = 2, .highlight = false, .outlineColor = Hex(0x4f8fc8)});
+                }
             }
         });
     }

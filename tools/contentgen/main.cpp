@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
                             }});
         }
         if (!options.sheets.empty()) {
-            for (auto& preview : PreviewJobs(catalogue, options.sheets)) {
+            for (auto& preview : PreviewJobs(catalogue, options.sheets, options.source)) {
                 jobs.push_back({2560.0 * 1440 * 2, std::move(preview)});
             }
             for (auto& review : MascotReviewJobs(catalogue, options.sheets)) {

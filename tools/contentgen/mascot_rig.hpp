@@ -28,8 +28,9 @@ inline constexpr double kBodyPivotY = 424;
     X(squash, 0) /* above 0 wider and shorter, below 0 taller and narrower */                                          \
     X(lean, 0)                                                                                                         \
     X(lookX, 0)                                                                                                        \
-    X(lookY, 0)                                   /* pupils, -1..1 */                                                  \
-        X(lidL, 0) X(lidR, 0)                     /* 0 open .. 1 closed */                                             \
+    X(lookY, 0) /* pupils, -1..1 */                                                                                    \
+    X(lidL, 0)                                                                                                         \
+    X(lidR, 0)                                    /* 0 open .. 1 closed */                                             \
         X(lash, 0)                                /* closed lids: -1 asleep (lash low), +1 happy (an arc) */           \
         X(mouthOpen, 0)                           /* 0 closed .. 1 wide open */                                        \
         X(smile, 0.8)                             /* -1 frown .. 1 smile */                                            \

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <nlohmann/json.hpp>
 
 namespace Vinesnap::ContentGen {
 
@@ -146,7 +148,8 @@ void Belt(Composer& c, double cx, double cy, double W, double H, int direction, 
 
 } // namespace
 
-std::vector<std::function<void()>> PreviewJobs(const Catalogue& catalogue, const fs::path& dir) {
+std::vector<std::function<void()>> PreviewJobs(const Catalogue& catalogue, const fs::path& dir,
+                                               const fs::path& source) {
     std::vector<std::function<void()>> jobs;
     jobs.push_back([&catalogue, dir] {
         Composer c(catalogue);
@@ -295,20 +298,54 @@ std::vector<std::function<void()>> PreviewJobs(const Catalogue& catalogue, const
         c.AtOffset("menu_loading_fzw_candy", 11, mx, my);
         c.Write(dir / "preview_loading_fzw.png");
     });
-    jobs.push_back([&catalogue, dir] {
+    jobs.push_back([&catalogue, dir, source] {
+        // The results panel as the game lays it out: every element centred on its quad's atlas
+        // offset, with the English texts of the locale file at the time-counting phase.
         Composer c(catalogue);
         c.Picture("images/backgrounds/bgr_07_p1");
         cairo_set_source_rgba(c.Cr(), 0, 0, 0, 0.35);
         cairo_paint(c.Cr());
-        c.Centre("menu_results", 15, 1280, 640);
-        for (int k = 0; k < 3; ++k) {
-            c.Centre("menu_results", k < 2 ? 13 : 14, 1020 + k * 260, k == 1 ? 260 : 300);
+        std::map<std::string, std::string> text;
+        std::function<void(const nlohmann::json&)> collect = [&](const nlohmann::json& node) {
+            for (const auto& [key, value] : node.items()) {
+                if (value.is_string()) {
+                    text[key] = value.get<std::string>();
+                } else if (value.is_object()) {
+                    collect(value);
+                }
+            }
+        };
+        const nlohmann::json en = nlohmann::json::parse(ReadAll(source / "locales" / "en.json"), nullptr, false);
+        if (en.is_object()) {
+            collect(en);
         }
-        c.Centre("menu_results", 17, 1850, 230);
-        c.Centre("menu_buttons", 3, 470, 1280);
-        c.Centre("menu_buttons", 3, 1280, 1280);
-        c.Centre("menu_buttons", 2, 2090, 1280);
-        StickerText(c.Cr(), "LEVEL CLEARED!", 1280, 480, 100, kWhite, 7);
+        auto say = [&](const std::string& key) { return text.count(key) ? text[key] : key; };
+        const AtlasSpec* results = catalogue.Find("menu_results");
+        auto at = [&](int quad) {
+            const Frame& f = results->frames[size_t(quad)];
+            return std::pair{double(f.x), double(f.y)};
+        };
+        c.AtOffset("menu_results", 15, 0, 0);
+        for (int k = 0; k < 3; ++k) {
+            auto [x, y] = at(k);
+            c.Centre("menu_results", k < 2 ? 13 : 14, x, y);
+        }
+        auto [px, py] = at(3);
+        StickerText(c.Cr(), say("LEVEL_CLEARED3"), px, py, 100, kWhite, 6);
+        auto [tx, ty] = at(5);
+        StickerText(c.Cr(), say("TIME"), tx, ty, 72, kInk, 0);
+        auto [vx, vy] = at(6);
+        StickerText(c.Cr(), "0:42", vx, vy, 72, kInk, 0);
+        auto [sx, sy] = at(8);
+        StickerText(c.Cr(), "2350", sx, sy, 100, kInk, 0);
+        const std::pair<int, const char*> buttons[] = {{9, "MENU"}, {10, "NEXT"}, {11, "REPLAY"}};
+        for (const auto& [quad, key] : buttons) {
+            auto [bx, by] = at(quad);
+            c.Centre("menu_buttons", 3, bx, by);
+            StickerText(c.Cr(), say(key), bx, by - 12, 80, kWhite, 6);
+        }
+        auto [mx, my] = at(12);
+        c.Centre("menu_results", 17, mx, my);
         c.Write(dir / "preview_results.png");
     });
     jobs.push_back([&catalogue, dir] {
