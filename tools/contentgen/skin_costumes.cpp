@@ -127,7 +127,7 @@ void Laurel(cairo_t* cr, double side) {
     for (int i = 0; i < 6; ++i) {
         const double dx = side * (112 - i * 19);
         const double y = HeadOutlineBelowCrown(dx) - 8;
-        const double angle = side * (-0.9 + i * 0.16) - kPi / 2 * (side < 0 ? 0 : 0);
+        const double angle = side * (-0.9 + i * 0.16);
         cairo_save(cr);
         cairo_translate(cr, dx, y);
         cairo_rotate(cr, angle + (side < 0 ? -2.2 : -0.9));
@@ -294,9 +294,6 @@ Costume Medieval() {
                 cairo_line_to(p, 0, -4);
             },
             Darker(steel, 0.25), 6);
-        Sticker(
-            cr, [](cairo_t* p) { RoundRectPath(p, -130, HeadOutlineBelowCrown(0) - 14 - 6, 260, 0.1, 0); }, steel,
-            StickerStyle{.outline = 0, .gradient = false, .highlight = false});
         for (int i = -4; i <= 4; ++i) {
             const double dx = i * 26;
             Sticker(
@@ -819,8 +816,6 @@ Costume Industrial() {
                 cairo_close_path(p);
             },
             steel, Ink(4));
-        Flat(
-            cr, [](cairo_t* p) { RoundRectPath(p, -8, 70, 16, 30, 3); }, WithAlpha(kWhite, 0));
     }));
     return c;
 }
