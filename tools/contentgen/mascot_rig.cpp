@@ -776,8 +776,8 @@ std::vector<Piece> BuildRig(const Costume& costume) {
                 cairo_save(cr);
                 cairo_scale(cr, 1, 0.62);
                 cairo_pattern_t* g = cairo_pattern_create_radial(0, 0, 0, 0, 0, 28);
-                cairo_pattern_add_color_stop_rgba(g, 0, kCheek.r, kCheek.g, kCheek.b, 0.85);
-                cairo_pattern_add_color_stop_rgba(g, 0.65, kCheek.r, kCheek.g, kCheek.b, 0.7);
+                cairo_pattern_add_color_stop_rgba(g, 0, kCheek.r, kCheek.g, kCheek.b, 0.95);
+                cairo_pattern_add_color_stop_rgba(g, 0.6, kCheek.r, kCheek.g, kCheek.b, 0.85);
                 cairo_pattern_add_color_stop_rgba(g, 1, kCheek.r, kCheek.g, kCheek.b, 0);
                 cairo_set_source(cr, g);
                 CirclePath(cr, 0, 0, 28);
@@ -787,7 +787,8 @@ std::vector<Piece> BuildRig(const Costume& costume) {
             },
             [](const Pose& p) {
                 const double s = 1 + 0.45 * Clamp01(p.cheekPuff);
-                return Local{.sx = s, .sy = s, .alpha = Clamp01(p.blush + 0.3 * p.cheekPuff)};
+                // Pink over green turns tan unless it is nearly opaque.
+                return Local{.sx = s, .sy = s, .alpha = Clamp01(0.35 + 0.9 * p.blush + 0.3 * p.cheekPuff)};
             });
         cheek.cut = "cheek";
         rig.push_back(cheek);
