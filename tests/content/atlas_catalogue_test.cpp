@@ -111,6 +111,18 @@ std::vector<Required> RequiredAtlases() {
         {"obj_sock_xmas", 5},
         {"obj_hat_maskable", 4},
         {"fx_pause", 1},
+        // The classic mascot's sheets, exactly as many quads as the classic back-end indexes.
+        {"char_animations", 84},
+        {"char_animations2", 77},
+        {"char_animations3", 13},
+        {"char_animations_sleeping", 7},
+        {"char_greeting_xmas", 34},
+        {"char_idle_xmas", 62},
+        {"char_animations_tovrik", 40},
+        {"char_animations_fizzwork", 54},
+        // The skins' pieces; quad 0 is the clear stage quad.
+        {"char_animations_smooth", 2},
+        {"char_animations_body_prehistoric", 2},
         // Mascot overlays and platforms.
         {"fx_sleep", 1},
         {"fx_bubbles", 1},
@@ -140,31 +152,11 @@ std::vector<Required> RequiredAtlases() {
     return table;
 }
 
-// Catalogue images the code never draws, and the mascot sheets that the mascot's own content
-// brings; neither is expected here.
+// Catalogue images the code never draws.
 const std::set<std::string> kNotDrawnHere = {
-    "loaderbar_full",
-    "menu_notification",
-    "menu_achievement",
-    "menu_scrollbar",
-    "menu_leaderboard",
-    "menu_processing_hd",
-    "menu_scrollbar_changename",
-    "menu_button_achiv_cup",
-    "hat_halloween",
-    "hat_xmas",
+    "loaderbar_full",     "menu_notification",         "menu_achievement",      "menu_scrollbar", "menu_leaderboard",
+    "menu_processing_hd", "menu_scrollbar_changename", "menu_button_achiv_cup", "hat_halloween",  "hat_xmas",
     "box_label",
-    // mascot
-    "char_animations",
-    "char_animations2",
-    "char_animations3",
-    "char_animations_sleeping",
-    "char_greeting_xmas",
-    "char_idle_xmas",
-    "char_animations_tovrik",
-    "char_animations_fizzwork",
-    "char_animations_smooth",
-    "char_animations_body_prehistoric",
 };
 
 std::vector<std::string> CatalogueImages() {

@@ -53,4 +53,17 @@ std::optional<Framework::Core::ParsedTexturePackerAtlas> ReadAtlas(const std::st
     }
 }
 
+Rendering::Canvas::DecodedImage DecodeAtlasImage(const std::string& name) {
+    const std::filesystem::path path = GeneratedRoot() / "images" / (name + ".png");
+    const std::string bytes = ReadFile(path);
+    Rendering::Canvas::DecodedImage image;
+    std::string error;
+    if (!Rendering::Canvas::PngCodec::Decode(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), image, error)) {
+        ADD_FAILURE() << path << ": " << error;
+        return {};
+    }
+    return image;
+}
+
 } // namespace Vinesnap::ContentTests

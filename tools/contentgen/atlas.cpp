@@ -1,10 +1,13 @@
 #include "atlas.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace Vinesnap::ContentGen {
 
@@ -12,6 +15,7 @@ namespace {
 
 constexpr int kMaxAtlasSide = 4096;
 constexpr int kGap = 2; // between pieces: one extruded pixel of each neighbour
+constexpr unsigned kFrameThreads = 4;
 
 } // namespace
 
@@ -160,19 +164,50 @@ void Extrude(uint32_t* pixels, int stride, const Rect& r) {
 cairo_surface_t* RenderAtlas(const AtlasSpec& atlas, const PackedAtlas& packed) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, packed.width, packed.height);
     cairo_t* cr = cairo_create(surface);
-    for (size_t i = 0; i < atlas.frames.size(); ++i) {
+    // Atlases of many large frames (the mascot's sheets) would keep one thread busy long after
+    // the rest are done: their frames are drawn by a few threads of their own, each into its own
+    // surface, and copied into place in frame order, so the result does not depend on timing.
+    double area = 0;
+    for (const Rect& r : packed.rects) {
+        area += double(r.w) * r.h;
+    }
+    const unsigned helpers = area > 4e6 && atlas.frames.size() >= 8 ? kFrameThreads : 1;
+    std::vector<cairo_surface_t*> drawn(atlas.frames.size(), nullptr);
+    auto drawFrame = [&](size_t i) {
         const Frame& frame = atlas.frames[i];
-        if (!frame.draw) {
+        const Rect& r = packed.rects[i];
+        cairo_surface_t* piece = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.w, r.h);
+        cairo_t* pc = cairo_create(piece);
+        frame.draw(pc, r.w, r.h);
+        cairo_destroy(pc);
+        drawn[i] = piece;
+    };
+    std::atomic<size_t> next{0};
+    auto worker = [&] {
+        for (size_t i = next++; i < atlas.frames.size(); i = next++) {
+            if (atlas.frames[i].draw) {
+                drawFrame(i);
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < helpers; ++t) {
+        threads.emplace_back(worker);
+    }
+    worker();
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (size_t i = 0; i < atlas.frames.size(); ++i) {
+        if (drawn[i] == nullptr) {
             continue;
         }
         const Rect& r = packed.rects[i];
-        cairo_save(cr);
-        cairo_translate(cr, r.x, r.y);
-        cairo_rectangle(cr, 0, 0, r.w, r.h);
-        cairo_clip(cr);
-        cairo_new_path(cr);
-        frame.draw(cr, r.w, r.h);
-        cairo_restore(cr);
+        cairo_set_source_surface(cr, drawn[i], r.x, r.y);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_rectangle(cr, r.x, r.y, r.w, r.h);
+        cairo_fill(cr);
+        cairo_surface_destroy(drawn[i]);
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);

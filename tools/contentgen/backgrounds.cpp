@@ -1,6 +1,7 @@
 // Level and menu backgrounds (plain PNGs, 2560 x 1440, seamless left to right) and the cursors.
 #include "common_art.hpp"
 #include "declarations.hpp"
+#include "pack_backdrops.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -76,9 +77,7 @@ void DeclareBackgrounds(Catalogue& catalogue) {
     char name[32];
     for (int pack = 0; pack < kPackThemes; ++pack) {
         std::snprintf(name, sizeof name, "bgr_%02d_p1", pack + 1);
-        AddBackground(catalogue, name, [pack](cairo_t* cr, double w, double h) {
-            DrawThemeBackdrop(cr, w, h, ThemeFor(pack), unsigned(pack) + 1, true);
-        });
+        AddBackground(catalogue, name, [pack](cairo_t* cr, double w, double h) { DrawPackBackdrop(cr, w, h, pack); });
         if (pack < 11) {
             std::snprintf(name, sizeof name, "bgr_%02d_p2", pack + 1);
             AddBackground(catalogue, name, [pack](cairo_t* cr, double w, double h) {

@@ -3,21 +3,11 @@
 #include "declarations.hpp"
 
 #include <cmath>
+#include <vector>
 
 namespace Vinesnap::ContentGen {
 
 namespace {
-
-void Puff(cairo_t* cr, double cx, double cy, double r, Color c) {
-    Sticker(
-        cr,
-        [&](cairo_t* p) {
-            CirclePath(p, cx - r * 0.45, cy + r * 0.1, r * 0.6);
-            CirclePath(p, cx + r * 0.4, cy + r * 0.15, r * 0.55);
-            CirclePath(p, cx, cy - r * 0.25, r * 0.65);
-        },
-        c, StickerStyle{.outline = std::max(2.0, r * 0.08), .highlight = false});
-}
 
 void DeclareEffectParts(Catalogue& catalogue) {
     AtlasSpec& sleep = catalogue.NewAtlas("fx_sleep");
@@ -108,19 +98,48 @@ void DeclareEffectParts(Catalogue& catalogue) {
         Line(
             cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 180); }, Hex(0xffffff, 0.9), 18);
     });
+    // Debris: jagged chunks of the bomb's shell, each one outlined shape.
+    const double chunks[3][7][2] = {
+        {{35, 6}, {56, 18}, {62, 40}, {44, 62}, {20, 58}, {8, 34}, {18, 14}},
+        {{30, 8}, {52, 10}, {60, 30}, {50, 54}, {28, 62}, {10, 46}, {12, 22}},
+        {{38, 6}, {60, 26}, {54, 50}, {36, 64}, {14, 52}, {6, 30}, {22, 20}},
+    };
     for (int i = 0; i < 3; ++i) {
-        boom.Add("shard" + std::to_string(i), 70, 70, [i](cairo_t* cr, double w, double h) {
+        boom.Add("shard" + std::to_string(i), 70, 70, [i, chunks](cairo_t* cr, double, double) {
+            std::vector<std::pair<double, double>> points;
+            for (const auto& p : chunks[i]) {
+                points.emplace_back(p[0], p[1]);
+            }
+            const Color shell = i == 1 ? Hex(0xff7a3c) : Hex(0x3b3f55);
             Sticker(
+                cr, [&](cairo_t* c) { PolygonPath(c, points); }, shell, StickerStyle{.outline = 4});
+            Line(
                 cr,
                 [&](cairo_t* c) {
-                    PolygonPath(c, {{w / 2, 6.0 + i * 4}, {w - 10, h - 14}, {12, h - 20 + i * 4}});
+                    cairo_move_to(c, points[0].first, points[0].second + 6);
+                    cairo_line_to(c, 34, 34);
+                    cairo_line_to(c, points[4].first + 4, points[4].second - 4);
                 },
-                i == 1 ? Hex(0xff7a3c) : Hex(0x3b3f55), StickerStyle{.outline = 4});
+                Lighter(shell, 0.3), 2.5);
         });
     }
+    // Smoke: one cloud outline round several puffs, shaded, not overlapping rings.
     for (int i = 0; i < 3; ++i) {
-        boom.Add("smoke" + std::to_string(i), 160, 160,
-                 [i](cairo_t* cr, double w, double h) { Puff(cr, w / 2, h / 2, 56 + i * 6, Hex(0xd9d4e4, 0.92)); });
+        boom.Add("smoke" + std::to_string(i), 160, 160, [i](cairo_t* cr, double w, double h) {
+            const double r = 30 + i * 3;
+            const double puffs[5][3] = {{-28, 8, 1.0}, {0, -18, 1.15}, {28, 6, 1.0}, {14, 26, 0.9}, {-14, 26, 0.9}};
+            auto cloud = [&](cairo_t* c, double grow) {
+                for (const auto& p : puffs) {
+                    CirclePath(c, w / 2 + p[0] * (1 + i * 0.08), h / 2 + p[1] * (1 + i * 0.08), r * p[2] + grow);
+                }
+            };
+            Flat(
+                cr, [&](cairo_t* c) { cloud(c, 5); }, kInk);
+            FillGradient(
+                cr, [&](cairo_t* c) { cloud(c, 0); }, 0, h / 2 - 50, 0, h / 2 + 60, Hex(0xf1eef7), Hex(0xa9a2bb));
+            Flat(
+                cr, [&](cairo_t* c) { CirclePath(c, w / 2 - 6, h / 2 - 26, r * 0.45); }, WithAlpha(kWhite, 0.5));
+        });
     }
 }
 

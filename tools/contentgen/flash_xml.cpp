@@ -1,6 +1,7 @@
 // The fixed Flash-XML effect files. Every part names an atlas quad that this generator declares;
 // a quad out of range is a mistake here, so it stops the generation.
 #include "declarations.hpp"
+#include "flash_xml_writer.hpp"
 #include "output.hpp"
 
 #include <cmath>
@@ -13,148 +14,6 @@
 namespace Vinesnap::ContentGen {
 
 namespace {
-
-// Part pixels are drawn at 1/1.56 in stage units.
-constexpr double kPartScale = 1.56;
-
-// Numbers without exponents: a "+" inside a token would split it.
-std::string Num(double v) {
-    if (std::abs(v) < 0.0005) {
-        v = 0;
-    }
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%.3f", v);
-    std::string s = buffer;
-    while (!s.empty() && s.back() == '0') {
-        s.pop_back();
-    }
-    if (!s.empty() && s.back() == '.') {
-        s.pop_back();
-    }
-    return s == "-0" ? "0" : s;
-}
-
-// One track string: tokens "value(transition)@delay" joined by "+"; every delay counts from the
-// previous keyframe of the same track.
-class Track {
-public:
-    Track& Key(std::initializer_list<double> values, double delay, int transition = 0) {
-        std::string v;
-        for (double x : values) {
-            v += (v.empty() ? "" : ",") + Num(x);
-        }
-        Add(v, transition, delay);
-        return *this;
-    }
-    Track& Act(const std::string& command, const std::string& target, int p1, int p2, double delay) {
-        Add(command + "," + target + "," + std::to_string(p1) + "," + std::to_string(p2), 0, delay);
-        return *this;
-    }
-    bool Empty() const { return text_.empty(); }
-    const std::string& Text() const { return text_; }
-
-private:
-    void Add(const std::string& value, int transition, double delay) {
-        if (!text_.empty()) {
-            text_ += "+";
-        }
-        text_ += value + "(" + std::to_string(transition) + ")@" + Num(delay);
-    }
-    std::string text_;
-};
-
-struct PartTimeline {
-    int id = 0;
-    Track pos, scale, rot, color, action;
-};
-
-struct Part {
-    std::string name;
-    std::string src;
-    int quad = 0;
-    double anchorX = 0, anchorY = 0;
-    std::vector<PartTimeline> timelines;
-    PartTimeline& Timeline(int id) {
-        timelines.push_back(PartTimeline{});
-        timelines.back().id = id;
-        return timelines.back();
-    }
-};
-
-class Animation {
-public:
-    Animation(const Catalogue& catalogue, std::string src, double w, double h)
-        : catalogue_(catalogue), src_(std::move(src)), w_(w), h_(h) {
-        QuadSize(src_, 0);
-    }
-
-    // A part anchored at its centre.
-    Part& AddPart(const std::string& name, const std::string& src, int quad) {
-        auto [qw, qh] = QuadSize(src, quad);
-        parts_.push_back(Part{name, src, quad, std::floor(qw / kPartScale) / 2, std::floor(qh / kPartScale) / 2, {}});
-        return parts_.back();
-    }
-
-    void Root(int id, double duration) { roots_[id] = duration; }
-
-    // The part switches to another quad of its own atlas after the delay.
-    void DrawQuad(const Part& part, PartTimeline& timeline, int quad, double delay) const {
-        QuadSize(part.src, quad);
-        timeline.action.Act("AC_SDQ", "self", quad, 0, delay);
-    }
-
-    std::string Xml() const {
-        std::string x = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-        x += "<FlashAnimation width=\"" + Num(w_) + "\" height=\"" + Num(h_) + "\" src=\"" + src_ + "\">\n";
-        for (const Part& part : parts_) {
-            x += "  <Image name=\"" + part.name + "\" src=\"" + part.src + "\" quadToDraw=\"" +
-                 std::to_string(part.quad) + "\" anchorX=\"" + Num(part.anchorX) + "\" anchorY=\"" + Num(part.anchorY) +
-                 "\" rotationCenterX=\"0\" rotationCenterY=\"0\">\n";
-            for (const PartTimeline& t : part.timelines) {
-                x += "    <Timeline ID=\"" + std::to_string(t.id) + "\">\n";
-                auto track = [&](const char* tag, const Track& tr) {
-                    if (!tr.Empty()) {
-                        x += std::string("      <") + tag + ">" + tr.Text() + "</" + tag + ">\n";
-                    }
-                };
-                track("Pos", t.pos);
-                track("Scale", t.scale);
-                track("Rot", t.rot);
-                track("Color", t.color);
-                track("Action", t.action);
-                x += "    </Timeline>\n";
-            }
-            x += "  </Image>\n";
-        }
-        // A root timeline's length is the sum of its action delays; the command itself only keeps
-        // the invisible stage root visible.
-        for (const auto& [id, duration] : roots_) {
-            x += "  <Timeline ID=\"" + std::to_string(id) + "\"><Action>AC_SV,self,0,1(0)@0+AC_SV,self,0,1(0)@" +
-                 Num(duration) + "</Action></Timeline>\n";
-        }
-        x += "</FlashAnimation>\n";
-        return x;
-    }
-
-private:
-    std::pair<double, double> QuadSize(const std::string& src, int quad) const {
-        const AtlasSpec* atlas = catalogue_.Find(src);
-        if (atlas == nullptr) {
-            throw std::runtime_error("Flash-XML part uses unknown atlas " + src);
-        }
-        if (quad < 0 || quad >= int(atlas->frames.size())) {
-            throw std::runtime_error("Flash-XML part uses quad " + std::to_string(quad) + " beyond " + src);
-        }
-        const Frame& f = atlas->frames[size_t(quad)];
-        return {double(f.w), double(f.h)};
-    }
-
-    const Catalogue& catalogue_;
-    std::string src_;
-    double w_, h_;
-    std::vector<Part> parts_;
-    std::map<int, double> roots_;
-};
 
 const char* kSplash = "korvath_logo_anim";
 
@@ -332,11 +191,13 @@ std::string Sleep(const Catalogue& c) {
         PartTimeline& t = z.Timeline(0);
         double start = i * 0.6;
         double rise = 1.2;
-        t.pos.Key({90, 250}, 0)
-            .Key({90, 250}, start)
-            .Key({200, 60}, rise, 0)
-            .Key({90, 250}, 0)
-            .Key({90, 250}, cycle - start - rise);
+        // The stage is shown 1.73 times larger and centred on the mascot: the z's rise from just
+        // above the right of its head.
+        t.pos.Key({165, 112}, 0)
+            .Key({165, 112}, start)
+            .Key({238, 14}, rise, 0)
+            .Key({165, 112}, 0)
+            .Key({165, 112}, cycle - start - rise);
         t.scale.Key({0.4, 0.4}, 0)
             .Key({0.4, 0.4}, start)
             .Key({1, 1}, rise)
@@ -360,8 +221,9 @@ std::string Bubbles(const Catalogue& c) {
     for (int i = 0; i < 3; ++i) {
         Part& b = a.AddPart("bubble" + std::to_string(i), src, i == 1 ? 2 : 1);
         PartTimeline& t = b.Timeline(0);
-        double start = i * 0.25, x = 80 + i * 25;
-        t.pos.Key({x, 280}, 0).Key({x, 280}, start).Key({x + 20, 150}, 0.5).Key({x - 10, 40}, 0.6);
+        // Centred on the mascot and shown 1.73 times larger, the bubbles leave its mouth.
+        double start = i * 0.25, x = 92 + i * 10;
+        t.pos.Key({x, 178}, 0).Key({x, 178}, start).Key({x + 24, 110}, 0.5).Key({x + 6, 30}, 0.6);
         t.scale.Key({0, 0}, 0).Key({0, 0}, start).Key({1, 1}, 0.3, 3);
         t.color.Key({1, 1, 1, 1}, 0).Key({1, 1, 1, 1}, start + 1.1).Key({1, 1, 1, 0}, 0.2);
         a.DrawQuad(b, t, i == 1 ? 2 : 1, 0);

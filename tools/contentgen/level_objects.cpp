@@ -182,23 +182,54 @@ void DeclareBubble(Catalogue& catalogue) {
         });
     }
     a.Add("spare", 4, 4, nullptr);
+    // The pop: a flash, the film tearing into curled shreds that fly apart, then droplets.
     for (int i = 0; i < 12; ++i) {
         a.Add("pop" + std::to_string(i), 300, 300, [i](cairo_t* cr, double w, double h) {
-            double t = (i + 1) / 12.0;
-            double cx = w / 2, cy = h / 2;
-            for (int k = 0; k < 10; ++k) {
-                double ang = k * kPi / 5 + 0.3;
-                double d = 80 + 60 * t;
-                double x = cx + d * std::cos(ang), y = cy + d * std::sin(ang);
+            const double t = i / 11.0, cx = w / 2, cy = h / 2;
+            const double flash = std::max(0.0, 1 - t / 0.2);
+            if (flash > 0) {
+                Glow(cr, cx, cy, 120 + 30 * t, Hex(0xffffff, 0.85 * flash));
                 Line(
-                    cr,
-                    [&](cairo_t* c) {
-                        cairo_move_to(c, x, y);
-                        cairo_line_to(c, x + 18 * (1 - t) * std::cos(ang), y + 18 * (1 - t) * std::sin(ang));
-                    },
-                    WithAlpha(Hex(0x8fd3ff), 1 - t), 8 * (1 - t) + 2);
-                Flat(
-                    cr, [&](cairo_t* c) { CirclePath(c, x, y, 6 * (1 - t) + 1); }, WithAlpha(kWhite, 1 - t));
+                    cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 92 + 40 * t); }, WithAlpha(kWhite, flash), 10);
+            }
+            const double tear = std::clamp((t - 0.05) / 0.55, 0.0, 1.0);
+            if (tear > 0 && tear < 1) {
+                for (int k = 0; k < 7; ++k) {
+                    const double mid = k * 2 * kPi / 7 + 0.4, span = 0.55 * (1 - 0.6 * tear);
+                    const double r = 92 + 60 * tear;
+                    const double curl = 0.6 * tear;
+                    Line(
+                        cr,
+                        [&](cairo_t* c) {
+                            CurvePath(c, 10, [&](double u) {
+                                const double a2 = mid - span / 2 + span * u;
+                                const double rr = r - 18 * curl * std::sin(u * kPi);
+                                return std::pair{cx + rr * std::cos(a2), cy + rr * std::sin(a2)};
+                            });
+                        },
+                        WithAlpha(Hex(0x6aaee8), 1 - tear), 7 - 4 * tear);
+                    Line(
+                        cr,
+                        [&](cairo_t* c) {
+                            CurvePath(c, 10, [&](double u) {
+                                const double a2 = mid - span / 2 + span * u * 0.6;
+                                return std::pair{cx + (r - 4) * std::cos(a2), cy + (r - 4) * std::sin(a2)};
+                            });
+                        },
+                        WithAlpha(kWhite, 0.8 * (1 - tear)), 3);
+                }
+            }
+            const double drops = std::clamp((t - 0.35) / 0.65, 0.0, 1.0);
+            if (drops > 0) {
+                for (int k = 0; k < 10; ++k) {
+                    const double ang = k * kPi / 5 + 0.15;
+                    const double d = 110 + 45 * drops, fall = 30 * drops * drops;
+                    const double x = cx + d * std::cos(ang), y = cy + d * std::sin(ang) + fall;
+                    const double r = 9 * (1 - 0.6 * drops) + 2;
+                    Sticker(
+                        cr, [&](cairo_t* c) { DropPath(c, x, y, r); }, WithAlpha(Hex(0x9ad8ff), 1 - drops * 0.85),
+                        StickerStyle{.outline = 2, .highlight = false, .outlineColor = Hex(0x4f8fc8)});
+                }
             }
         });
     }
@@ -315,40 +346,103 @@ void DeclareHooks(Catalogue& catalogue) {
 }
 
 void DeclareGunAndSticker(Catalogue& catalogue) {
+    // The launcher, seen from above: a round mount that never turns, a stubby barrel that turns
+    // about its breech to aim (drawn with its muzzle to the left, the way the game turns it towards
+    // the candy) with the suction cup loaded in the muzzle, and a hub over the rope's start whose
+    // lamp goes out once fired. The barrel is hidden after the shot.
     AtlasSpec& gun = catalogue.NewAtlas("obj_gun");
-    gun.Add("base", 160, 110, [](cairo_t* cr, double w, double h) {
+    const Color steel = Hex(0x8e9bab), dark = Hex(0x4f5a68), cupRed = Hex(0xff5a6e);
+    gun.Add("base", 150, 150, [steel, dark](cairo_t* cr, double w, double h) {
+        const double cx = w / 2, cy = h / 2;
         Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 10, 30, w - 20, h - 40, 22); }, Hex(0x5f6b7a));
-    });
-    gun.Add("barrel", 90, 200, [](cairo_t* cr, double w, double h) {
+            cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 64); }, dark, StickerStyle{.outline = 6, .shadow = true});
         Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 16, 10, w - 32, h - 20, 20); }, Hex(0x8b97a6));
-        Flat(
-            cr, [&](cairo_t* c) { cairo_rectangle(c, 17, 40, w - 34, 14); }, Hex(0xff6b6b));
-    });
-    gun.Add("front", 120, 70, [](cairo_t* cr, double w, double h) {
-        Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 12, 12, w - 24, h - 24, 14); }, Hex(0xffb347));
-    });
-    gun.Add("front_fired", 120, 70, [](cairo_t* cr, double w, double h) {
-        Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 12, 12, w - 24, h - 24, 14); }, Hex(0x9aa3ad));
-    });
-    for (int i = 0; i < 7; ++i) {
-        gun.Add("cup" + std::to_string(i), 120, 120, [i](cairo_t* cr, double w, double h) {
-            double t = Phase(i, 6);
-            double open = std::sin(std::min(1.0, t) * kPi / 2);
+            cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 50); }, steel, StickerStyle{.outline = 4});
+        for (int k = 0; k < 8; ++k) {
+            const double a = k * kPi / 4 + kPi / 8;
             Sticker(
-                cr,
-                [&](cairo_t* c) {
-                    cairo_move_to(c, w / 2 - 20 - 25 * open, 20);
-                    cairo_line_to(c, w / 2 + 20 + 25 * open, 20);
-                    cairo_line_to(c, w / 2 + 16, h - 25);
-                    cairo_line_to(c, w / 2 - 16, h - 25);
-                    cairo_close_path(c);
-                },
-                Hex(0xff6b6b));
+                cr, [&](cairo_t* c) { CirclePath(c, cx + 57 * std::cos(a), cy + 57 * std::sin(a), 4.5); },
+                Hex(0xd5dce5), StickerStyle{.outline = 2, .highlight = false});
+        }
+    });
+    gun.Add("barrel", 220, 96, [steel, dark, cupRed](cairo_t* cr, double, double h) {
+        const double cy = h / 2;
+        // Breech block round the pivot (the image's centre), the tube out to the left, a flared
+        // muzzle with the cup's rim showing in its mouth.
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 36, cy - 24, 96, 48, 14); }, steel, StickerStyle{.outline = 5});
+        for (double x : {62.0, 92.0}) {
+            Flat(
+                cr, [&](cairo_t* c) { cairo_rectangle(c, x, cy - 24, 8, 48); }, Darker(steel, 0.22));
+        }
+        Sticker(
+            cr,
+            [&](cairo_t* c) {
+                cairo_move_to(c, 38, cy - 24);
+                cairo_line_to(c, 12, cy - 36);
+                cairo_curve_to(c, 4, cy - 20, 4, cy + 20, 12, cy + 36);
+                cairo_line_to(c, 38, cy + 24);
+                cairo_close_path(c);
+            },
+            Lighter(steel, 0.1), StickerStyle{.outline = 5});
+        Sticker(
+            cr, [&](cairo_t* c) { EllipsePath(c, 10, cy, 8, 32); }, Hex(0x2a2f3a), StickerStyle{.outline = 4});
+        Sticker(
+            cr, [&](cairo_t* c) { EllipsePath(c, 9, cy, 5, 22); }, cupRed, StickerStyle{.outline = 2.5});
+        Sticker(
+            cr, [&](cairo_t* c) { RoundRectPath(c, 104, cy - 32, 44, 64, 16); }, dark, StickerStyle{.outline = 5});
+    });
+    for (bool fired : {false, true}) {
+        gun.Add(fired ? "front_fired" : "front", 70, 70, [fired, steel](cairo_t* cr, double w, double h) {
+            const double cx = w / 2, cy = h / 2;
+            Sticker(
+                cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 26); }, Lighter(steel, 0.15), StickerStyle{.outline = 5});
+            const Color lamp = fired ? Hex(0x59606b) : Hex(0x5fe07a);
+            if (!fired) {
+                Glow(cr, cx, cy, 24, WithAlpha(lamp, 0.7));
+            }
+            Sticker(
+                cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 12); }, lamp, StickerStyle{.outline = 3.5});
+            if (fired) {
+                // A spent lamp behind a cross.
+                Line(
+                    cr,
+                    [&](cairo_t* c) {
+                        cairo_move_to(c, cx - 7, cy - 7);
+                        cairo_line_to(c, cx + 7, cy + 7);
+                        cairo_move_to(c, cx + 7, cy - 7);
+                        cairo_line_to(c, cx - 7, cy + 7);
+                    },
+                    Hex(0x2a2f3a), 3.5);
+            }
         });
+    }
+    // The cup flies to the candy and sticks to the side facing the gun: it is drawn on the candy's
+    // centre, turned so that the gun is above, so its rim rests on the candy's top edge. It grows,
+    // squashes as it lands and settles.
+    const int cupCanvas = 200;
+    const double grow[7] = {0.35, 0.6, 0.85, 1.08, 1.12, 0.97, 1.0};
+    const double squash[7] = {0, 0, 0, 0.1, 0.18, -0.04, 0};
+    for (int i = 0; i < 7; ++i) {
+        gun.PlaceOn("cup" + std::to_string(i), cupCanvas, cupCanvas, 50, 0, 100, 66,
+                    [cupRed, g = grow[i], q = squash[i]](cairo_t* cr, double w, double h) {
+                        cairo_translate(cr, w / 2, h - 4);
+                        cairo_scale(cr, g * (1 + q), g * (1 - q));
+                        auto cup = [](cairo_t* c) {
+                            cairo_move_to(c, -40, 0);
+                            cairo_curve_to(c, -38, -14, -20, -30, -10, -36);
+                            cairo_line_to(c, 10, -36);
+                            cairo_curve_to(c, 20, -30, 38, -14, 40, 0);
+                            cairo_close_path(c);
+                        };
+                        Sticker(cr, cup, cupRed, StickerStyle{.outline = 4.5});
+                        Sticker(
+                            cr, [](cairo_t* c) { RoundRectPath(c, -42, -6, 84, 8, 4); }, Darker(cupRed, 0.2),
+                            StickerStyle{.outline = 3.5, .highlight = false});
+                        Sticker(
+                            cr, [](cairo_t* c) { RoundRectPath(c, -8, -54, 16, 20, 5); }, Hex(0xd5dce5),
+                            StickerStyle{.outline = 3.5, .highlight = false});
+                    });
     }
 
     AtlasSpec& s = catalogue.NewAtlas("obj_sticker");
@@ -486,47 +580,98 @@ void DeclareBeeAndSpider(Catalogue& catalogue) {
 }
 
 // ---- Pump: nozzle up, its box (300, 300, 175, 175) in a 775 x 775 untrimmed frame ----------
+// A bellows standing on its wooden foot with its brass nozzle up, the way it blows: squeezed, the
+// top board comes down and the leather pleats fold up and bulge out.
 void PumpBody(cairo_t* cr, double cx, double cy, double squeeze) {
-    double bw = 170 * (1 + squeeze * 0.12), bh = 150 * (1 - squeeze * 0.3);
-    double bottom = cy + 95;
-    Sticker(
-        cr,
-        [&](cairo_t* c) {
-            cairo_move_to(c, cx - bw / 2, bottom);
-            cairo_curve_to(c, cx - bw * 0.7, bottom - bh * 0.6, cx - 30, bottom - bh, cx - 22, bottom - bh - 10);
-            cairo_line_to(c, cx + 22, bottom - bh - 10);
-            cairo_curve_to(c, cx + 30, bottom - bh, cx + bw * 0.7, bottom - bh * 0.6, cx + bw / 2, bottom);
-            cairo_close_path(c);
-        },
-        Hex(0xe8705a), StickerStyle{.outline = 8});
-    for (int k = 1; k <= 3; ++k) {
-        double y = bottom - bh * k / 4.0;
+    const Color leather = Hex(0xc9503e), wood = Hex(0xc98a4b), brass = Hex(0xf2c14e);
+    const double base = cy + 120, open = 150 * (1 - 0.45 * squeeze), top = base - 20 - open;
+    const int folds = 5;
+    const double out = 86 * (1 + 0.18 * squeeze), in = 62;
+    auto pleats = [&](cairo_t* c) {
+        cairo_move_to(c, cx - in, base - 16);
+        for (int k = 0; k <= 2 * folds; ++k) {
+            const double y = base - 16 - (base - 16 - (top + 12)) * k / (2 * folds);
+            cairo_line_to(c, cx - (k % 2 ? out : in), y);
+        }
+        for (int k = 2 * folds; k >= 0; --k) {
+            const double y = base - 16 - (base - 16 - (top + 12)) * k / (2 * folds);
+            cairo_line_to(c, cx + (k % 2 ? out : in), y);
+        }
+        cairo_close_path(c);
+    };
+    Sticker(cr, pleats, leather, StickerStyle{.outline = 7});
+    // The folds: a crease at every inner corner, a lit band at every outer one.
+    for (int k = 1; k < 2 * folds; ++k) {
+        const double y = base - 16 - (base - 16 - (top + 12)) * k / (2 * folds);
+        const double half = k % 2 ? out : in;
         Line(
             cr,
             [&](cairo_t* c) {
-                cairo_move_to(c, cx - bw * 0.4, y);
-                cairo_line_to(c, cx + bw * 0.4, y);
+                cairo_move_to(c, cx - half + 4, y);
+                cairo_line_to(c, cx + half - 4, y);
             },
-            Darker(Hex(0xe8705a), 0.25), 5);
+            k % 2 ? WithAlpha(Lighter(leather, 0.35), 0.9) : Darker(leather, 0.35), k % 2 ? 5 : 4);
+    }
+    // Foot board, top board with a handle, and the nozzle.
+    Sticker(
+        cr, [&](cairo_t* c) { RoundRectPath(c, cx - 112, base - 22, 224, 34, 12); }, wood, StickerStyle{.outline = 7});
+    Sticker(
+        cr, [&](cairo_t* c) { RoundRectPath(c, cx - 100, top - 4, 200, 28, 12); }, wood, StickerStyle{.outline = 7});
+    for (double x : {cx - 80, cx + 80}) {
+        Sticker(
+            cr, [&](cairo_t* c) { CirclePath(c, x, top + 10, 5); }, brass,
+            StickerStyle{.outline = 2.5, .highlight = false});
     }
     Sticker(
-        cr, [&](cairo_t* c) { RoundRectPath(c, cx - 30, bottom - bh - 70, 60, 66, 12); }, kMetal);
+        cr,
+        [&](cairo_t* c) {
+            cairo_move_to(c, cx - 30, top - 2);
+            cairo_line_to(c, cx - 12, top - 74);
+            cairo_line_to(c, cx + 12, top - 74);
+            cairo_line_to(c, cx + 30, top - 2);
+            cairo_close_path(c);
+        },
+        brass, StickerStyle{.outline = 6});
     Sticker(
-        cr, [&](cairo_t* c) { RoundRectPath(c, cx - 110, bottom - 6, 220, 34, 14); }, kWood);
+        cr, [&](cairo_t* c) { RoundRectPath(c, cx - 17, top - 84, 34, 14, 5); }, Darker(brass, 0.1),
+        StickerStyle{.outline = 5, .highlight = false});
+    Flat(
+        cr, [&](cairo_t* c) { EllipsePath(c, cx, top - 84, 9, 3.5); }, Hex(0x3b2a20));
 }
 
 void DeclarePump(Catalogue& catalogue) {
     AtlasSpec& a = catalogue.NewAtlas("obj_pump", 775, 775);
-    // The piece is centred on the box centre (387.5, 387.5).
+    // The piece is centred on the box centre (387.5, 387.5); the nozzle points up, the blow
+    // direction of the unturned pump.
     a.Place("rest", 250, 200, 275, 380, [](cairo_t* cr, double, double) { PumpBody(cr, 137.5, 187.5, 0); });
+    const double squeeze[3] = {1.0, 0.6, 0.25};
     for (int i = 1; i <= 3; ++i) {
-        a.Place("puff" + std::to_string(i), 250, 200, 275, 380, [i](cairo_t* cr, double, double) {
-            PumpBody(cr, 137.5, 187.5, i == 2 ? 1.0 : 0.55);
-            double t = i / 3.0;
-            for (int k = -1; k <= 1; ++k) {
+        a.Place("puff" + std::to_string(i), 250, 200, 275, 380, [i, q = squeeze[i - 1]](cairo_t* cr, double, double) {
+            PumpBody(cr, 137.5, 187.5, q);
+            // The blast leaves the nozzle: a bright cone at the squeeze, rings of air after it.
+            const double top = 187.5 + 120 - 20 - 150 * (1 - 0.45 * q), tip = top - 84;
+            const double t = (i - 1) / 2.0;
+            for (int k = 0; k < 3; ++k) {
+                const double y = tip - 12 - k * 13 - t * 18, r = 12 + k * 7 + t * 10;
+                cairo_save(cr);
+                cairo_translate(cr, 137.5, y);
+                cairo_scale(cr, 1, 0.4);
+                Line(
+                    cr, [&](cairo_t* c) { cairo_arc(c, 0, 0, r, kPi * 1.05, kPi * 1.95); },
+                    WithAlpha(kWhite, (0.95 - 0.25 * k) * (1 - 0.45 * t)), 7 - k);
+                cairo_restore(cr);
+            }
+            if (i == 1) {
                 Flat(
-                    cr, [&](cairo_t* c) { CirclePath(c, 137.5 + k * 24, 44 - t * 16, 10 + 8 * t); },
-                    Hex(0xffffff, 0.85 - t * 0.3));
+                    cr,
+                    [&](cairo_t* c) {
+                        cairo_move_to(c, 137.5 - 8, tip);
+                        cairo_line_to(c, 137.5 - 30, tip - 40);
+                        cairo_line_to(c, 137.5 + 30, tip - 40);
+                        cairo_line_to(c, 137.5 + 8, tip);
+                        cairo_close_path(c);
+                    },
+                    WithAlpha(kWhite, 0.55));
             }
         });
     }

@@ -119,6 +119,9 @@ int main(int argc, char** argv) {
         DeclareEffects(catalogue);
         DeclareBackgrounds(catalogue);
         DeclareCursors(catalogue);
+        DeclareMascot(catalogue);
+        DeclareSkins(catalogue);
+        DeclarePlatforms(catalogue);
 
         // Text tier.
         std::vector<PackedAtlas> packed;
@@ -145,6 +148,7 @@ int main(int argc, char** argv) {
                   nlohmann::ordered_json{{"images", dimensions}}.dump(1) + "\n");
         WriteText(options.out / "content-index.json", index.dump(1) + "\n");
         WriteFlashXml(catalogue, options.out / "images" / "animations");
+        WriteSkins(catalogue, options.out / "images" / "animations");
         if (!options.source.empty()) {
             CopyHandWrittenSources(options.source, options.out);
         }
@@ -197,8 +201,14 @@ int main(int argc, char** argv) {
                             }});
         }
         if (!options.sheets.empty()) {
-            for (auto& preview : PreviewJobs(catalogue, options.sheets)) {
+            for (auto& preview : PreviewJobs(catalogue, options.sheets, options.source)) {
                 jobs.push_back({2560.0 * 1440 * 2, std::move(preview)});
+            }
+            for (auto& review : MascotReviewJobs(catalogue, options.sheets)) {
+                jobs.push_back({2560.0 * 1440, std::move(review)});
+            }
+            for (auto& review : SkinReviewJobs(catalogue, options.sheets)) {
+                jobs.push_back({1440.0 * 600, std::move(review)});
             }
         }
         std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.cost > b.cost; });

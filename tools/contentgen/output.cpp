@@ -20,11 +20,12 @@ std::mutex& LogMutex() {
     return m;
 }
 
+} // namespace
+
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-} // namespace
 
 void Log(const std::string& line) {
     std::lock_guard lock(LogMutex());

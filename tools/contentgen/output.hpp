@@ -15,6 +15,9 @@ namespace fs = std::filesystem;
 void Log(const std::string& line);
 void LogError(const std::string& line);
 
+// The whole file; "" when it cannot be read.
+std::string ReadAll(const fs::path& path);
+
 // Writes text only when it differs from the file on disk, so unchanged files keep their times.
 void WriteText(const fs::path& path, const std::string& text);
 

@@ -172,27 +172,61 @@ void DeclareCovers(Catalogue& catalogue) {
         std::snprintf(name, sizeof name, "bgr_%02d_cover", pack + 1);
         AtlasSpec& a = catalogue.NewAtlas(name);
         const PackTheme& theme = ThemeFor(pack);
-        // The left half of the closed box; the right half is the same picture turned 180 degrees,
-        // so the half emblem on the right edge becomes a whole one in the middle of the screen.
-        a.Add("half", 1280, 1440, [&theme, pack](cairo_t* cr, double w, double h) {
-            Color card = Hex(0xe9b774);
+        // The left half of the closed box; the right half is the same picture turned 180 degrees.
+        // The print is laid out to survive that turn: bands along the top and bottom, and on the
+        // seam a medallion whose rays, ring of pictures and striped candy are symmetric under it.
+        const Color card = Mix(Hex(0xe9b774), theme.ground, 0.3);
+        a.Add("half", 1280, 1440, [&theme, pack, card](cairo_t* cr, double w, double h) {
             Flat(
                 cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); }, card);
             PackTheme light = theme;
-            light.pattern = Darker(card, 0.1);
+            light.pattern = Darker(card, 0.08);
             DrawMotif(cr, w, h, light, unsigned(pack), 1.4);
-            Line(
-                cr, [&](cairo_t* c) { RoundRectPath(c, 60, 60, w + 200, h - 120, 60); }, Darker(card, 0.25), 14);
-            Sticker(
-                cr, [&](cairo_t* c) { CirclePath(c, w, h / 2, 330); }, Hex(0xfff4dc), StickerStyle{.outline = 14});
-            DrawThemeEmblem(cr, w, h / 2, 260, theme);
+            for (double y : {90.0, h - 250}) {
+                Sticker(
+                    cr, [&](cairo_t* c) { cairo_rectangle(c, -20, y, w + 40, 160); }, theme.accent,
+                    StickerStyle{.outline = 10, .highlight = false});
+                for (int k = 0; k < 6; ++k) {
+                    DrawMotifIcon(cr, 110 + k * 200, y + 80, 54, theme.motif, Lighter(theme.accent, 0.55));
+                }
+            }
+            const double cx = w, cy = h / 2;
+            cairo_save(cr);
+            CirclePath(cr, cx, cy, 500);
+            cairo_clip(cr);
+            cairo_new_path(cr);
             Flat(
-                cr, [&](cairo_t* c) { cairo_rectangle(c, w - 12, 0, 12, h); }, Darker(card, 0.3));
+                cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 500); }, Lighter(theme.skyTop, 0.2));
+            for (int k = 0; k < 24; k += 2) {
+                Flat(
+                    cr,
+                    [&](cairo_t* c) {
+                        const double a0 = k * kPi / 12, a1 = a0 + kPi / 12;
+                        cairo_move_to(c, cx, cy);
+                        cairo_line_to(c, cx + 600 * std::cos(a0), cy + 600 * std::sin(a0));
+                        cairo_line_to(c, cx + 600 * std::cos(a1), cy + 600 * std::sin(a1));
+                        cairo_close_path(c);
+                    },
+                    WithAlpha(theme.skyBottom, 0.5));
+            }
+            cairo_restore(cr);
+            Line(
+                cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 500); }, kInk, 16);
+            Line(
+                cr, [&](cairo_t* c) { CirclePath(c, cx, cy, 476); }, kCream, 14);
+            for (int k = 0; k < 4; ++k) {
+                const double ang = kPi / 2 + kPi / 8 + k * kPi / 4;
+                DrawMotifIcon(cr, cx + 340 * std::cos(ang), cy + 340 * std::sin(ang), 92, theme.motif, theme.accent);
+            }
+            CandyLook look{
+                CandyShape::Round, CandyPattern::Stripes, theme.accent, kCream, Lighter(theme.accent, 0.4), false};
+            DrawCandy(cr, look, cx, cy, 150);
+            Flat(
+                cr, [&](cairo_t* c) { cairo_rectangle(c, w - 10, 0, 10, h); }, WithAlpha(Darker(card, 0.35), 0.6));
         });
-        a.Add("flap", 240, 1440, [](cairo_t* cr, double w, double h) {
-            Color card = Hex(0xd9a35f);
+        a.Add("flap", 240, 1440, [card](cairo_t* cr, double w, double h) {
             Sticker(
-                cr, [&](cairo_t* c) { RoundRectPath(c, 8, 0, w - 16, h, 20); }, card,
+                cr, [&](cairo_t* c) { RoundRectPath(c, 8, 0, w - 16, h, 20); }, Darker(card, 0.08),
                 StickerStyle{.outline = 8, .highlight = false});
             Flat(
                 cr, [&](cairo_t* c) { cairo_rectangle(c, w / 2 - 30, 0, 60, h); }, Hex(0xfff4dc, 0.5));
@@ -247,40 +281,118 @@ void DeclareFizzworkPacks(Catalogue& catalogue) {
     a.Marker("spare15", 399, 399);
     a.Marker("spare16", 399, 399);
     a.Place("cage", 100, 100, 600, 600, [](cairo_t* cr, double w, double h) {
-        for (int k = 1; k < 8; ++k) {
+        // A birdcage over the locked pack: a ring to hang it by, a domed top, bars, a base and a
+        // small door with its latch.
+        const Color brass = Hex(0xe6b84a), dark = Darker(Hex(0xe6b84a), 0.3);
+        const double left = 40, right = w - 40, top = 150, bottom = h - 60;
+        auto bars = [&](Color c, double width) {
             Line(
                 cr,
-                [&](cairo_t* c) {
-                    cairo_move_to(c, w * k / 8, 20);
-                    cairo_line_to(c, w * k / 8, h - 20);
+                [&](cairo_t* p) {
+                    for (int k = 0; k <= 8; ++k) {
+                        const double x = left + (right - left) * k / 8, u = (x - w / 2) / ((right - left) / 2);
+                        cairo_move_to(p, x, bottom);
+                        cairo_line_to(p, x, top);
+                        // Bend into the dome towards the top's centre.
+                        cairo_curve_to(p, x, top - 70 * std::sqrt(std::max(0.0, 1 - u * u)), w / 2 + (x - w / 2) * 0.3,
+                                       top - 110, w / 2, 40);
+                    }
                 },
-                kInk, 16);
-            Line(
-                cr,
-                [&](cairo_t* c) {
-                    cairo_move_to(c, w * k / 8, 20);
-                    cairo_line_to(c, w * k / 8, h - 20);
-                },
-                Hex(0xb8c2cf), 8);
-        }
+                c, width);
+        };
+        bars(kInk, 16);
+        bars(brass, 8);
+        Sticker(
+            cr, [&](cairo_t* p) { RoundRectPath(p, left - 20, top - 12, right - left + 40, 24, 12); }, brass,
+            StickerStyle{.outline = 5, .highlight = false});
+        Sticker(
+            cr, [&](cairo_t* p) { RoundRectPath(p, left - 30, bottom - 10, right - left + 60, 50, 16); }, brass,
+            StickerStyle{.outline = 6});
+        Line(
+            cr, [&](cairo_t* p) { CirclePath(p, w / 2, 24, 20); }, kInk, 14);
+        Line(
+            cr, [&](cairo_t* p) { CirclePath(p, w / 2, 24, 20); }, brass, 7);
+        // The door: a frame of its own with a latch.
+        const double dl = w / 2 + 40, dr = w / 2 + 170, dt = top + 190, db = bottom - 30;
+        Line(
+            cr, [&](cairo_t* p) { RoundRectPath(p, dl, dt, dr - dl, db - dt, 20); }, kInk, 16);
+        Line(
+            cr, [&](cairo_t* p) { RoundRectPath(p, dl, dt, dr - dl, db - dt, 20); }, Lighter(brass, 0.15), 8);
+        Sticker(
+            cr, [&](cairo_t* p) { RoundRectPath(p, dl - 14, (dt + db) / 2 - 16, 28, 32, 8); }, dark,
+            StickerStyle{.outline = 4, .highlight = false});
     });
     a.Place("butterfly_body", 540, 40, 40, 90, [](cairo_t* cr, double w, double h) {
+        // Head with eyes and curled antennae at the top, a banded abdomen below.
+        const Color body = Hex(0x3b2336);
+        for (int side : {-1, 1}) {
+            Line(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, w / 2 + side * 3, 18);
+                    cairo_curve_to(c, w / 2 + side * 6, 8, w / 2 + side * 12, 4, w / 2 + side * 15, 7);
+                },
+                body, 3);
+            Flat(
+                cr, [&](cairo_t* c) { CirclePath(c, w / 2 + side * 15, 7, 3.5); }, body);
+        }
         Sticker(
-            cr, [&](cairo_t* c) { EllipsePath(c, w / 2, h / 2, 12, 38); }, Hex(0x3b2336), StickerStyle{.outline = 3});
+            cr, [&](cairo_t* c) { EllipsePath(c, w / 2, h / 2 + 14, 9, 28); }, Hex(0x5a3a6e),
+            StickerStyle{.outline = 3});
+        for (int k = 0; k < 4; ++k) {
+            Line(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, w / 2 - 8, h / 2 + 2 + k * 10);
+                    cairo_line_to(c, w / 2 + 8, h / 2 + 2 + k * 10);
+                },
+                Hex(0xffd23f), 2.5);
+        }
+        Sticker(
+            cr, [&](cairo_t* c) { CirclePath(c, w / 2, 26, 10); }, Hex(0x5a3a6e), StickerStyle{.outline = 3});
+        for (int side : {-1, 1}) {
+            Flat(
+                cr, [&](cairo_t* c) { CirclePath(c, w / 2 + side * 5, 25, 3); }, kWhite);
+        }
     });
     for (int wing = 0; wing < 2; ++wing) {
         a.Place(wing ? "wing_right" : "wing_left", wing ? 570 : 470, 30, 100, 110,
-                [wing](cairo_t* cr, double w, double h) {
-                    double s = wing ? -1 : 1;
-                    double ox = wing ? 0 : w;
-                    Sticker(
+                [wing](cairo_t* cr, double w, double) {
+                    // A fore- and a hind-wing with a dark edge, veins and eye spots.
+                    const double s = wing ? -1 : 1, ox = wing ? 0 : w;
+                    auto shape = [&](cairo_t* c) {
+                        EllipsePath(c, ox - s * 50, 42, 38, 32);
+                        EllipsePath(c, ox - s * 40, 82, 28, 22);
+                    };
+                    Sticker(cr, shape, Hex(0xff7ab6), StickerStyle{.outline = 4});
+                    cairo_save(cr);
+                    cairo_new_path(cr);
+                    shape(cr);
+                    cairo_clip(cr);
+                    Line(
                         cr,
                         [&](cairo_t* c) {
-                            EllipsePath(c, ox - s * 50, 42, 38, 32);
-                            EllipsePath(c, ox - s * 40, 82, 28, 22);
+                            EllipsePath(c, ox - s * 50, 42, 34, 28);
+                            EllipsePath(c, ox - s * 40, 82, 24, 18);
                         },
-                        Hex(0xff7ab6), StickerStyle{.outline = 4});
-                    (void)h;
+                        Hex(0x7a2f6e), 6);
+                    for (int k = 0; k < 4; ++k) {
+                        Line(
+                            cr,
+                            [&](cairo_t* c) {
+                                cairo_move_to(c, ox - s * 12, 64);
+                                cairo_line_to(c, ox - s * (30 + k * 18), 14 + k * 26);
+                            },
+                            WithAlpha(Hex(0x7a2f6e), 0.6), 2.5);
+                    }
+                    cairo_restore(cr);
+                    Sticker(
+                        cr, [&](cairo_t* c) { CirclePath(c, ox - s * 56, 38, 11); }, Hex(0xffd23f),
+                        StickerStyle{.outline = 3, .highlight = false});
+                    Flat(
+                        cr, [&](cairo_t* c) { CirclePath(c, ox - s * 56, 38, 5); }, Hex(0x3b2336));
+                    Flat(
+                        cr, [&](cairo_t* c) { CirclePath(c, ox - s * 42, 84, 6); }, Hex(0xfff4dc));
                 });
     }
     a.Place("floor", 0, 700, W, 200, [](cairo_t* cr, double w, double h) {
@@ -353,24 +465,31 @@ void DeclareFizzworkPacks(Catalogue& catalogue) {
             cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 22); }, Hex(0xfff7c2), StickerStyle{.outline = 5});
     };
     machine.Place("light_left", 290, 200, 120, 120, light);
-    machine.Place("fill_top", 360, 330, 480, 120, [](cairo_t* cr, double, double h) {
-        for (int k = 0; k < 6; ++k) {
-            DrawCandy(cr, CandyLookFor(k + 1), 50 + k * 76, h / 2 + (k % 2) * 14, 30, false);
+    // The candies inside the globe: the fill covers the globe's whole inside, clipped to its round
+    // glass, so that whatever part the loading shows stays inside it; its top is a small heap that
+    // rides on the fill's level.
+    machine.Place("fill_top", 450, 330, 300, 120, [](cairo_t* cr, double w, double h) {
+        for (int k = 0; k < 5; ++k) {
+            const double x = 40 + k * 55, bump = std::sin((k + 0.5) / 5 * kPi);
+            DrawCandy(cr, CandyLookFor(k + 3), x, h / 2 - 4 - 22 * bump, 27, false);
         }
+        (void)w;
     });
-    machine.Place("fill", 360, 420, 480, 400, [](cairo_t* cr, double w, double h) {
+    machine.Place("fill", 354, 330, 492, 486, [](cairo_t* cr, double, double) {
+        // The globe's inside, in the piece's coordinates: centre (246, 240), radius 244.
         cairo_save(cr);
-        CirclePath(cr, 240, 50 - 120 + 240 - 30, 250);
+        CirclePath(cr, 246, 240, 244);
         cairo_clip(cr);
-        for (int row = 0; row < 6; ++row) {
-            for (int col = 0; col < 7; ++col) {
-                DrawCandy(cr, CandyLookFor(row * 7 + col + 2), 30 + col * 70 + (row % 2) * 35, 30 + row * 66, 28,
+        cairo_new_path(cr);
+        Flat(
+            cr, [](cairo_t* c) { cairo_rectangle(c, 0, 0, 492, 486); }, Hex(0xfff0f6, 0.35));
+        for (int row = 0; row < 9; ++row) {
+            for (int col = -1; col < 9; ++col) {
+                DrawCandy(cr, CandyLookFor(row * 7 + col + 12), 30 + col * 58 + (row % 2) * 29, 474 - row * 54, 27,
                           false);
             }
         }
         cairo_restore(cr);
-        (void)w;
-        (void)h;
     });
     machine.Place("front", 360, 860, 480, 260, [](cairo_t* cr, double w, double h) {
         Sticker(
@@ -393,32 +512,98 @@ void DeclareFizzworkPacks(Catalogue& catalogue) {
     }
 
     // The professor's hand that brings the candy in: hand, candy rectangle and sleeve on one canvas.
+    // The professor's hand that brings the candy in, from above: a lab-coat sleeve that tiles
+    // upwards, a cuff, and a gloved hand whose fingers curl over the candy and whose thumb holds it
+    // from the side. Hand, candy rectangle and sleeve share one canvas; the sleeve starts at the
+    // hand's top edge.
     AtlasSpec& hand = catalogue.NewAtlas("professor_hand", 400, 700);
-    hand.Place("hand", 60, 300, 280, 280, [](cairo_t* cr, double w, double h) {
+    const Color glove = Hex(0xf4f1ff), cuff = Hex(0xffffff), coat = Hex(0xe8edf5);
+    hand.Place("hand", 60, 300, 280, 360, [glove, cuff](cairo_t* cr, double, double) {
+        // Piece coordinates: the candy (hidden under the fingers) is centred at (140, 310).
         Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 50, 30, w - 100, h - 120, 60); }, Hex(0xffe0c2),
-            StickerStyle{.outline = 8});
-        for (int k = 0; k < 4; ++k) {
-            Sticker(
-                cr, [&](cairo_t* c) { RoundRectPath(c, 40 + k * 52, h - 130, 44, 110, 22); }, Hex(0xffe0c2),
-                StickerStyle{.outline = 7});
+            cr,
+            [](cairo_t* c) {
+                cairo_move_to(c, 54, 40);
+                cairo_line_to(c, 226, 40);
+                cairo_curve_to(c, 240, 120, 236, 200, 214, 252);
+                cairo_line_to(c, 66, 252);
+                cairo_curve_to(c, 44, 200, 40, 120, 54, 40);
+                cairo_close_path(c);
+            },
+            glove, StickerStyle{.outline = 7});
+        // Three stitched seams on the back of the glove.
+        for (int k = -1; k <= 1; ++k) {
+            Line(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, 140 + k * 34, 80);
+                    cairo_curve_to(c, 140 + k * 36, 130, 140 + k * 38, 170, 140 + k * 40, 210);
+                },
+                Hex(0xc9c3e0), 4);
         }
+        // Fingers curling down over the front of the candy, leaving its middle to be seen.
+        for (int k = 0; k < 3; ++k) {
+            const double x = 100 + k * 42;
+            Sticker(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, x - 18, 240);
+                    cairo_curve_to(c, x - 20, 270, x - 14, 292, x, 296);
+                    cairo_curve_to(c, x + 14, 292, x + 20, 270, x + 18, 240);
+                    cairo_close_path(c);
+                },
+                glove, StickerStyle{.outline = 6, .highlight = false});
+            Line(
+                cr,
+                [&](cairo_t* c) {
+                    cairo_move_to(c, x - 10, 262);
+                    cairo_line_to(c, x + 10, 262);
+                },
+                Hex(0xc9c3e0), 3);
+        }
+        // The thumb from the left, round the candy's side.
         Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 9, 80, 72, 44, 22); }, Hex(0xffe0c2), StickerStyle{.outline = 7});
+            cr,
+            [](cairo_t* c) {
+                cairo_move_to(c, 60, 170);
+                cairo_curve_to(c, 20, 200, 18, 270, 40, 320);
+                cairo_curve_to(c, 50, 338, 72, 336, 76, 318);
+                cairo_curve_to(c, 70, 280, 70, 230, 86, 200);
+                cairo_close_path(c);
+            },
+            glove, StickerStyle{.outline = 6});
+        // The cuff at the top, wider than the glove, with two buttons.
+        Sticker(
+            cr, [](cairo_t* c) { RoundRectPath(c, 26, 0, 228, 52, 16); }, cuff, StickerStyle{.outline = 7});
+        for (double x : {84.0, 196.0}) {
+            Sticker(
+                cr, [&](cairo_t* c) { CirclePath(c, x, 26, 8); }, Hex(0x9aa3c8),
+                StickerStyle{.outline = 3, .highlight = false});
+        }
     });
     hand.Marker("candy_spot", 150, 560, 100, 100);
-    hand.Place("sleeve", 90, 0, 220, 120, [](cairo_t* cr, double w, double h) {
+    hand.Place("sleeve", 90, 0, 220, 120, [coat](cairo_t* cr, double w, double h) {
+        // One tile of the lab-coat sleeve: shaded round, with folds that leave and enter at the
+        // same heights so that tiles stack without a seam.
+        FillGradient(
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 8, 0, w - 16, h); }, 8, 0, w - 8, 0, Lighter(coat, 0.5),
+            Darker(coat, 0.12));
+        for (int k = 0; k < 2; ++k) {
+            Line(
+                cr,
+                [&](cairo_t* c) {
+                    const double y = 30 + k * 60;
+                    cairo_move_to(c, 30, y);
+                    cairo_curve_to(c, 80, y + 20, 140, y + 10, 180, y - 6);
+                },
+                Hex(0xb8c0d4), 5);
+        }
         Flat(
-            cr, [&](cairo_t* c) { cairo_rectangle(c, 14, 0, w - 28, h); }, kWhite);
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 0, 0, 8, h); }, kInk);
         Flat(
-            cr,
-            [&](cairo_t* c) {
-                cairo_rectangle(c, 0, 0, 14, h);
-                cairo_rectangle(c, w - 14, 0, 14, h);
-            },
-            kInk);
+            cr, [&](cairo_t* c) { cairo_rectangle(c, w - 8, 0, 8, h); }, kInk);
         Flat(
-            cr, [&](cairo_t* c) { cairo_rectangle(c, 40, 0, 10, h); }, Hex(0xe8eef5));
+            cr, [&](cairo_t* c) { cairo_rectangle(c, 40, 0, 10, h); }, WithAlpha(kWhite, 0.7));
     });
 }
 
