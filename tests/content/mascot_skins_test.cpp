@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "core/game/mascot/mawbit_skin_registry.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -73,6 +75,17 @@ TEST(SkinManifest, ListsTheOriginalLookAndTheElevenErasOnceEach) {
     const std::set<std::string> eras = {"Artist",      "Caesar",  "Disco", "Medieval",   "Pharaoh", "Pirate",
                                         "Prehistoric", "Western", "China", "Industrial", "Cyborg"};
     EXPECT_EQ(names, eras) << "each era name picks that era's themed sounds";
+}
+
+TEST(SkinManifest, TheGamesRegistryReadsEverySkinInOrder) {
+    std::vector<GameMain::MawbitSkinDefinition> skins;
+    ASSERT_NO_THROW(GameMain::MawbitSkinRegistry::ReadManifest(ReadFile(AnimationsDir() / "mawbit_skins.json"), skins));
+    ASSERT_TRUE(Manifest().is_array());
+    ASSERT_EQ(skins.size(), Manifest().size());
+    for (std::size_t i = 0; i < skins.size(); ++i) {
+        EXPECT_EQ(skins[i].Id, Manifest()[i]["id"].get<std::string>());
+        EXPECT_TRUE(skins[i].Name.has_value() || skins[i].Id == "MAWBIT_ORIGINAL_FLASH") << skins[i].Id;
+    }
 }
 
 TEST(SkinManifest, EveryValueIsOfTheTypeTheRegistryReads) {
