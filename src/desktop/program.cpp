@@ -10,9 +10,9 @@
 #include "core/framework/language_helper.hpp"
 #include "core/framework/media/sound_mgr.hpp"
 #include "core/framework/platform/headless_asset_platform.hpp"
+#include "core/game/flow/game_flow.hpp"
 #include "core/game/menus/menu_theme.hpp"
 #include "core/game/menus/pack_config.hpp"
-#include "core/game/mascot/mawbit_sound_resolver.hpp"
 #include "core/game/scene/custom_level_file.hpp"
 #include "core/game/scene/custom_level_session.hpp"
 #include "core/game/scene/playtest_handshake.hpp"
@@ -65,7 +65,7 @@ int Program::Main(std::span<const std::string> args, std::ostream& out, std::ost
     GameMain::MenuTheme::set_Active(command.Menu);
     // Before the bootstrap loads the preferences: they count, unlock and total the game's packs.
     Framework::Core::Preferences::SetPackCatalogue(&GameMain::PackConfig::Catalogue());
-    Framework::Media::SoundMgr::set_MawbitSoundResolver(&GameMain::MawbitSoundResolver::ResolveSoundResource);
+    GameMain::GameFlow::Install();
     if (command.LevelRequested) {
         if (command.Error) {
             err << *command.Error << std::endl;

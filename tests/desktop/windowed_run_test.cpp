@@ -26,7 +26,8 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-const std::string OneFrame = "[sdl] presented 1 frames; active controller = none\n";
+// A normal start shows the start-up screen first.
+const std::string OneFrame = "[sdl] presented 1 frames; active controller = startup\n";
 
 class GameInstall {
 public:
@@ -99,15 +100,17 @@ TEST_F(WindowedRunTest, OneScriptedFramePrintsTheSummaryAndSucceedsOnEveryDevice
     }
 }
 
-// Decoded screenshots of both devices: the size of the window in pixels, and the same picture.
+// Decoded screenshots of both devices: the size of the window in pixels, and the same picture. The
+// first frame is the start-up screen before its first loading slice (the loader bar still empty),
+// which the wall clock does not change.
 TEST_F(WindowedRunTest, ScreenshotIsTheWindowsLastFrameAndTheDevicesAgree) {
     std::vector<Rendering::Canvas::DecodedImage> shots;
     for (const char* renderer : {"software", "gl"}) {
         const fs::path shot = install.Folder() / (std::string(renderer) + ".png");
         const ChildResult result =
-            install.Run({"--sdl-frames", "60", "--renderer", renderer, "--sdl-screenshot", shot.string()});
+            install.Run({"--sdl-frames", "1", "--renderer", renderer, "--sdl-screenshot", shot.string()});
         ASSERT_EQ(result.ExitCode, 0) << renderer << ": " << result.Error;
-        EXPECT_EQ(result.Output, "[sdl] presented 60 frames; active controller = none\n");
+        EXPECT_EQ(result.Output, OneFrame);
         std::ifstream file(shot, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         Rendering::Canvas::DecodedImage image;
@@ -132,7 +135,7 @@ TEST_F(WindowedRunTest, ScreenshotWithoutAFrameLimitIsNeverWritten) {
     const ChildResult result = install.Run(
         {"--renderer", "software", "--sdl-screenshot", shot.string(), "--sdl-lose-device", "3", "--sdl-frames", "x"});
     EXPECT_EQ(result.ExitCode, 0) << result.Error;
-    EXPECT_EQ(result.Output, "[sdl] presented 3 frames; active controller = none\n");
+    EXPECT_EQ(result.Output, "[sdl] presented 3 frames; active controller = startup\n");
     EXPECT_FALSE(fs::exists(shot));
 }
 
