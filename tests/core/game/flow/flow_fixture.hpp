@@ -146,8 +146,9 @@ protected:
         Framework::Platform::PlatformServices::set_ContentStore(&store);
         WritePacks(2, 1);
         overlay.Write("maps/1_1.xml", SmallLevel());
-        overlay.Write("maps/1_2.xml", SmallLevel(R"(<target x="320" y="400"/><bubble x="100" y="100"/>)"));
-        overlay.Write("maps/2_1.xml", SmallLevel(R"(<target x="320" y="400"/><pump x="100" y="100"/>)"));
+        overlay.Write("maps/1_2.xml",
+                      SmallLevel(R"(<target x="320" y="400"/><bubble x="100" y="100"/><pump x="200" y="100"/>)"));
+        overlay.Write("maps/2_1.xml", SmallLevel(R"(<target x="320" y="400"/><bouncer1 x="100" y="100"/>)"));
         Month(5);
         GameMain::MenuTheme::set_Active(GameMain::MenuStyle::Classic);
         GameMain::CustomLevelSession::ResetForTesting();
@@ -192,7 +193,11 @@ protected:
         Root().SetTaskRunnerForTesting(scans.Runner());
     }
 
-    void Shutdown() { Framework::Core::GameLifecycle::DisposeRuntime(); }
+    // A pool runs every scan in the end; the runtime's disposal waits for it.
+    void Shutdown() {
+        scans.RunHeld();
+        Framework::Core::GameLifecycle::DisposeRuntime();
+    }
 
     static GameMain::GameRootController& Root() { return *GameMain::GameRootController::Current(); }
     static int ActiveChild() { return Root().activeChildID; }
@@ -222,10 +227,13 @@ protected:
         return frames;
     }
 
-    // From the start to the menu.
+    // From the start to the menu, its fade (with a renderer) over.
     void BootToMenu() {
         Boot();
         ASSERT_LT(TickUntilChild(1), 2000) << "the start-up screen never handed over to the menu";
+        for (int frames = 0; Root().IsTransitionRunning() && frames < 100; ++frames) {
+            Tick();
+        }
     }
 
     // The menu hands the level over; the loading screen loads it; the game shows it.

@@ -70,7 +70,7 @@ TEST_F(GameRootFlowTest, ChosenLevelLoadsBehindTheLoadingScreenAndPlaysInTheGame
     EXPECT_EQ(Root().GetChild(GameRootController::MenuChildId), nullptr) << "the menu is deleted when a level starts";
     EXPECT_FALSE(Resources().IsCached("menu_bgr")) << "and its pack freed";
     EXPECT_EQ(Root().CurrentMapName, "1_2.xml");
-    EXPECT_TRUE(Root().SessionResources.contains("bubble_break")) << "the level's own resources";
+    EXPECT_TRUE(Root().SessionResources.contains("obj_pump")) << "the level's own resources";
 
     ASSERT_LT(TickUntilChild(GameRootController::GameChildId), 200);
     EXPECT_TRUE(Resources().IsCached("hud_ui"));
