@@ -1,0 +1,63 @@
+#include "audio/audio_tier.hpp"
+
+#include "audio/sound_catalogue.hpp"
+#include "audio/sound_files.hpp"
+#include "output.hpp"
+
+#include <stdexcept>
+
+namespace Vinesnap::ContentGen::Audio {
+
+namespace {
+
+const char* KindName(SoundKind kind) {
+    switch (kind) {
+    case SoundKind::Effect:
+        return "effect";
+    case SoundKind::Mascot:
+        return "mascot";
+    case SoundKind::Voice:
+        return "voice";
+    }
+    return "effect";
+}
+
+fs::path EffectPath(const fs::path& out, const std::string& name) {
+    return out / "sounds" / "sfx" / (name + ".wav");
+}
+
+std::vector<SoundRecipe> AllSounds(const fs::path&) {
+    std::vector<SoundRecipe> all = EffectRecipes();
+    for (SoundRecipe& recipe : MascotRecipes()) {
+        all.push_back(std::move(recipe));
+    }
+    return all;
+}
+
+} // namespace
+
+void AddMediaToIndex(nlohmann::ordered_json& index) {
+    nlohmann::ordered_json sounds = nlohmann::ordered_json::object();
+    for (const SoundRecipe& recipe : AllSounds({})) {
+        sounds[recipe.name] = {
+            {"file", "sounds/sfx/" + recipe.name + ".wav"}, {"kind", KindName(recipe.kind)}, {"loop", recipe.loop}};
+    }
+    index["sounds"] = std::move(sounds);
+}
+
+std::vector<MediaJob> MediaJobs(const fs::path& out, const fs::path& source) {
+    std::vector<MediaJob> jobs;
+    for (SoundRecipe& recipe : AllSounds(source)) {
+        jobs.push_back({recipe.name, 3e5, [recipe = std::move(recipe), out] {
+                            Random random(SeedOf(recipe.name));
+                            const Signal s = recipe.make(random);
+                            if (s.empty()) {
+                                throw std::runtime_error("the sound " + recipe.name + " came out empty");
+                            }
+                            WriteWav(EffectPath(out, recipe.name), s);
+                        }});
+    }
+    return jobs;
+}
+
+} // namespace Vinesnap::ContentGen::Audio

@@ -1,0 +1,26 @@
+// The sound tier of the content build: every effect and mascot voice as WAV. Its names go into the
+// content index with the text tier, so that the index never depends on what was rendered.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Vinesnap::ContentGen::Audio {
+
+struct MediaJob {
+    std::string name;
+    double cost = 0; // rough work, in the units of a picture's pixels, to schedule big jobs first
+    std::function<void()> run;
+};
+
+// Adds "sounds" to the content index.
+void AddMediaToIndex(nlohmann::ordered_json& index);
+
+// One job per sound.
+std::vector<MediaJob> MediaJobs(const std::filesystem::path& out, const std::filesystem::path& source);
+
+} // namespace Vinesnap::ContentGen::Audio
