@@ -1,5 +1,6 @@
 #include "audio/audio_tier.hpp"
 
+#include "audio/music.hpp"
 #include "audio/sound_catalogue.hpp"
 #include "audio/sound_files.hpp"
 #include "output.hpp"
@@ -26,6 +27,10 @@ fs::path EffectPath(const fs::path& out, const std::string& name) {
     return out / "sounds" / "sfx" / (name + ".wav");
 }
 
+fs::path MusicPath(const fs::path& out, const std::string& name) {
+    return out / "sounds" / (name + ".flac");
+}
+
 std::vector<SoundRecipe> AllSounds(const fs::path&) {
     std::vector<SoundRecipe> all = EffectRecipes();
     for (SoundRecipe& recipe : MascotRecipes()) {
@@ -43,6 +48,11 @@ void AddMediaToIndex(nlohmann::ordered_json& index) {
             {"file", "sounds/sfx/" + recipe.name + ".wav"}, {"kind", KindName(recipe.kind)}, {"loop", recipe.loop}};
     }
     index["sounds"] = std::move(sounds);
+    nlohmann::ordered_json music = nlohmann::ordered_json::object();
+    for (const MusicRecipe& recipe : MusicRecipes()) {
+        music[recipe.name] = {{"file", "sounds/" + recipe.name + ".flac"}};
+    }
+    index["music"] = std::move(music);
 }
 
 std::vector<MediaJob> MediaJobs(const fs::path& out, const fs::path& source) {
@@ -55,6 +65,12 @@ std::vector<MediaJob> MediaJobs(const fs::path& out, const fs::path& source) {
                                 throw std::runtime_error("the sound " + recipe.name + " came out empty");
                             }
                             WriteWav(EffectPath(out, recipe.name), s);
+                        }});
+    }
+    for (MusicRecipe& recipe : MusicRecipes()) {
+        jobs.push_back({recipe.name, 4e7, [recipe = std::move(recipe), out] {
+                            const StereoSignal s = recipe.make();
+                            WriteFlac(MusicPath(out, recipe.name), s.left, s.right);
                         }});
     }
     return jobs;

@@ -1,5 +1,6 @@
-// The sound tier of the content build: every effect and mascot voice as WAV. Its names go into the
-// content index with the text tier, so that the index never depends on what was rendered.
+// The sound tier of the content build: every effect and mascot voice as WAV, the music as FLAC.
+// Its names go into the content index with the text tier, so that the index never depends on what
+// was rendered.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -17,10 +18,10 @@ struct MediaJob {
     std::function<void()> run;
 };
 
-// Adds "sounds" to the content index.
+// Adds "sounds" and "music" to the content index.
 void AddMediaToIndex(nlohmann::ordered_json& index);
 
-// One job per sound.
+// One job per sound and track.
 std::vector<MediaJob> MediaJobs(const std::filesystem::path& out, const std::filesystem::path& source);
 
 } // namespace Vinesnap::ContentGen::Audio
