@@ -73,8 +73,8 @@ TEST(GeneratorOutput, HandWrittenSourcesAreCopiedVerbatim) {
             continue;
         }
         const fs::path relative = fs::relative(entry.path(), source);
-        if (relative == fs::path("fonts") / "fonts.txt") {
-            EXPECT_FALSE(fs::exists(GeneratedRoot() / relative)) << "the font list is not content";
+        if (relative == fs::path("fonts") / "fonts.txt" || *relative.begin() == "voice") {
+            EXPECT_FALSE(fs::exists(GeneratedRoot() / relative)) << relative << " is not content";
             continue;
         }
         EXPECT_EQ(ReadFile(GeneratedRoot() / relative), ReadFile(entry.path())) << relative;

@@ -215,7 +215,9 @@ void CopyHandWrittenSources(const fs::path& source, const fs::path& out) {
     std::sort(files.begin(), files.end());
     const fs::path fontList = source / "fonts" / "fonts.txt";
     for (const fs::path& file : files) {
-        if (file == fontList) {
+        // The narrator's words feed the sound tier; they are not content.
+        const fs::path relative = fs::relative(file, source);
+        if (file == fontList || *relative.begin() == "voice") {
             continue;
         }
         CopyFile(file, out / fs::relative(file, source));

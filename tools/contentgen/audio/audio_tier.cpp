@@ -3,6 +3,7 @@
 #include "audio/music.hpp"
 #include "audio/sound_catalogue.hpp"
 #include "audio/sound_files.hpp"
+#include "audio/voice_lines.hpp"
 #include "output.hpp"
 
 #include <stdexcept>
@@ -31,10 +32,16 @@ fs::path MusicPath(const fs::path& out, const std::string& name) {
     return out / "sounds" / (name + ".flac");
 }
 
-std::vector<SoundRecipe> AllSounds(const fs::path&) {
+// Every sound with its recipe; the voice lines' words need the sources, their names do not.
+std::vector<SoundRecipe> AllSounds(const fs::path& source) {
     std::vector<SoundRecipe> all = EffectRecipes();
     for (SoundRecipe& recipe : MascotRecipes()) {
         all.push_back(std::move(recipe));
+    }
+    if (!source.empty()) {
+        for (SoundRecipe& recipe : VoiceRecipes(source)) {
+            all.push_back(std::move(recipe));
+        }
     }
     return all;
 }
@@ -47,6 +54,9 @@ void AddMediaToIndex(nlohmann::ordered_json& index) {
         sounds[recipe.name] = {
             {"file", "sounds/sfx/" + recipe.name + ".wav"}, {"kind", KindName(recipe.kind)}, {"loop", recipe.loop}};
     }
+    for (const std::string& name : VoiceLineNames()) {
+        sounds[name] = {{"file", "sounds/sfx/" + name + ".wav"}, {"kind", "voice"}, {"loop", false}};
+    }
     index["sounds"] = std::move(sounds);
     nlohmann::ordered_json music = nlohmann::ordered_json::object();
     for (const MusicRecipe& recipe : MusicRecipes()) {
@@ -57,8 +67,12 @@ void AddMediaToIndex(nlohmann::ordered_json& index) {
 
 std::vector<MediaJob> MediaJobs(const fs::path& out, const fs::path& source) {
     std::vector<MediaJob> jobs;
+    if (source.empty()) {
+        Log("no sources given: the narrator's lines are not spoken");
+    }
     for (SoundRecipe& recipe : AllSounds(source)) {
-        jobs.push_back({recipe.name, 3e5, [recipe = std::move(recipe), out] {
+        const double cost = recipe.kind == SoundKind::Voice ? 4e6 : 3e5;
+        jobs.push_back({recipe.name, cost, [recipe = std::move(recipe), out] {
                             Random random(SeedOf(recipe.name));
                             const Signal s = recipe.make(random);
                             if (s.empty()) {

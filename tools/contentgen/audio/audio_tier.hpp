@@ -1,4 +1,5 @@
-// The sound tier of the content build: every effect and mascot voice as WAV, the music as FLAC.
+// The sound tier of the content build: every effect, mascot voice and narrator line as WAV, the
+// music as FLAC.
 // Its names go into the content index with the text tier, so that the index never depends on what
 // was rendered.
 #pragma once
@@ -21,7 +22,7 @@ struct MediaJob {
 // Adds "sounds" and "music" to the content index.
 void AddMediaToIndex(nlohmann::ordered_json& index);
 
-// One job per sound and track.
+// One job per sound and track; the narrator's lines need the hand-written sources.
 std::vector<MediaJob> MediaJobs(const std::filesystem::path& out, const std::filesystem::path& source);
 
 } // namespace Vinesnap::ContentGen::Audio
