@@ -77,8 +77,21 @@ TEST(GeneratorOutput, HandWrittenSourcesAreCopiedVerbatim) {
             EXPECT_FALSE(fs::exists(GeneratedRoot() / relative)) << relative << " is not content";
             continue;
         }
+        if (relative == "packlist.json") {
+            continue; // written with the movies' names (PackListIsTheHandWrittenOneNamingTheMovies)
+        }
         EXPECT_EQ(ReadFile(GeneratedRoot() / relative), ReadFile(entry.path())) << relative;
     }
+}
+
+TEST(GeneratorOutput, PackListIsTheHandWrittenOneNamingTheMovies) {
+    nlohmann::json expected = ReadJsonFile(ContentSourceRoot() / "packlist.json");
+    const nlohmann::json index = ReadJsonFile(GeneratedRoot() / "content-index.json");
+    ASSERT_TRUE(expected.contains("entries") && !expected["entries"].empty());
+    for (const auto& [name, movie] : index["movies"].items()) {
+        expected["entries"][0][movie["key"].get<std::string>()] = name;
+    }
+    EXPECT_EQ(ReadJsonFile(GeneratedRoot() / "packlist.json"), expected);
 }
 
 TEST(GeneratorOutput, FontsOfTheListArriveWithTheirLicences) {

@@ -8,8 +8,8 @@
 // previews. --edge-report lists quads whose art touches the border of their piece, which is
 // usually art cut off by a piece that is too small (tiles and bands touch it on purpose).
 // With CONTENTGEN_TIMES set in the environment every drawing job logs how long it took.
-// The sound tier runs beside the drawing: every effect, the mascot's and the narrator's voices and
-// the music.
+// The sound tier runs beside the drawing: every effect, the mascot's and the narrator's voices,
+// the music and the movies.
 #include "audio/audio_tier.hpp"
 #include "declarations.hpp"
 #include "output.hpp"
@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
         WriteFlashXml(catalogue, options.out / "images" / "animations");
         if (!options.source.empty()) {
             CopyHandWrittenSources(options.source, options.out);
+            Audio::WritePackList(options.source, options.out);
         }
         const auto textDone = std::chrono::steady_clock::now();
         Log("text tier: " + std::to_string(catalogue.Atlases().size()) + " atlases, " +

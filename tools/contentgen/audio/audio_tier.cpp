@@ -4,8 +4,10 @@
 #include "audio/sound_catalogue.hpp"
 #include "audio/sound_files.hpp"
 #include "audio/voice_lines.hpp"
+#include "movies/movies.hpp"
 #include "output.hpp"
 
+#include <fstream>
 #include <stdexcept>
 
 namespace Vinesnap::ContentGen::Audio {
@@ -30,6 +32,15 @@ fs::path EffectPath(const fs::path& out, const std::string& name) {
 
 fs::path MusicPath(const fs::path& out, const std::string& name) {
     return out / "sounds" / (name + ".flac");
+}
+
+fs::path MoviePath(const fs::path& out, const std::string& name) {
+    return out / "video_hd" / (name + ".mp4");
+}
+
+// The pack list's key of each movie.
+const char* MovieKey(const std::string& name) {
+    return name == "intro" ? "introVideo" : "outroVideo";
 }
 
 // Every sound with its recipe; the voice lines' words need the sources, their names do not.
@@ -63,6 +74,42 @@ void AddMediaToIndex(nlohmann::ordered_json& index) {
         music[recipe.name] = {{"file", "sounds/" + recipe.name + ".flac"}};
     }
     index["music"] = std::move(music);
+    nlohmann::ordered_json movies = nlohmann::ordered_json::object();
+    if (Movies::EncoderAvailable()) {
+        for (const std::string& name : Movies::MovieNames()) {
+            movies[name] = {{"file", "video_hd/" + name + ".mp4"}, {"key", MovieKey(name)}};
+        }
+    }
+    index["movies"] = std::move(movies);
+}
+
+void WritePackList(const fs::path& source, const fs::path& out) {
+    std::ifstream in(source / "packlist.json");
+    if (!in) {
+        return;
+    }
+    nlohmann::ordered_json list = nlohmann::ordered_json::parse(in);
+    if (!Movies::EncoderAvailable()) {
+        LogError("warning: this FFmpeg cannot encode the movies (MPEG-4 video and AAC sound); the intro and "
+                 "outro are left out and packlist.json names none");
+        WriteText(out / "packlist.json", list.dump(2) + "\n");
+        return;
+    }
+    nlohmann::ordered_json* entry = nullptr;
+    if (list.is_object() && list.contains("entries") && list["entries"].is_array() && !list["entries"].empty()) {
+        entry = &list["entries"][0];
+    } else if (list.is_array() && !list.empty()) {
+        entry = &list[0];
+    } else if (list.is_object()) {
+        entry = &list;
+    }
+    if (entry == nullptr || !entry->is_object()) {
+        throw std::runtime_error("packlist.json has no entry to name the movies in");
+    }
+    for (const std::string& name : Movies::MovieNames()) {
+        (*entry)[MovieKey(name)] = name;
+    }
+    WriteText(out / "packlist.json", list.dump(2) + "\n");
 }
 
 std::vector<MediaJob> MediaJobs(const fs::path& out, const fs::path& source) {
@@ -86,6 +133,11 @@ std::vector<MediaJob> MediaJobs(const fs::path& out, const fs::path& source) {
                             const StereoSignal s = recipe.make();
                             WriteFlac(MusicPath(out, recipe.name), s.left, s.right);
                         }});
+    }
+    if (Movies::EncoderAvailable()) {
+        for (const std::string& name : Movies::MovieNames()) {
+            jobs.push_back({name, 8e7, [name, out] { Movies::WriteMovie(name, MoviePath(out, name)); }});
+        }
     }
     return jobs;
 }

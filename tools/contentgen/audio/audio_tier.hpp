@@ -1,7 +1,6 @@
 // The sound tier of the content build: every effect, mascot voice and narrator line as WAV, the
-// music as FLAC.
-// Its names go into the content index with the text tier, so that the index never depends on what
-// was rendered.
+// music as FLAC, and the movies. Its names go into the content
+// index with the text tier, so that the index never depends on what was rendered.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -19,10 +18,13 @@ struct MediaJob {
     std::function<void()> run;
 };
 
-// Adds "sounds" and "music" to the content index.
+// Adds "sounds", "music" and (when they can be encoded) "movies" to the content index.
 void AddMediaToIndex(nlohmann::ordered_json& index);
 
-// One job per sound and track; the narrator's lines need the hand-written sources.
+// Writes packlist.json from the hand-written one, naming the movies when they can be encoded.
+void WritePackList(const std::filesystem::path& source, const std::filesystem::path& out);
+
+// One job per sound, track and movie; the voice lines need the hand-written sources.
 std::vector<MediaJob> MediaJobs(const std::filesystem::path& out, const std::filesystem::path& source);
 
 } // namespace Vinesnap::ContentGen::Audio
