@@ -48,21 +48,26 @@ TEST(GeneratorOutput, TextTierWritesTheSameTextFilesAsTheFullBuild) {
     EXPECT_FALSE(fs::exists(out / "images" / "menu_buttons.png")) << "the text tier draws nothing";
 }
 
-TEST(GeneratorOutput, ASecondFullRunDrawsEveryPictureByteForByteAlike) {
-    // Drawing runs on many threads; the pictures must not depend on their timing.
+TEST(GeneratorOutput, ASecondFullRunMakesEveryPictureSoundAndMovieByteForByteAlike) {
+    // Drawing and sound making run on many threads; nothing may depend on their timing.
     Testing::TemporaryFolder folder;
     const fs::path out = folder.Path() / "content";
-    ASSERT_EQ(RunGenerator(out, "--jobs 7", false), 0) << ReadFile(folder.Path() / "log.txt");
+    const std::string source = "--source \"" + std::string(VINESNAP_CONTENT_SOURCE_DIR) + "\"";
+    ASSERT_EQ(RunGenerator(out, "--jobs 7 " + source, false), 0) << ReadFile(folder.Path() / "log.txt");
     int pictures = 0;
+    int media = 0;
     for (const auto& entry : fs::recursive_directory_iterator(out)) {
-        if (entry.path().extension() != ".png") {
+        const fs::path extension = entry.path().extension();
+        const bool picture = extension == ".png";
+        if (!picture && extension != ".wav" && extension != ".flac" && extension != ".mp4") {
             continue;
         }
         const fs::path relative = fs::relative(entry.path(), out);
         EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(GeneratedRoot() / relative)) << relative << " differs";
-        ++pictures;
+        ++(picture ? pictures : media);
     }
     EXPECT_GT(pictures, 190);
+    EXPECT_GE(media, 202 + 11) << "every sound and track is compared";
 }
 
 TEST(GeneratorOutput, HandWrittenSourcesAreCopiedVerbatim) {
