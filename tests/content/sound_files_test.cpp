@@ -251,5 +251,17 @@ TEST(GameAudio, TheAudioBackEndLoadsEveryGeneratedSoundAndTrack) {
     backend->Dispose();
 }
 
+TEST(ListeningPage, HasAPlayerForEverySoundAndTrack) {
+    // The review page of the build: <build>/content-sheets/sounds.html beside <build>/bin/content.
+    const std::string page = ReadFile(ContentRoot().parent_path().parent_path() / "content-sheets" / "sounds.html");
+    ASSERT_FALSE(page.empty());
+    for (const std::string& name : CatalogueSounds()) {
+        EXPECT_NE(page.find("src=\"../bin/content/sounds/sfx/" + name + ".wav\""), std::string::npos) << name;
+    }
+    for (const std::string& name : CatalogueMusic()) {
+        EXPECT_NE(page.find("src=\"../bin/content/sounds/" + name + ".flac\""), std::string::npos) << name;
+    }
+}
+
 } // namespace
 } // namespace Vinesnap::ContentTests

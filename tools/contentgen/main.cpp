@@ -8,8 +8,7 @@
 // previews. --edge-report lists quads whose art touches the border of their piece, which is
 // usually art cut off by a piece that is too small (tiles and bands touch it on purpose).
 // With CONTENTGEN_TIMES set in the environment every drawing job logs how long it took.
-// The sound tier runs beside the drawing: every effect, the mascot's and the narrator's voices,
-// the music and the movies.
+// The sound tier runs beside the drawing: effects, voices, music, movies and the listening page.
 #include "audio/audio_tier.hpp"
 #include "declarations.hpp"
 #include "output.hpp"
@@ -218,6 +217,9 @@ int main(int argc, char** argv) {
         std::atomic<bool> failed{false};
         RunInParallel(tasks, threads, failed);
         const auto done = std::chrono::steady_clock::now();
+        if (!options.sheets.empty()) {
+            Audio::WriteListeningPage(options.out, options.source, options.sheets);
+        }
         Log("pictures and sounds made with " + std::to_string(threads) + " threads in " +
             std::to_string(std::chrono::duration<double>(done - textDone).count()) + " s; the content took " +
             std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()) + " s");

@@ -1,5 +1,5 @@
 // The sound tier of the content build: every effect, mascot voice and narrator line as WAV, the
-// music as FLAC, and the movies. Its names go into the content
+// music as FLAC, the movies, and the listening page for reviewers. Its names go into the content
 // index with the text tier, so that the index never depends on what was rendered.
 #pragma once
 
@@ -26,5 +26,9 @@ void WritePackList(const std::filesystem::path& source, const std::filesystem::p
 
 // One job per sound, track and movie; the voice lines need the hand-written sources.
 std::vector<MediaJob> MediaJobs(const std::filesystem::path& out, const std::filesystem::path& source);
+
+// <sheets>/sounds.html: a player for every effect, voice line and track, and links to the movies.
+void WriteListeningPage(const std::filesystem::path& out, const std::filesystem::path& source,
+                        const std::filesystem::path& sheets);
 
 } // namespace Vinesnap::ContentGen::Audio
