@@ -3,6 +3,7 @@
 
 #include "content/content_files.hpp"
 #include "content/generated_content.hpp"
+#include "support/scoped_environment.hpp"
 #include "support/temporary_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,17 @@ TEST(GeneratorOutput, PackListIsTheHandWrittenOneNamingTheMovies) {
         expected["entries"][0][movie["key"].get<std::string>()] = name;
     }
     EXPECT_EQ(ReadJsonFile(GeneratedRoot() / "packlist.json"), expected);
+}
+
+TEST(GeneratorOutput, WithoutAMovieEncoderThePackListNamesNoMovies) {
+    // The menu flows skip the movie view when the pack list names no movie.
+    Testing::ScopedEnvironment noEncoder{{"CONTENTGEN_NO_MOVIES", "1"}};
+    Testing::TemporaryFolder folder;
+    const fs::path out = folder.Path() / "content";
+    ASSERT_EQ(RunGenerator(out, "--source \"" + ContentSourceRoot().string() + "\""), 0);
+    EXPECT_NE(ReadFile(folder.Path() / "log.txt").find("warning"), std::string::npos) << "the skip is not reported";
+    EXPECT_EQ(ReadJsonFile(out / "packlist.json"), ReadJsonFile(ContentSourceRoot() / "packlist.json"));
+    EXPECT_TRUE(ReadJsonFile(out / "content-index.json")["movies"].empty());
 }
 
 TEST(GeneratorOutput, FontsOfTheListArriveWithTheirLicences) {

@@ -16,6 +16,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 
@@ -492,6 +493,10 @@ const std::vector<std::string>& MovieNames() {
 }
 
 bool EncoderAvailable() {
+    // CONTENTGEN_NO_MOVIES in the environment builds as a machine without the encoders would.
+    if (std::getenv("CONTENTGEN_NO_MOVIES") != nullptr) {
+        return false;
+    }
     return avcodec_find_encoder(AV_CODEC_ID_MPEG4) != nullptr && avcodec_find_encoder_by_name("aac") != nullptr &&
            av_guess_format("mp4", nullptr, nullptr) != nullptr;
 }

@@ -12,7 +12,8 @@ namespace Vinesnap::ContentGen::Movies {
 // The movie names (video_hd/<name>.mp4), in the order of the pack list's keys.
 const std::vector<std::string>& MovieNames();
 
-// Whether this machine's FFmpeg has the encoders the movies need.
+// Whether this machine's FFmpeg has the encoders the movies need (never with CONTENTGEN_NO_MOVIES
+// set in the environment).
 bool EncoderAvailable();
 
 void WriteMovie(const std::string& name, const std::filesystem::path& path);
