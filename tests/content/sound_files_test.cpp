@@ -7,6 +7,9 @@
 #include "content/media_files.hpp"
 #include "core/common/content_paths.hpp"
 #include "core/common/resources.hpp"
+#include "core/framework/platform/file_content_store.hpp"
+#include "core/framework/platform/platform_services.hpp"
+#include "core/game/menus/pack_config.hpp"
 #include "desktop_platform/audio/sdl_audio_backend.hpp"
 #include "desktop_platform/audio/sdl_music_track.hpp"
 #include "support/scoped_environment.hpp"
@@ -229,6 +232,31 @@ TEST(MusicFiles, NoTwoTracksAreTheSameMusic) {
         std::string excerpt(reinterpret_cast<const char*>(left.data() + 441000), 44100 * sizeof(float));
         EXPECT_TRUE(seen.insert(excerpt).second) << name << " repeats another track";
     }
+}
+
+TEST(MusicFiles, EveryTrackAPackPlaysIsGenerated) {
+    // A pack plays its "musicList", or the one music pack the game knows.
+    const std::vector<std::string> original = {"game_music", "game_music2", "game_music3", "game_music4",
+                                               "game_music_remake"};
+    Framework::Platform::FileContentStore store(ContentRoot());
+    Framework::Platform::PlatformServices::set_ContentStore(&store);
+    GameMain::PackConfig::ResetForTesting();
+    ASSERT_GT(GameMain::PackConfig::get_PacksCount(), 0);
+    for (int pack = 0; pack < GameMain::PackConfig::get_PacksCount(); ++pack) {
+        const std::optional<std::string> musicPack = GameMain::PackConfig::GetMusicPackOrDefault(pack);
+        if (musicPack) {
+            EXPECT_EQ(*musicPack, "vyn_original") << "pack " << pack << " names a music pack the game does not know";
+        }
+        const std::vector<std::string> tracks =
+            musicPack ? original : GameMain::PackConfig::GetMusicListOrDefault(pack);
+        EXPECT_FALSE(tracks.empty()) << "pack " << pack << " plays no music";
+        for (const std::string& track : tracks) {
+            EXPECT_TRUE(GameMain::Resources::IsMusic(track)) << track;
+            EXPECT_TRUE(fs::is_regular_file(ContentRoot() / "sounds" / (track + ".flac"))) << track;
+        }
+    }
+    GameMain::PackConfig::ResetForTesting();
+    Framework::Platform::PlatformServices::set_ContentStore(nullptr);
 }
 
 TEST(GameAudio, TheAudioBackEndLoadsEveryGeneratedSoundAndTrack) {

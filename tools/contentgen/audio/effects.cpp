@@ -507,21 +507,26 @@ Signal XmasBell(Random& r) {
     return Done(out);
 }
 
+// Steam: hiss kept under 9 kHz, where it stops sounding like steam and starts to hurt.
+Signal Hiss(Random& r, double seconds, const Curve& amplitude, const Curve& low) {
+    Signal hiss = Noise(r, seconds, amplitude);
+    HighPass1(hiss, low);
+    Biquad(hiss, BiquadKind::LowPass, Curve(9000), 0.7);
+    return hiss;
+}
+
 Signal Steam(Random& r, int variant) {
     if (variant == 0) { // the valve opens: a hiss that swells
-        Signal hiss = Noise(r, 0.7, Curve({{0, 0}, {0.5, 1}, {0.7, 0}}));
-        HighPass1(hiss, Curve(2500));
+        Signal hiss = Hiss(r, 0.7, Curve({{0, 0}, {0.5, 1}, {0.7, 0}}), Curve(2500));
         Biquad(hiss, BiquadKind::Peak, Curve(5000), 1, 6);
         return Done(hiss, -6, -19);
     }
     if (variant == 1) { // a sharp puff with a whistle
-        Signal hiss = Noise(r, 0.45, Curve({{0, 0}, {0.02, 1}, {0.45, 0}}));
-        HighPass1(hiss, Curve(3000));
+        Signal hiss = Hiss(r, 0.45, Curve({{0, 0}, {0.02, 1}, {0.45, 0}}), Curve(3000));
         Signal whistle = Blip(Wave::Sine, Curve({{0, 2100}, {0.35, 2300}}), 0.45, 0.03, 0.4, 0.2, 9);
         return Done(Sum({{&hiss, 1.0}, {&whistle, 0.18}}), -6, -19);
     }
-    Signal hiss = Noise(r, 0.6, Curve({{0, 0.8}, {0.6, 0}}));
-    HighPass1(hiss, Curve({{0, 3000}, {0.6, 1500}}, true));
+    Signal hiss = Hiss(r, 0.6, Curve({{0, 0.8}, {0.6, 0}}), Curve({{0, 3000}, {0.6, 1500}}, true));
     return Done(hiss, -7, -20);
 }
 
@@ -636,8 +641,7 @@ Signal RocketFly(Random& r) {
 }
 
 Signal RocketInWater(Random& r) {
-    Signal sizzle = Noise(r, 0.9, Curve({{0, 1}, {0.9, 0}}));
-    HighPass1(sizzle, Curve(2500));
+    Signal sizzle = Hiss(r, 0.9, Curve({{0, 1}, {0.9, 0}}), Curve(2500));
     Signal bubbles;
     for (int k = 0; k < 8; ++k) {
         const double f = r.Uniform(300, 700);

@@ -145,7 +145,9 @@ Signal Render(const Utterance& u, const Timbre& timbre, Random& random) {
     if (timbre.crushBits > 0) {
         SetLoudness(out, -3, 0);
         BitCrush(out, timbre.crushBits, timbre.crushHold);
-        LowPass1(out, Curve(7000));
+        // Holding samples mirrors the voice up the spectrum; keep the grit, lose the whistle.
+        Biquad(out, BiquadKind::LowPass, Curve(6500), 0.7);
+        Biquad(out, BiquadKind::LowPass, Curve(6500), 0.7);
     }
     if (timbre.drive > 0) {
         SetLoudness(out, -3, 0);
