@@ -388,6 +388,7 @@ struct Note {
     double length;
     double pitch;
     double velocity;
+    bool answer = false; // the tune echoed an octave down while the lead rests
 };
 
 // ---- The melody grammar ----------------------------------------------------------------------
@@ -496,10 +497,10 @@ std::vector<Note> Melody(const Song& song, Random& random, double stepSeconds, i
     const int low = -3, high = 9;
     const size_t phrases = song.form.size();
     for (size_t p = 0; p < phrases; ++p) {
-        const char letter = song.form[p];
-        if (letter == '-') {
-            continue; // the lead rests and the accompaniment carries the phrase
-        }
+        // In a '-' phrase the lead rests and another voice answers with the first phrase's tune
+        // an octave down.
+        const bool answer = song.form[p] == '-';
+        const char letter = answer ? song.form[0] : song.form[p];
         if (!motifs.count(letter)) {
             motifs[letter] = MakeMotif(random, stepsPerBar);
         }
@@ -531,7 +532,8 @@ std::vector<Note> Melody(const Song& song, Random& random, double stepSeconds, i
             degree = std::clamp(degree, low, high);
             const double note = FitChromatic(song, chord, DegreeToNote(song, degree));
             const double velocity = (strong ? 0.9 : 0.72) + random.Uniform(-0.05, 0.05);
-            notes.push_back({step * stepSeconds, length * stepSeconds * 0.92, note, velocity});
+            notes.push_back({step * stepSeconds, length * stepSeconds * 0.92, note - (answer ? 12 : 0),
+                             velocity * (answer ? 0.85 : 1.0), answer});
         }
     }
     return notes;
@@ -729,9 +731,15 @@ StereoSignal Play(const Song& song) {
         const long whole = long(std::floor(steps + 1e-6));
         return whole % 2 == 1 ? t + song.swing * stepSeconds / 2 : t;
     };
+    // The answer takes the second voice unless that only holds long notes.
+    const Part answer =
+        song.counter && song.counter->instrument != Instrument::Pad
+            ? Part{song.counter->instrument, song.counter->gain * 1.3, song.counter->pan, song.counter->reverb}
+            : Part{song.lead.instrument, song.lead.gain * 0.9, -0.3, song.lead.reverb};
     for (const Note& n : Melody(song, random, stepSeconds, stepsPerBar)) {
-        const Signal s = RenderNote(song.lead.instrument, n.pitch, n.length, random);
-        Place(mix, s, humanise(n.start), song.lead, n.velocity);
+        const Part& part = n.answer ? answer : song.lead;
+        const Signal s = RenderNote(part.instrument, n.pitch, n.length, random);
+        Place(mix, s, humanise(n.start), part, n.velocity);
     }
     if (song.counter) {
         for (const Note& n : CounterLine(song, stepsPerBar * stepSeconds)) {
