@@ -378,10 +378,6 @@ void Gain(Signal& s, double gain) {
     }
 }
 
-void Reverse(Signal& s) {
-    std::reverse(s.begin(), s.end());
-}
-
 namespace {
 
 class Comb {
@@ -484,15 +480,6 @@ void MixInto(Signal& out, const Signal& in, int at, float gain) {
     for (size_t i = 0; i < in.size(); ++i) {
         out[size_t(at) + i] += in[i] * gain;
     }
-}
-
-Signal Concat(std::initializer_list<const Signal*> parts, int gapSamples) {
-    Signal out;
-    for (const Signal* part : parts) {
-        out.insert(out.end(), part->begin(), part->end());
-        out.insert(out.end(), size_t(gapSamples), 0.0f);
-    }
-    return out;
 }
 
 double Peak(const Signal& s) {

@@ -120,7 +120,6 @@ void SoftLimit(Signal& s, double knee);
 void BitCrush(Signal& s, int bits, int holdSamples);
 void RingModulate(Signal& s, double frequency, double mix);
 void Gain(Signal& s, double gain);
-void Reverse(Signal& s);
 
 // A small room: parallel combs into all-passes. Stereo outputs differ by their delay spread.
 struct ReverbSpec {
@@ -134,7 +133,6 @@ void ReverbInto(const Signal& send, Signal& left, Signal& right, const ReverbSpe
 
 // Mixing.
 void MixInto(Signal& out, const Signal& in, int at = 0, float gain = 1);
-Signal Concat(std::initializer_list<const Signal*> parts, int gapSamples = 0);
 double Peak(const Signal& s);
 double Rms(const Signal& s);
 

@@ -467,9 +467,6 @@ Signal TeleportXmas(Random& r) {
 
 // A record scratched: a chord read forwards and backwards at a speed that swings.
 Signal Scratch(Random& r, bool in) {
-    ToneSpec source;
-    source.wave = Wave::Saw;
-    source.frequency = Curve(1);
     const double seconds = 0.34;
     Signal out(size_t(Samples(seconds)));
     double position = 0;
