@@ -111,6 +111,33 @@ TEST(GeneratorOutput, WithoutAMovieEncoderThePackListNamesNoMovies) {
     EXPECT_TRUE(ReadJsonFile(out / "content-index.json")["movies"].empty());
 }
 
+TEST(GeneratorOutput, NarratorWordsThatMissOrAddALineStopTheBuildNamingIt) {
+    struct Case {
+        std::string lines;
+        std::string named;
+    };
+    std::string all;
+    for (const char* line :
+         {"voice_start_01", "voice_start_02", "voice_start_03", "voice_star_00a", "voice_star_00b", "voice_star_01a",
+          "voice_star_01b", "voice_star_02a", "voice_star_02b", "voice_star_02c", "voice_star_03a", "voice_star_03b",
+          "voice_star_03c", "voice_star_03d", "voice_star_03e", "voice_star_03f", "voice_fail_01"}) {
+        all += std::string(line) + " Hello!\n";
+    }
+    const Case cases[] = {
+        {all, "voice_fail_02"},                                                 // a line without words
+        {all + "voice_fail_02 Oops!\nvoice_fail_03 Again!\n", "voice_fail_03"}, // a line the game never plays
+        {all + "voice_fail_02\n", "voice_fail_02"},                             // a name without words
+    };
+    for (const Case& c : cases) {
+        Testing::TemporaryFolder folder;
+        folder.Write("src/voice/voice_lines.txt", c.lines);
+        const fs::path out = folder.Path() / "content";
+        EXPECT_NE(RunGenerator(out, "--source \"" + (folder.Path() / "src").string() + "\""), 0) << c.named;
+        EXPECT_NE(ReadFile(folder.Path() / "log.txt").find(c.named), std::string::npos)
+            << ReadFile(folder.Path() / "log.txt");
+    }
+}
+
 TEST(GeneratorOutput, FontsOfTheListArriveWithTheirLicences) {
     for (const FontListEntry& entry : ReadFontList()) {
         EXPECT_EQ(ReadFile(GeneratedRoot() / "fonts" / entry.name), ReadFile(entry.font)) << entry.name;

@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
         WriteFlashXml(catalogue, options.out / "images" / "animations");
         if (!options.source.empty()) {
             CopyHandWrittenSources(options.source, options.out);
-            Audio::WritePackList(options.source, options.out);
+            Audio::WriteFromSources(options.source, options.out);
         }
         const auto textDone = std::chrono::steady_clock::now();
         Log("text tier: " + std::to_string(catalogue.Atlases().size()) + " atlases, " +

@@ -147,7 +147,8 @@ void AddMediaToIndex(nlohmann::ordered_json& index) {
     index["movies"] = std::move(movies);
 }
 
-void WritePackList(const fs::path& source, const fs::path& out) {
+void WriteFromSources(const fs::path& source, const fs::path& out) {
+    VoiceRecipes(source);
     std::ifstream in(source / "packlist.json");
     if (!in) {
         return;

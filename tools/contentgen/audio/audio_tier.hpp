@@ -21,8 +21,10 @@ struct MediaJob {
 // Adds "sounds", "music" and (when they can be encoded) "movies" to the content index.
 void AddMediaToIndex(nlohmann::ordered_json& index);
 
-// Writes packlist.json from the hand-written one, naming the movies when they can be encoded.
-void WritePackList(const std::filesystem::path& source, const std::filesystem::path& out);
+// What the sound tier takes from the hand-written sources, in the text tier so that a fault there
+// shows at once: checks the narrator's words, and writes packlist.json from the hand-written one,
+// naming the movies when they can be encoded.
+void WriteFromSources(const std::filesystem::path& source, const std::filesystem::path& out);
 
 // One job per sound, track and movie; the voice lines need the hand-written sources.
 std::vector<MediaJob> MediaJobs(const std::filesystem::path& out, const std::filesystem::path& source);

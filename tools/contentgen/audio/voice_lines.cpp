@@ -87,7 +87,7 @@ std::map<std::string, std::string> ReadLines(const fs::path& source) {
     const fs::path path = source / "voice" / "voice_lines.txt";
     std::ifstream in(path);
     if (!in) {
-        throw std::runtime_error("missing " + path.string());
+        return {};
     }
     std::map<std::string, std::string> lines;
     std::string line;
@@ -165,6 +165,10 @@ const std::vector<std::string>& VoiceLineNames() {
 std::vector<SoundRecipe> VoiceRecipes(const fs::path& source) {
     const std::map<std::string, std::string> lines = ReadLines(source);
     std::vector<SoundRecipe> recipes;
+    if (lines.empty()) {
+        Log("no narrator's words in " + (source / "voice" / "voice_lines.txt").string() + ": the lines are not spoken");
+        return recipes;
+    }
     for (const std::string& name : VoiceLineNames()) {
         const auto found = lines.find(name);
         if (found == lines.end()) {

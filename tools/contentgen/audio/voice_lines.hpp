@@ -15,6 +15,8 @@ namespace Vinesnap::ContentGen::Audio {
 const std::vector<std::string>& VoiceLineNames();
 
 // One recipe per line; the texts come from voice/voice_lines.txt of the hand-written sources.
+// Without that file there are none; a file that misses a line or names one the game never plays
+// is an error (std::runtime_error naming the line).
 std::vector<SoundRecipe> VoiceRecipes(const std::filesystem::path& source);
 
 // Band-limited resampling (windowed sinc) from one rate to another.
