@@ -102,22 +102,37 @@ void DrawIntroFrame(cairo_t* cr, double t) {
                      Hex(k % 3 ? 0x7ccf4a : 0x9bdc5a));
         }
     }
-    // The logo pops in from the middle and then breathes.
-    const double pop = EaseBack((t - 2.0) / 0.8);
-    if (t > 2.0) {
+    // The logo builds up from left to right along the vine, each part popping as it appears, a
+    // sparkle riding the front; then it breathes.
+    if (t > 1.8) {
         const double w = 820, h = 400;
-        const double breathe = 1 + 0.015 * std::sin((t - 2.8) * 3.0);
+        const double reveal = EaseOut((t - 1.8) / 1.3);
+        const double pop = 0.85 + 0.15 * EaseBack((t - 1.8) / 1.5);
+        const double breathe = 1 + 0.015 * std::sin((t - 3.3) * 3.0);
         cairo_save(cr);
         cairo_translate(cr, kWidth / 2.0, 290);
         cairo_scale(cr, pop * breathe, pop * breathe);
-        cairo_rotate(cr, (1 - Clamp01((t - 2.0) / 0.8)) * -0.25);
         cairo_translate(cr, -w / 2, -h / 2);
+        // A soft front: the logo is drawn aside and shown through a mask that fades over 60 px.
+        const double front = -40 + (w + 120) * reveal;
+        cairo_push_group(cr);
         DrawGameLogo(cr, w, h);
+        cairo_pop_group_to_source(cr);
+        cairo_pattern_t* mask = cairo_pattern_create_linear(front - 60, 0, front, 0);
+        cairo_pattern_add_color_stop_rgba(mask, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(mask, 1, 0, 0, 0, 0);
+        cairo_mask(cr, mask);
+        cairo_pattern_destroy(mask);
         cairo_restore(cr);
+        if (reveal < 1) {
+            const double x = kWidth / 2.0 + (-w / 2 - 70 + (w + 120) * reveal) * pop;
+            Sparkle(cr, x, 250 + 40 * std::sin(t * 9), 34, 0.9);
+            Sparkle(cr, x - 20, 340 + 30 * std::cos(t * 7), 20, 0.7);
+        }
     }
     // Sparkles around the logo once it has landed.
     for (int k = 0; k < 9; ++k) {
-        const double start = 2.7 + 0.22 * k;
+        const double start = 3.1 + 0.2 * k;
         const double life = (t - start) / 0.9;
         if (life <= 0 || life >= 1) {
             continue;
@@ -328,9 +343,9 @@ Stereo IntroSoundtrack() {
         Signal pluck = Pluck(random, MidiToHz(rise[k]), 1.2, 0.6, 0.997);
         Put(out, pluck, 0.6 + 0.24 * double(k), 0.35, -0.6 + 0.24 * double(k));
     }
-    Put(out, GameSound("korv_logo_bubbles"), 2.0, 0.6);
-    Put(out, GameSound("win"), 2.75, 0.7);
-    Put(out, GameSound("star_light02"), 3.4, 0.4, 0.4);
+    Put(out, GameSound("korv_logo_bubbles"), 1.8, 0.6);
+    Put(out, GameSound("win"), 3.05, 0.7);
+    Put(out, GameSound("star_light02"), 3.6, 0.4, 0.4);
     return out;
 }
 
