@@ -154,6 +154,16 @@ struct MascotPose {
     double look = 0;   // -1 up at the candy .. 1 down
 };
 
+struct Mouth {
+    double x, y, rx, ry;
+};
+
+Mouth MouthOf(double cx, double base, const MascotPose& pose) {
+    const double h = 250 * (1 - 0.08 * pose.squash);
+    const double mh = 14 + 80 * pose.mouth;
+    return {cx, base - h + h * 0.66, 90 + 40 * pose.mouth, mh / 2 + 6};
+}
+
 void DrawMascot(cairo_t* cr, double cx, double base, const MascotPose& pose) {
     const double w = 300 * (1 + 0.08 * pose.squash);
     const double h = 250 * (1 - 0.08 * pose.squash);
@@ -166,10 +176,11 @@ void DrawMascot(cairo_t* cr, double cx, double base, const MascotPose& pose) {
     Sticker(cr, [&](cairo_t* c) { RoundRectPath(c, cx - w / 2, top, w, h, 110); }, Hex(0x7ccf4a),
             {10, true, true, true});
     // The mouth: a dark opening with a tongue and two teeth.
-    const double mw = 90 + 40 * pose.mouth;
-    const double mh = 14 + 80 * pose.mouth;
-    const double my = top + h * 0.66;
-    Sticker(cr, [&](cairo_t* c) { EllipsePath(c, cx, my, mw, mh / 2 + 6); }, Hex(0x7a1f3d), {7, false, false});
+    const Mouth mouth = MouthOf(cx, base, pose);
+    const double mw = mouth.rx;
+    const double mh = (mouth.ry - 6) * 2;
+    const double my = mouth.y;
+    Sticker(cr, [&](cairo_t* c) { EllipsePath(c, cx, my, mouth.rx, mouth.ry); }, Hex(0x7a1f3d), {7, false, false});
     if (pose.mouth > 0.15) {
         Flat(
             cr, [&](cairo_t* c) { EllipsePath(c, cx, my + mh * 0.25, mw * 0.55, mh * 0.22); }, Hex(0xe8577a));
@@ -205,7 +216,7 @@ constexpr double kMouthY = kMascotBase - 250 + 250 * 0.66;
 
 // When the falling candy reaches the open mouth.
 double EatenAt() {
-    return kCutAt + std::sqrt(2 * (kMouthY - 30 - kHangY) / kGravity);
+    return kCutAt + std::sqrt(2 * (kMouthY + 40 - kHangY) / kGravity);
 }
 
 void DrawOutroFrame(cairo_t* cr, double t) {
@@ -266,7 +277,14 @@ void DrawOutroFrame(cairo_t* cr, double t) {
     }
     DrawMascot(cr, cx, base, pose);
     if (!eaten) {
+        // In front of the face above the mouth's middle, and below it only inside the mouth: the
+        // candy sinks in.
         cairo_save(cr);
+        const Mouth mouth = MouthOf(cx, base, pose);
+        cairo_rectangle(cr, 0, 0, kWidth, mouth.y);
+        EllipsePath(cr, mouth.x, mouth.y, mouth.rx - 4, mouth.ry - 4);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_clip(cr);
         cairo_translate(cr, candyX, candyY);
         cairo_rotate(cr, fall * 0.004);
         DrawCandy(cr, CandyLookFor(0), 0, 0, 46);
