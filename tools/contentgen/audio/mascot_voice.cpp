@@ -316,8 +316,9 @@ std::string ThemedName(const Era& era, const Event& event) {
     return std::string(era.name) + "_" + suffix;
 }
 
-// The mascot speaks while it acts, and snores every four seconds: its sounds are kept short,
-// any echo faded out by the limit.
+// The mascot speaks while it acts, and snores every four seconds: its sounds are kept short, any
+// echo faded out by the limit, and a little under the effects, since its mouth opens and closes
+// near every candy.
 void FinishVoice(Signal& s, bool snore) {
     const size_t limit = size_t(Samples(snore ? 3.2 : 1.6));
     if (s.size() > limit) {
@@ -327,7 +328,7 @@ void FinishVoice(Signal& s, bool snore) {
         }
         s.resize(limit);
     }
-    FinishOneShot(s, snore ? -8 : -4, snore ? -22 : -17, 0.004, 0.03);
+    FinishOneShot(s, snore ? -9 : -6, snore ? -23 : -20, 0.004, 0.03);
 }
 
 } // namespace
