@@ -233,24 +233,26 @@ Signal Pluck(Random& random, double frequency, double seconds, double brightness
 
 // ---- Filters ---------------------------------------------------------------------------------
 
-void LowPass1(Signal& s, const Curve& cutoff) {
-    double y = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const double f = std::clamp(cutoff.At(double(i) / kRate), 1.0, kRate * 0.45);
-        const double a = 1.0 - std::exp(-kTwoPi * f / kRate);
-        y += a * (s[i] - y);
-        s[i] = float(y);
-    }
-}
+namespace {
 
-void HighPass1(Signal& s, const Curve& cutoff) {
+// A one-pole low-pass run over the signal; `keepLow` chooses what stays.
+void OnePole(Signal& s, const Curve& cutoff, bool keepLow) {
     double low = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         const double f = std::clamp(cutoff.At(double(i) / kRate), 1.0, kRate * 0.45);
-        const double a = 1.0 - std::exp(-kTwoPi * f / kRate);
-        low += a * (s[i] - low);
-        s[i] = float(s[i] - low);
+        low += (1.0 - std::exp(-kTwoPi * f / kRate)) * (s[i] - low);
+        s[i] = float(keepLow ? low : s[i] - low);
     }
+}
+
+} // namespace
+
+void LowPass1(Signal& s, const Curve& cutoff) {
+    OnePole(s, cutoff, true);
+}
+
+void HighPass1(Signal& s, const Curve& cutoff) {
+    OnePole(s, cutoff, false);
 }
 
 void BiquadFilter::Set(BiquadKind kind, double frequency, double q, double gainDb) {
