@@ -5,6 +5,7 @@
 #include "core/framework/visual/animations_pool.hpp"
 #include "core/framework/visual/image.hpp"
 #include "core/framework/visual/timeline.hpp"
+#include "core/game/objects/object_geometry.hpp"
 #include "core/game/objects/object_pictures.hpp"
 #include "core/game/objects/object_services.hpp"
 #include "core/game/objects/pump_dirt.hpp"
@@ -31,12 +32,6 @@ constexpr float DegreesToRadians = Pi / 180.0f;
 constexpr float PuffFrameSeconds = 0.05f;
 // The puff shows frames 1 to 3 and comes back to rest.
 constexpr std::array<int, 3> PuffFramesAfterFirst{2, 3, 0};
-
-Vector Rotated(const Vector& v, float radians) {
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    return Vector(v.x * c - v.y * s, v.x * s + v.y * c);
-}
 
 } // namespace
 
@@ -73,13 +68,13 @@ float Pump::GustRange() {
 void Pump::UpdateRotation() {
     const float half = boundingBox.width / 2.0f;
     angleRadians = rotation * DegreesToRadians;
-    flowStart = VectAdd(Vector(x, y), Rotated(Vector(-half, 0.0f), angleRadians));
-    flowEnd = VectAdd(Vector(x, y), Rotated(Vector(half, 0.0f), angleRadians));
+    flowStart = VectAdd(Vector(x, y), RotatedByRadians(Vector(-half, 0.0f), angleRadians));
+    flowEnd = VectAdd(Vector(x, y), RotatedByRadians(Vector(half, 0.0f), angleRadians));
 }
 
 Vector Pump::BlowDirection() const {
     // The element's local -y axis.
-    return Rotated(Vector(0.0f, -1.0f), angleRadians);
+    return RotatedByRadians(Vector(0.0f, -1.0f), angleRadians);
 }
 
 void Pump::RequestPuff(int touchIndex) {
@@ -111,7 +106,7 @@ void Pump::Fire(AnimationsPool& effects) {
 }
 
 Vector Pump::BindOffset() const {
-    return Rotated(Vector(static_cast<float>(width) * 0.01f * scaleX, 0.0f), rotation * DegreesToRadians);
+    return RotatedByRadians(Vector(static_cast<float>(width) * 0.01f * scaleX, 0.0f), rotation * DegreesToRadians);
 }
 
 Vector Pump::BindPoint() const {

@@ -8,6 +8,7 @@
 #include "core/framework/visual/image.hpp"
 #include "core/framework/visual/key_frame.hpp"
 #include "core/framework/visual/timeline.hpp"
+#include "core/game/objects/object_geometry.hpp"
 #include "core/game/objects/object_pictures.hpp"
 #include "core/game/objects/object_services.hpp"
 
@@ -28,7 +29,6 @@ namespace {
 
 constexpr std::string_view LogCategory = "Game.SteamTube";
 constexpr std::string_view Atlas = "obj_pipe";
-constexpr float DegreesToRadians = 3.14159265f / 180.0f;
 
 constexpr std::array<float, 3> SteamHeights{32.9f, 94.0f, 141.0f};
 constexpr std::array<int, 3> PuffCounts{7, 14, 20};
@@ -40,13 +40,6 @@ constexpr float ValveTurnSeconds = 0.55f;
 constexpr float ValveOffset = 27.0f;
 constexpr float ValveTouchOffset = 28.0f;
 constexpr float ValveTouchRadius = 40.0f;
-
-Vector Rotated(const Vector& v, float degrees) {
-    const float radians = degrees * DegreesToRadians;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
-    return Vector(v.x * c - v.y * s, v.x * s + v.y * c);
-}
 
 std::unique_ptr<Timeline> ValveTurn(float to) {
     auto turn = std::make_unique<Timeline>(2);
@@ -186,7 +179,7 @@ void SteamTube::StartPuffFloatingAndAnimation(BaseElement& holder) {
 }
 
 bool SteamTube::OnTouchDownXY(float touchX, float touchY) {
-    const Vector valvePoint = VectAdd(Vector(x, y), Rotated(Vector(0.0f, ValveTouchOffset * scale), rotation));
+    const Vector valvePoint = VectAdd(Vector(x, y), RotatedByDegrees(Vector(0.0f, ValveTouchOffset * scale), rotation));
     if (VectDistance(valvePoint, Vector(touchX, touchY)) >= ValveTouchRadius * scale) {
         return false;
     }
@@ -238,7 +231,7 @@ void SteamTube::TimelineFinished(Timeline* timeline) {
 }
 
 Vector SteamTube::BindOffset() const {
-    return Rotated(Vector(0.0f, static_cast<float>(height) * 0.45f * scaleY), rotation);
+    return RotatedByDegrees(Vector(0.0f, static_cast<float>(height) * 0.45f * scaleY), rotation);
 }
 
 Vector SteamTube::BindPoint() const {
