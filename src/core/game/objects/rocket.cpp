@@ -244,7 +244,9 @@ void Rocket::Update(float dt) {
     GameObject::Update(dt);
     point->Update(dt);
     SyncPointToMover();
-    flameHolder->Update(dt);
+    if (flameHolder != nullptr) {
+        flameHolder->Update(dt);
+    }
     SyncExhaustToRocket();
 }
 

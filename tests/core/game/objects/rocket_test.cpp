@@ -406,6 +406,18 @@ TEST_F(RocketTest, DestroyingAFlyingRocketStopsItsFlightLoop) {
     particleLayer.Update(0.016f);
 }
 
+TEST_F(RocketTest, ADisposedRocketIsSilentAndStepsAndDrawsWithoutItsFlame) {
+    const auto rocket = Make();
+    rocket->Ignite(particleLayer);
+    rocket->Dispose();
+    EXPECT_TRUE(services.loops.empty());
+    EXPECT_EQ(rocket->Sparks(), nullptr);
+    rocket->Update(0.016f);
+    RecordingRenderBackend backend;
+    rocket->Draw();
+    EXPECT_TRUE(backend.draws.empty());
+}
+
 TEST_F(RocketTest, FreezingStopsTheFlightLoopAndThawingGivesABoundRocketANewOne) {
     const auto rocket = Make();
     rocket->Ignite(particleLayer);
