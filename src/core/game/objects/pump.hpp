@@ -55,6 +55,7 @@ public:
 
     // Conveyor belt contract.
     LevelObjectKind Kind() const override { return LevelObjectKind::Pump; }
+    Framework::Visual::BaseElement* AsElement() override { return this; }
     float PositionOnTransporter() const override { return positionOnTransporter; }
     void SetPositionOnTransporter(float position) override { positionOnTransporter = position; }
     // A hundredth of its width beside the centre, turned with it.

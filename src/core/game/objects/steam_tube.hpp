@@ -70,6 +70,7 @@ public:
 
     // Conveyor belt contract.
     LevelObjectKind Kind() const override { return LevelObjectKind::SteamTube; }
+    Framework::Visual::BaseElement* AsElement() override { return this; }
     float PositionOnTransporter() const override { return positionOnTransporter; }
     void SetPositionOnTransporter(float position) override { positionOnTransporter = position; }
     // Down the pipe from its mouth, turned with it.

@@ -1,5 +1,7 @@
 #include "core/game/objects/pump.hpp"
 
+#include "core/game/objects/conveyor_belt.hpp"
+
 #include "core/framework/active_physics_constants.hpp"
 #include "core/framework/core/math_helper.hpp"
 #include "core/framework/visual/animations_pool.hpp"
@@ -24,6 +26,7 @@ using Vinesnap::Framework::Core::MathHelper;
 using Vinesnap::Framework::Core::Vector;
 using Vinesnap::Framework::Visual::AnimationsPool;
 using Vinesnap::Framework::Visual::Image;
+using Vinesnap::GameMain::ConveyorBelt;
 using Vinesnap::GameMain::LevelObjectKind;
 using Vinesnap::GameMain::Pump;
 using Vinesnap::GameMain::PumpDirt;
@@ -147,7 +150,8 @@ TEST_F(PumpTest, BeltCarriesThePumpByAPointBesideItsCentre) {
     EXPECT_EQ(pump->MaxScale(), 1.0f);
     // Level angle -90 leaves the element unturned: the bind point is a hundredth of the width right.
     EXPECT_THAT(pump->BindPoint(), VectorAt(401.0f, 300.0f, 1e-4f));
-    pump->scaleX = 0.5f;
+    ConveyorBelt::ApplyItemScale(*pump, 0.5f);
+    EXPECT_EQ(pump->scaleY, 0.5f);
     EXPECT_THAT(pump->BindPoint(), VectorAt(400.5f, 300.0f, 1e-4f));
 
     pump->SetBindPoint(Vector(900.0f, 700.0f));

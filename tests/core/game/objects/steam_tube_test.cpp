@@ -1,5 +1,7 @@
 #include "core/game/objects/steam_tube.hpp"
 
+#include "core/game/objects/conveyor_belt.hpp"
+
 #include "core/framework/core/math_helper.hpp"
 #include "core/framework/visual/image.hpp"
 #include "core/framework/visual/timeline.hpp"
@@ -21,6 +23,7 @@ using Vinesnap::Framework::Core::Vector;
 using Vinesnap::Framework::Visual::BaseElement;
 using Vinesnap::Framework::Visual::Timeline;
 using Vinesnap::Framework::Visual::Track;
+using Vinesnap::GameMain::ConveyorBelt;
 using Vinesnap::GameMain::LevelObjectKind;
 using Vinesnap::GameMain::SteamTube;
 using Vinesnap::Testing::DrawnQuads;
@@ -248,8 +251,9 @@ TEST_F(SteamTubeTest, BeltCarriesTheTubeByAPointDownItsPipeAndScalesItWhole) {
     tube->WillBind();
     EXPECT_TRUE(tube->isDrawnByTransporter);
     tube->SetTransporterScale(0.7f);
-    tube->scaleX = 0.7f;
-    tube->scaleY = 0.7f;
+    ConveyorBelt::ApplyItemScale(*tube, 0.7f);
+    EXPECT_EQ(tube->scaleX, 0.7f);
+    EXPECT_EQ(tube->scaleY, 0.7f);
     EXPECT_THAT(tube->BindPoint(), VectorAt(1000.0f, 800.0f + 200.0f * 0.45f * 0.7f, 1e-3f));
     tube->SetBindPoint(Vector(600.0f, 500.0f));
     EXPECT_THAT(tube->BindPoint(), VectorAt(600.0f, 500.0f, 1e-3f));
