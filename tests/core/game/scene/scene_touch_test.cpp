@@ -6,6 +6,7 @@
 #include "core/framework/core/preference_keys.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/game/game_test_support.hpp"
+#include "core/game/objects/bomb.hpp"
 
 #include <functional>
 #include <string>
@@ -213,6 +214,23 @@ TEST_F(SceneTouchTest, AHookInReachCatchesTheCandyWithARopeAndABeeHookBuzzes) {
     EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "buzz"), 1);
     Tick(5);
     EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "rope_get"), 1) << "once";
+}
+
+TEST_F(SceneTouchTest, AHookThatPrefersBombsOffersThemItsRopeBeforeTheCandiesInReach) {
+    for (const bool bombsFirst : {false, true}) {
+        Load(Level(R"(<candy x="320" y="250"/>)", std::string(R"(<grab x="320" y="200" radius="100" )") +
+                                                      (bombsFirst ? R"(bombsHighPriority="true")" : "") + "/>"));
+        auto point = std::make_unique<Framework::Physics::ConstrainedPoint>();
+        point->pos = Vector(MainBody().Point->pos.x + 20.0f, MainBody().Point->pos.y);
+        HazardCandy<Bomb> bomb = BombVisualFactory::Create(std::move(point), std::string("1"));
+        CandyBody* bombBody = bomb.candy->WholeBody();
+        Scene().Candies.push_back(std::move(bomb.candy));
+        std::vector<CandyBody*> candidates;
+        Scene().AutoAttachCandidates(*Scene().Grabs.front(), candidates);
+        ASSERT_EQ(candidates.size(), 2u);
+        EXPECT_EQ(candidates.front(), bombsFirst ? bombBody : &MainBody()) << bombsFirst;
+        Scene().Candies.pop_back();
+    }
 }
 
 } // namespace
