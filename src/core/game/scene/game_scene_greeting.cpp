@@ -24,7 +24,6 @@ using Framework::Visual::Timeline;
 
 namespace {
 
-constexpr int IdleTickKeyFrame = 1;
 constexpr int BlinkTicks = 3;
 
 const TargetRandomRange& SharedRandomRange() {
