@@ -523,6 +523,12 @@ void SoundMgr::StopAllSounds() {
     Shared().StopTracked();
 }
 
+void SoundMgr::StopLoopedSounds() {
+    SoundMgr& mgr = Shared();
+    mgr.StopList(mgr.loops_);
+    mgr.loops_.clear();
+}
+
 void SoundMgr::StopTracked() {
     StopList(oneShots_);
     oneShots_.clear();

@@ -83,6 +83,8 @@ public:
     // is only compared, never touched.
     static void StopTrackedSound(SoundList list, const ISoundInstance* instance);
     static void StopAllSounds();
+    // Stops and forgets every looped instance; one-shots play on.
+    static void StopLoopedSounds();
     static void PauseCore();
     static void UnpauseCore();
     static void SuspendSoundEffectsCore();
