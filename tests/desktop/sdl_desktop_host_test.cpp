@@ -1,7 +1,9 @@
 #include "desktop/sdl_desktop_host.hpp"
 
 #include "canvas/canvas_video_frame_texture.hpp"
+#include "canvas/cpu/raster_device.hpp"
 #include "core/framework/core/application.hpp"
+#include "core/framework/core/invalid_operation_error.hpp"
 #include "core/framework/core/preference_keys.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/root_controller.hpp"
@@ -9,8 +11,13 @@
 #include "core/framework/media/movie_mgr.hpp"
 #include "core/framework/platform/cursor_service.hpp"
 #include "core/framework/platform/platform_services.hpp"
+#include "core/framework/visual/texture_2d.hpp"
 #include "desktop/system_shell.hpp"
+#include "desktop_platform/graphics/graphics_device_lost_exception.hpp"
+#include "desktop_platform/graphics/sdl_graphics_device.hpp"
+#include "desktop_platform/platform_errors.hpp"
 #include "desktop_platform/sdl_window_service.hpp"
+#include "support/lavapipe_environment.hpp"
 #include "support/log_capture.hpp"
 #include "support/runtime_sandbox.hpp"
 #include "support/scoped_environment.hpp"
@@ -49,6 +56,7 @@ struct Script {
     int pauseRequests = 0;
     int movieFromUpdate = 0;   // the screen shows a movie from this update on; 0: never
     bool movieOnPress = false; // ... or from the update after a press reached it
+    bool drawsLogo = false;    // the screen draws a texture from the content folder every frame
 };
 
 // A movie player whose frame is a red picture, recording what the host asks of it.
@@ -100,12 +108,30 @@ public:
     void Draw() override { Framework::Platform::PlatformServices::get_Host()->DrawMovie(); }
 };
 
+// A screen that draws the game's logo, a texture the device-loss recovery must load again.
+class LogoView final : public Framework::Core::View {
+public:
+    LogoView() : logo_(Framework::Visual::Texture2D::InitWithPath("images/VinesnapLogo")) {}
+    void Draw() override {
+        if (logo_) {
+            logo_->DrawAtPoint({100, 100});
+        }
+    }
+
+private:
+    std::unique_ptr<Framework::Visual::Texture2D> logo_;
+};
+
 class ScriptedScreen final : public Framework::Core::ViewController {
 public:
     ScriptedScreen(ViewController* parent, Script& script) : ViewController(parent), script_(script) {}
     void Update(float dt) override {
         ViewController::Update(dt);
         ++script_.updates;
+        if (script_.drawsLogo && script_.updates == 1) {
+            AddViewwithID(std::make_unique<LogoView>(), 1);
+            ShowView(1);
+        }
         const bool pressed = !script_.touches.empty();
         if (script_.updates == script_.movieFromUpdate ||
             (script_.movieOnPress && pressed && ActiveView() == nullptr)) {
@@ -181,6 +207,7 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(Testing::XvfbDisplay::Ensure(error)) << error;
+        ASSERT_TRUE(Testing::LavapipeEnvironment::Ensure(error)) << error;
         setenv("LD_PRELOAD", Testing::ChildPreloadForLeakChecks().c_str(), 1);
         setenv("LSAN_OPTIONS",
                (std::string(Testing::SdlLeakOptions) + ":print_suppressions=0:suppressions=" + Suppressions()).c_str(),
@@ -191,6 +218,7 @@ protected:
     void TearDown() override {
         host.Dispose();
         unsetenv("LD_PRELOAD");
+        EXPECT_EQ(Testing::LavapipeEnvironment::TakeValidationErrors(), "");
     }
     std::string Suppressions() const { return sandbox.SaveFolder().Write("lsan.supp", Testing::SdlLeakSuppressions); }
 
@@ -204,13 +232,14 @@ protected:
         const auto lines = logs.WithName("Renderer");
         return lines.empty() ? "" : lines[0].Message;
     }
-    std::vector<std::string> Rejected() const {
+    std::vector<std::string> Messages(std::string_view name) const {
         std::vector<std::string> lines;
-        for (const auto& entry : logs.WithName("RejectedRenderer")) {
+        for (const auto& entry : logs.WithName(name)) {
             lines.push_back(entry.Message);
         }
         return lines;
     }
+    std::vector<std::string> Rejected() const { return Messages("RejectedRenderer"); }
 
     Testing::RuntimeSandbox sandbox;
     Testing::LogCapture logs;
@@ -394,6 +423,53 @@ TEST_F(SdlDesktopHostMovieTest, PressHeldSinceBeforeTheMovieDoesNothing) {
     EXPECT_EQ(PlayAndTap(0, false, "2:0.5,0.5"), std::vector<std::string>{}) << "the press is released 6 frames later";
 }
 
+TEST_F(SdlDesktopHostTest, PlatformOrderChoosesVulkan) {
+    Run({"--sdl-frames", "3"});
+    EXPECT_EQ(Renderer(), "Renderer Vulkan, audio on");
+    EXPECT_TRUE(Rejected().empty());
+}
+
+TEST_F(SdlDesktopHostTest, PlatformOrderValidatesOpenGlInTheProbeChild) {
+    Testing::ScopedEnvironment noVulkan{{"VK_ICD_FILENAMES", "/nonexistent/icd.json"},
+                                        {"VK_DRIVER_FILES", "/nonexistent/icd.json"}};
+    Run({"--sdl-frames", "1"});
+    EXPECT_EQ(Rejected(), std::vector<std::string>{
+                              "Rejected Vulkan: Installed Vulkan doesn't implement the VK_KHR_surface extension"});
+    EXPECT_EQ(Renderer(), "Renderer OpenGL, audio on");
+}
+
+TEST_F(SdlDesktopHostTest, OpenGlThatTheProbeRejectsFallsThroughToSoftware) {
+    Testing::ScopedEnvironment noVulkan{{"VK_ICD_FILENAMES", "/nonexistent/icd.json"},
+                                        {"VK_DRIVER_FILES", "/nonexistent/icd.json"},
+                                        {"MESA_GL_VERSION_OVERRIDE", "3.0"}}; // for the probe child
+    Run({"--sdl-frames", "1"});
+    const std::vector<std::string> rejected = Rejected();
+    ASSERT_EQ(rejected.size(), 2u);
+    EXPECT_EQ(rejected[0], "Rejected Vulkan: Installed Vulkan doesn't implement the VK_KHR_surface extension");
+    EXPECT_THAT(rejected[1], HasSubstr("Rejected OpenGL: OpenGL validation process exited with code 1; "
+                                       "skipping OpenGL. "));
+    EXPECT_EQ(Renderer(), "Renderer Software, audio on");
+}
+
+TEST_F(SdlDesktopHostTest, MarkedKindIsSkippedOnceAndTheMarkerEmptied) {
+    sandbox.SaveFolder().Write("renderer.txt", "Vulkan");
+    Run({"--sdl-frames", "1"});
+    EXPECT_EQ(Renderer(), "Renderer OpenGL, audio on") << "the driver that ended the last run is skipped";
+    EXPECT_EQ(sandbox.SaveFolder().Read("renderer.txt"), "");
+}
+
+TEST_F(SdlDesktopHostTest, MetalIsRejectedOffMacOsWithTheAggregateError) {
+    std::ostringstream out;
+    try {
+        host.Run(std::vector<std::string>{"--sdl-frames", "1", "--renderer", "metal"}, out);
+        FAIL();
+    } catch (const Platform::AggregateError& error) {
+        EXPECT_STREQ(error.what(),
+                     "No desktop renderer completed its validation frame. Passed over: Metal (Metal requires macOS.)");
+        EXPECT_EQ(error.InnerErrors().size(), 1u);
+    }
+}
+
 TEST_F(SdlDesktopHostTest, LostDeviceEndsTheRunInOrderWithItsReason) {
     const std::string out = Run({"--sdl-frames", "10", "--renderer", "software", "--sdl-lose-device", "2"});
     EXPECT_EQ(out, "[sdl] presented 2 frames; active controller = startup\n");
@@ -403,31 +479,6 @@ TEST_F(SdlDesktopHostTest, LostDeviceEndsTheRunInOrderWithItsReason) {
     EXPECT_EQ(logs.WithName("Abandoning")[0].Message, "Loss injected at frame 2.");
     EXPECT_THAT(sandbox.SaveFolder().Read("vyn_preferences.json"), HasSubstr("\"PREFS_WINDOW_WIDTH\": 1820"))
         << "the window was saved on the way out";
-}
-
-TEST_F(SdlDesktopHostTest, PlatformOrderValidatesOpenGlInTheProbeChild) {
-    Run({"--sdl-frames", "1"});
-    EXPECT_EQ(Rejected(), std::vector<std::string>{"Rejected Vulkan: 0 device is not implemented."});
-    EXPECT_EQ(Renderer(), "Renderer OpenGL, audio on");
-}
-
-TEST_F(SdlDesktopHostTest, OpenGlThatTheProbeRejectsFallsThroughToSoftware) {
-    setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1); // for the probe child: no 3.2 core context
-    Run({"--sdl-frames", "1"});
-    unsetenv("MESA_GL_VERSION_OVERRIDE");
-    const std::vector<std::string> rejected = Rejected();
-    ASSERT_EQ(rejected.size(), 2u);
-    EXPECT_EQ(rejected[0], "Rejected Vulkan: 0 device is not implemented.");
-    EXPECT_THAT(rejected[1], HasSubstr("Rejected OpenGL: OpenGL validation process exited with code 1; "
-                                       "skipping OpenGL. "));
-    EXPECT_EQ(Renderer(), "Renderer Software, audio on");
-}
-
-TEST_F(SdlDesktopHostTest, MarkedKindIsSkippedOnceAndTheMarkerEmptied) {
-    sandbox.SaveFolder().Write("renderer.txt", "OpenGL");
-    Run({"--sdl-frames", "1"});
-    EXPECT_EQ(Renderer(), "Renderer Software, audio on") << "the driver that ended the last run is skipped";
-    EXPECT_EQ(sandbox.SaveFolder().Read("renderer.txt"), "");
 }
 
 TEST_F(SdlDesktopHostTest, UnknownRendererFailsBeforeSdlStarts) {
