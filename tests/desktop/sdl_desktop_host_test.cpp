@@ -423,10 +423,13 @@ TEST_F(SdlDesktopHostMovieTest, PressHeldSinceBeforeTheMovieDoesNothing) {
     EXPECT_EQ(PlayAndTap(0, false, "2:0.5,0.5"), std::vector<std::string>{}) << "the press is released 6 frames later";
 }
 
-TEST_F(SdlDesktopHostTest, PlatformOrderChoosesVulkan) {
-    Run({"--sdl-frames", "3"});
+TEST_F(SdlDesktopHostTest, PlatformOrderChoosesVulkanAndRecoversOnIt) {
+    EXPECT_EQ(Run({"--sdl-frames", "30", "--sdl-lose-device", "10"}),
+              "[sdl] presented 30 frames; active controller = startup\n");
     EXPECT_EQ(Renderer(), "Renderer Vulkan, audio on");
     EXPECT_TRUE(Rejected().empty());
+    ASSERT_EQ(logs.Count("Recovered"), 1u);
+    EXPECT_THAT(logs.WithName("Recovered")[0].Message, ::testing::StartsWith("Recovered on Vulkan at frame 10: "));
 }
 
 TEST_F(SdlDesktopHostTest, PlatformOrderValidatesOpenGlInTheProbeChild) {
@@ -470,15 +473,161 @@ TEST_F(SdlDesktopHostTest, MetalIsRejectedOffMacOsWithTheAggregateError) {
     }
 }
 
-TEST_F(SdlDesktopHostTest, LostDeviceEndsTheRunInOrderWithItsReason) {
-    const std::string out = Run({"--sdl-frames", "10", "--renderer", "software", "--sdl-lose-device", "2"});
-    EXPECT_EQ(out, "[sdl] presented 2 frames; active controller = startup\n");
-    ASSERT_EQ(logs.Count("DeviceLost"), 1u);
-    EXPECT_EQ(logs.WithName("DeviceLost")[0].Message, "Device lost: Loss injected at frame 2.");
-    ASSERT_EQ(logs.Count("Abandoning"), 1u);
-    EXPECT_EQ(logs.WithName("Abandoning")[0].Message, "Loss injected at frame 2.");
+// A device loss at frame 10 on each kind: the device is replaced by one of the same kind, the
+// logo is loaded again onto it, and the run goes on to its 30 frames, titled after the kind.
+class SdlDesktopHostRecoveryTest : public SdlDesktopHostTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SdlDesktopHostRecoveryTest, LostDeviceIsReplacedByTheSameKindAndPlayGoesOn) {
+    std::vector<std::string> titles;
+    script.drawsLogo = true;
+    script.onUpdate = [&](int) {
+        const std::string title = SDL_GetWindowTitle(GameWindow());
+        if (titles.empty() || titles.back() != title) {
+            titles.push_back(title);
+        }
+    };
+    EXPECT_EQ(Run({"--sdl-frames", "30", "--sdl-lose-device", "10", "--renderer", GetParam()}),
+              "[sdl] presented 30 frames; active controller = startup\n");
+    const std::string kind = Renderer().substr(std::string("Renderer ").size(), Renderer().find(',') - 9);
+    EXPECT_EQ(Messages("DeviceLost"), std::vector<std::string>{"Device lost: Loss injected at frame 10."});
+    EXPECT_EQ(Messages("Recovered"), std::vector<std::string>{"Recovered on " + kind +
+                                                              " at frame 10: 1 assets "
+                                                              "reloaded, 0 textures rebuilt, 0 captures dropped"});
+    EXPECT_EQ(logs.Count("Abandoning"), 0u);
+    EXPECT_EQ(titles, std::vector<std::string>{"Vinesnap v" + SdlDesktopHost::ResolveVersion() + " | " + kind})
+        << "the replacement window has the same title";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SdlDesktopHostRecoveryTest, ::testing::Values("software", "gl", "vulkan"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(SdlDesktopHostTest, FifthLossWithoutAFrameGivesUpAndFourWithFramesBetweenNeverDo) {
+    EXPECT_EQ(Run({"--sdl-frames", "12", "--renderer", "software", "--sdl-lose-device", "0", "--sdl-lose-device", "0",
+                   "--sdl-lose-device", "0", "--sdl-lose-device", "0", "--sdl-lose-device", "0"}),
+              "[sdl] presented 0 frames; active controller = startup\n");
+    EXPECT_EQ(logs.Count("DeviceLost"), 5u);
+    EXPECT_EQ(logs.Count("Recovered"), 4u);
+    EXPECT_EQ(Messages("Abandoning"), std::vector<std::string>{"The graphics device was replaced 4 times without any "
+                                                               "of them drawing a frame."});
     EXPECT_THAT(sandbox.SaveFolder().Read("vyn_preferences.json"), HasSubstr("\"PREFS_WINDOW_WIDTH\": 1820"))
         << "the window was saved on the way out";
+}
+
+TEST_F(SdlDesktopHostTest, FourLossesWithAFramePresentedBetweenEachNeverGiveUp) {
+    EXPECT_EQ(Run({"--sdl-frames", "12", "--renderer", "software", "--sdl-lose-device", "2", "--sdl-lose-device", "4",
+                   "--sdl-lose-device", "6", "--sdl-lose-device", "8"}),
+              "[sdl] presented 12 frames; active controller = startup\n");
+    EXPECT_EQ(logs.Count("Recovered"), 4u);
+    EXPECT_EQ(logs.Count("Abandoning"), 0u);
+}
+
+TEST_F(SdlDesktopHostTest, FullScreenWindowIsFullScreenAgainAfterRecovery) {
+    bool fullAfter = false;
+    script.onUpdate = [&](int) {
+        auto* window = dynamic_cast<Platform::SdlWindowService*>(Framework::Platform::PlatformServices::get_Window());
+        if (host.PresentedFrames() == 2 && !window->get_IsFullScreen()) {
+            window->ToggleFullScreen();
+        }
+        if (host.PresentedFrames() > 5) {
+            fullAfter = window->get_IsFullScreen() && (SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN) != 0;
+        }
+    };
+    Run({"--sdl-frames", "8", "--renderer", "software", "--sdl-lose-device", "5"});
+    ASSERT_EQ(logs.Count("Recovered"), 1u);
+    EXPECT_TRUE(fullAfter);
+    EXPECT_THAT(sandbox.SaveFolder().Read("vyn_preferences.json"), HasSubstr("\"PREFS_WINDOW_FULLSCREEN\": true"));
+}
+
+TEST_F(SdlDesktopHostTest, ExplicitVulkanThatNoLongerWorksIsTheOnlyKindTried) {
+    std::optional<Testing::ScopedEnvironment> broken;
+    script.onUpdate = [&](int) {
+        if (host.PresentedFrames() == 3 && !broken) {
+            // The driver goes away while the game runs: the next instance finds none.
+            broken.emplace(std::initializer_list<std::pair<std::string, std::string>>{
+                {"VK_ICD_FILENAMES", "/nonexistent/icd.json"}, {"VK_DRIVER_FILES", "/nonexistent/icd.json"}});
+        }
+    };
+    EXPECT_EQ(Run({"--sdl-frames", "10", "--renderer", "vulkan", "--sdl-lose-device", "4"}),
+              "[sdl] presented 4 frames; active controller = startup\n");
+    EXPECT_EQ(Messages("Abandoning"), std::vector<std::string>{"No renderer replaced the lost device (tried Vulkan)."});
+    EXPECT_EQ(Framework::Platform::PlatformServices::get_Window(), nullptr);
+}
+
+// Devices that fail as a test needs once the first one was lost: every kind refused (the display is
+// gone), or one that passes its validation frame but has no window to bring up.
+class WindowlessDevice final : public Platform::SdlGraphicsDevice {
+public:
+    bool AcquireFrame() override {
+        if (!HasSurface()) {
+            width_ = 64;
+            height_ = 48;
+            SetRasterSurface(raster_.MakeSurface(width_, height_));
+        }
+        return true;
+    }
+    void Present() override {}
+    void Resize() override {}
+
+private:
+    Rendering::Canvas::RasterDevice raster_;
+};
+
+TEST_F(SdlDesktopHostTest, ADisplayGoneDuringRecoveryFailsEveryKindAndTheRunEndsInOrder) {
+    bool lost = false;
+    host.set_DeviceFactory(
+        [&lost](GraphicsBackendKind kind, Platform::CandidateLifetime& lifetime) -> Platform::SdlGraphicsDevice& {
+            if (lost) {
+                throw Framework::Core::InvalidOperationError("No available video device");
+            }
+            return SdlDesktopHost::CreateDevice(kind, lifetime);
+        });
+    script.onUpdate = [&](int) { lost = host.PresentedFrames() >= 3; };
+    EXPECT_EQ(Run({"--sdl-frames", "10", "--renderer", "software", "--sdl-lose-device", "3"}),
+              "[sdl] presented 3 frames; active controller = startup\n");
+    EXPECT_EQ(Messages("Abandoning"),
+              std::vector<std::string>{"No renderer replaced the lost device (tried Software)."});
+
+    // Without --renderer every kind is tried, the lost one first.
+    GraphicsRecoveryCoordinator coordinator(SdlDesktopHost::PlatformName, std::nullopt);
+    EXPECT_EQ(GraphicsRecoveryFailedException::MessageFor(coordinator.OrderAfter(GraphicsBackendKind::Software)),
+              "No renderer replaced the lost device (tried Software, Vulkan, OpenGL).");
+}
+
+TEST_F(SdlDesktopHostTest, AReplacementThatCannotBeBroughtUpGivesUpWithTheReason) {
+    bool lost = false;
+    host.set_DeviceFactory(
+        [&lost](GraphicsBackendKind kind, Platform::CandidateLifetime& lifetime) -> Platform::SdlGraphicsDevice& {
+            if (lost) {
+                return lifetime.Own(std::make_unique<WindowlessDevice>());
+            }
+            return SdlDesktopHost::CreateDevice(kind, lifetime);
+        });
+    script.onUpdate = [&](int) { lost = host.PresentedFrames() >= 3; };
+    EXPECT_EQ(Run({"--sdl-frames", "10", "--renderer", "software", "--sdl-lose-device", "3"}),
+              "[sdl] presented 3 frames; active controller = startup\n");
+    ASSERT_EQ(logs.Count("Abandoning"), 1u);
+    EXPECT_THAT(logs.WithName("Abandoning")[0].Message,
+                ::testing::StartsWith("The replacement renderer could not be brought up: "));
+    EXPECT_EQ(logs.Count("Recovered"), 0u);
+}
+
+TEST_F(SdlDesktopHostTest, ASecondAbandonAndALossWhileQuittingDoNothing) {
+    script.onUpdate = [&](int update) {
+        if (update == 3) {
+            host.Abandon("first");
+            host.Abandon("second");
+            host.RecoverDevice(Platform::GraphicsDeviceLostException("late"));
+        }
+    };
+    Run({"--sdl-frames", "10", "--renderer", "software"});
+    EXPECT_EQ(Messages("Abandoning"), std::vector<std::string>{"first"});
+    EXPECT_EQ(logs.Count("DeviceLost"), 0u);
+
+    // A loss reported after a plain quit is ignored too.
+    SdlDesktopHost quitting;
+    quitting.Exit();
+    quitting.RecoverDevice(Platform::GraphicsDeviceLostException("late"));
+    EXPECT_EQ(logs.Count("DeviceLost"), 0u);
 }
 
 TEST_F(SdlDesktopHostTest, UnknownRendererFailsBeforeSdlStarts) {

@@ -135,9 +135,12 @@ TEST_F(WindowedRunTest, ScreenshotIsTheWindowsLastFrameAndTheDevicesAgree) {
 TEST_F(WindowedRunTest, ScreenshotWithoutAFrameLimitIsNeverWritten) {
     const fs::path shot = install.Folder() / "never.png";
     // The quit comes from the frame limit of another option's value: none here, so the run is
-    // ended by a lost device instead.
-    const ChildResult result = install.Run(
-        {"--renderer", "software", "--sdl-screenshot", shot.string(), "--sdl-lose-device", "3", "--sdl-frames", "x"});
+    // ended by losing the device five times in a row instead.
+    std::vector<std::string> args{"--renderer", "software", "--sdl-screenshot", shot.string(), "--sdl-frames", "x"};
+    for (int loss = 0; loss < 5; ++loss) {
+        args.insert(args.end(), {"--sdl-lose-device", "3"});
+    }
+    const ChildResult result = install.Run(args);
     EXPECT_EQ(result.ExitCode, 0) << result.Error;
     EXPECT_EQ(result.Output, "[sdl] presented 3 frames; active controller = none\n");
     EXPECT_FALSE(fs::exists(shot));
@@ -180,6 +183,25 @@ TEST_F(WindowedRunTest, StartUpFailuresEndTheRunAbnormally) {
     const ChildResult badTap = install.Run({"--sdl-frames", "1", "--sdl-tap", "120:0.5"});
     EXPECT_NE(badTap.ExitCode, 0);
     EXPECT_THAT(badTap.Error, HasSubstr("Could not read the tap '120:0.5'; expected FRAME:X,Y."));
+}
+
+TEST_F(WindowedRunTest, ALostDeviceIsReplacedOnEveryKindAndTheRunGoesOn) {
+    for (const char* renderer : {"software", "gl", "vulkan", "auto"}) {
+        const ChildResult result =
+            install.Run({"--sdl-frames", "30", "--sdl-lose-device", "10", "--renderer", renderer});
+        EXPECT_EQ(result.ExitCode, 0) << renderer << ": " << result.Error;
+        EXPECT_EQ(result.Output, "[sdl] presented 30 frames; active controller = none\n") << renderer;
+    }
+}
+
+TEST_F(WindowedRunTest, FiveLossesBeforeAnyFrameGiveUpWithoutADialog) {
+    std::vector<std::string> args{"--sdl-frames", "30"};
+    for (int loss = 0; loss < 5; ++loss) {
+        args.insert(args.end(), {"--sdl-lose-device", "0"});
+    }
+    const ChildResult result = install.Run(args);
+    EXPECT_EQ(result.ExitCode, 0) << result.Error;
+    EXPECT_EQ(result.Output, "[sdl] presented 0 frames; active controller = none\n");
 }
 
 TEST_F(WindowedRunTest, WindowStateIsKeptForTheNextRun) {
