@@ -36,6 +36,15 @@ void VulkanPainter::Retarget(const VulkanTarget& target) {
     ResetState(target.width, target.height);
 }
 
+void VulkanPainter::StartOver() {
+    while (!layers_.empty()) {
+        spareLayers_.push_back(std::move(layers_.back()));
+        layers_.pop_back();
+    }
+    layerTargets_.clear();
+    ResetState(base_.width, base_.height);
+}
+
 void VulkanPainter::DeviceGone() {
     ReleaseLayers(); // the layer images themselves turn inert with the device
     device_ = nullptr;
@@ -134,7 +143,7 @@ void VulkanSurface::AdoptExternalLayout(VkImageLayout layout) {
         device_->FlushPending();
     }
     external_.layout = layout;
-    painter_.Retarget(target_);
+    painter_.StartOver();
 }
 
 const Image* VulkanSurface::Content() {

@@ -35,6 +35,9 @@ public:
 
     // A new target (none: draws nothing); the state starts over and the layers go.
     void Retarget(const VulkanTarget& target);
+    // The same target for a new frame: the state starts over, open layers are dropped and kept
+    // for reuse.
+    void StartOver();
     // The device went first: everything it made for this painter went with it.
     void DeviceGone();
 
