@@ -94,6 +94,13 @@ VulkanCanvasDevice::VulkanCanvasDevice(const VulkanCanvasContext& context) : con
     retired_.reserve(64);
 }
 
+void VulkanCanvasDevice::Check(VkResult result, const char* operation) const {
+    if (IsLoss(result)) {
+        abandoned_ = true;
+    }
+    context_.api.Check(result, operation);
+}
+
 bool VulkanCanvasDevice::Succeeded(VkResult result, const char* operation) const {
     if (IsLoss(result)) {
         Check(result, operation);

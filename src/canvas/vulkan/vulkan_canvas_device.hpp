@@ -56,6 +56,8 @@ public:
     void SubmitAndWait();
 
     const VulkanCanvasContext& Context() const { return context_; }
+    // Whether a call of this device found the logical device lost; it stays so.
+    bool IsAbandoned() const { return abandoned_; }
     // Submissions since creation.
     std::uint64_t Submissions() const { return batch_; }
     // Pipelines made so far (they are made on first use).
@@ -110,7 +112,7 @@ private:
 
     explicit VulkanCanvasDevice(const VulkanCanvasContext& context);
     void Initialise();
-    void Check(VkResult result, const char* operation) const { context_.api.Check(result, operation); }
+    void Check(VkResult result, const char* operation) const;
     // Raises the check for a lost device; false for any other failure.
     bool Succeeded(VkResult result, const char* operation) const;
 
@@ -165,6 +167,7 @@ private:
     std::unordered_set<VulkanImage*> images_;
     std::unordered_set<VulkanSurface*> surfaces_;
     bool destroying_ = false;
+    mutable bool abandoned_ = false;
 };
 
 } // namespace Vinesnap::Rendering::Canvas

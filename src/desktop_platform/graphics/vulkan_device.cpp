@@ -4,6 +4,7 @@
 #include "core/framework/core/invalid_operation_error.hpp"
 #include "core/framework/diagnostics/log.hpp"
 #include "desktop_platform/graphics/graphics_device_log.hpp"
+#include "desktop_platform/graphics/graphics_device_lost_exception.hpp"
 #include "desktop_platform/sdl_support.hpp"
 
 #include <SDL_vulkan.h>
@@ -503,6 +504,10 @@ void VulkanDevice::SubmitAndWait() {
         canvas_->SubmitAndWait();
         if (const Rendering::Canvas::VulkanSurface* surface = OffscreenSurface()) {
             offscreenLayout_ = surface->ExternalLayout();
+        }
+        // A loss the canvas met where it could not raise it (while releasing something).
+        if (canvas_->IsAbandoned()) {
+            throw GraphicsDeviceLostException("The canvas abandoned the graphics context.");
         }
     }
 }

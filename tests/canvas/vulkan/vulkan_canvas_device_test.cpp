@@ -270,6 +270,7 @@ TEST_F(VulkanCanvasDeviceLifeTest, ALostDeviceInItsOwnSubmissionsRaisesThroughTh
     target->GetPainter().Clear(kOpaqueWhite);
     std::vector<std::uint8_t> px(8 * 8 * 4);
     EXPECT_THROW(target->ReadPixels(px.data(), 32), LostDevice);
+    EXPECT_TRUE(device->IsAbandoned());
     target->GetPainter().Clear(kOpaqueBlack);
     EXPECT_THROW(device->SubmitAndWait(), LostDevice) << "a later submission fails too";
     target.reset();

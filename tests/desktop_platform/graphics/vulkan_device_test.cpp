@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 
 namespace Vinesnap::Desktop::Platform {
 namespace {
@@ -30,8 +31,10 @@ struct Faults {
     PFN_vkAcquireNextImageKHR realAcquire = nullptr;
     PFN_vkQueuePresentKHR realPresent = nullptr;
     PFN_vkGetPhysicalDeviceSurfaceCapabilitiesKHR realCapabilities = nullptr;
+    PFN_vkQueueSubmit realSubmit = nullptr;
     int outOfDateAcquires = 0;
     int lostPresents = 0;
+    int lostSubmits = 0;
     bool noCopyIntoSwapchain = false;
     const char* withheld = nullptr;
 };
@@ -52,6 +55,14 @@ VKAPI_ATTR VkResult VKAPI_CALL Present(VkQueue queue, const VkPresentInfoKHR* in
         return VK_ERROR_DEVICE_LOST;
     }
     return faults.realPresent(queue, info);
+}
+
+VKAPI_ATTR VkResult VKAPI_CALL Submit(VkQueue queue, std::uint32_t count, const VkSubmitInfo* submits, VkFence fence) {
+    if (faults.lostSubmits > 0) {
+        --faults.lostSubmits;
+        return VK_ERROR_DEVICE_LOST;
+    }
+    return faults.realSubmit(queue, count, submits, fence);
 }
 
 VKAPI_ATTR VkResult VKAPI_CALL Capabilities(VkPhysicalDevice adapter, VkSurfaceKHR surface,
@@ -76,6 +87,10 @@ VKAPI_ATTR PFN_vkVoidFunction VKAPI_CALL Lookup(VkInstance instance, const char*
     if (wanted == "vkQueuePresentKHR") {
         faults.realPresent = reinterpret_cast<PFN_vkQueuePresentKHR>(real);
         return reinterpret_cast<PFN_vkVoidFunction>(&Present);
+    }
+    if (wanted == "vkQueueSubmit") {
+        faults.realSubmit = reinterpret_cast<PFN_vkQueueSubmit>(real);
+        return reinterpret_cast<PFN_vkVoidFunction>(&Submit);
     }
     if (wanted == "vkGetPhysicalDeviceSurfaceCapabilitiesKHR") {
         faults.realCapabilities = reinterpret_cast<PFN_vkGetPhysicalDeviceSurfaceCapabilitiesKHR>(real);
@@ -188,19 +203,30 @@ TEST_F(VulkanDeviceTest, AnOutOfDateAcquireSkipsOneFrameAndRebuildsTheSwapchain)
         << "the next frame draws normally";
 }
 
-TEST_F(VulkanDeviceTest, ALostDeviceAtPresentationRaisesTheLossAndTheDeviceStillReleasesCleanly) {
+std::string LossOf(const std::function<void()>& action) {
+    try {
+        action();
+        return "";
+    } catch (const GraphicsDeviceLostException& loss) {
+        return loss.what();
+    }
+}
+
+TEST_F(VulkanDeviceTest, ALostDeviceRaisesTheLossWhereverItIsMetAndTheDeviceStillReleasesCleanly) {
     VulkanDevice& device = Make();
     device.Initialize();
     ASSERT_TRUE(device.AcquireFrame());
     device.Canvas().Clear(0xFFFFFFFFu);
     device.Flush();
     faults.lostPresents = 1;
-    try {
-        device.Present();
-        ADD_FAILURE();
-    } catch (const GraphicsDeviceLostException& loss) {
-        EXPECT_STREQ(loss.what(), "vkQueuePresentKHR failed with VkResult -4.");
-    }
+    EXPECT_EQ(LossOf([&] { device.Present(); }), "vkQueuePresentKHR failed with VkResult -4.");
+
+    // In the canvas's own submission, then on every later flush.
+    ASSERT_TRUE(device.AcquireFrame());
+    device.Canvas().Clear(0xFF000000u);
+    faults.lostSubmits = 1;
+    EXPECT_EQ(LossOf([&] { device.Flush(); }), "vkQueueSubmit failed with VkResult -4.");
+    EXPECT_EQ(LossOf([&] { device.Flush(); }), "The canvas abandoned the graphics context.");
     device.Dispose(); // everything it made goes before the logical device (the layer would say)
 }
 
