@@ -1,6 +1,7 @@
 #include "desktop/sdl_desktop_host.hpp"
 
 #include "canvas/canvas_video_frame_texture.hpp"
+#include "canvas/codec/png_codec.hpp"
 #include "canvas/cpu/raster_device.hpp"
 #include "core/framework/core/application.hpp"
 #include "core/framework/core/invalid_operation_error.hpp"
@@ -32,7 +33,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -417,6 +420,27 @@ TEST_F(SdlDesktopHostMovieTest, PressOnAPlayingMovieSkipsIt) {
 TEST_F(SdlDesktopHostMovieTest, PressOnAPausedMovieResumesIt) {
     EXPECT_EQ(PlayAndTap(1, true, "10:0.5,0.5"), (std::vector<std::string>{"Resume", "Press on a cutscene: Resume"}))
         << "once per press: the press held on does not skip the resumed movie";
+}
+
+// The movie's frame was uploaded to the lost device; the replacement gets its own upload, and
+// recovery leaves the movie paused for the player to go on.
+TEST_F(SdlDesktopHostMovieTest, MovieShownWhileTheDeviceIsLostIsPausedAndDrawnOnTheReplacement) {
+    host.set_VideoPlayerFactory([this] { return std::make_unique<RedMoviePlayer>(movie); });
+    script.movieFromUpdate = 1;
+    const std::string shot = sandbox.SaveFolder().Write("shot.png", "");
+    EXPECT_EQ(Run({"--sdl-frames", "16", "--renderer", "vulkan", "--sdl-lose-device", "8", "--sdl-screenshot", shot}),
+              "[sdl] presented 16 frames; active controller = startup\n");
+    EXPECT_EQ(logs.Count("Recovered"), 1u);
+    EXPECT_TRUE(movie.paused);
+    std::ifstream file(shot, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Rendering::Canvas::DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(Rendering::Canvas::PngCodec::Decode(bytes, image, error)) << error;
+    const std::uint8_t* middle =
+        image.pixels.data() + (static_cast<std::size_t>(image.height / 2) * image.width + image.width / 2) * 4;
+    EXPECT_EQ((std::array<int, 4>{middle[0], middle[1], middle[2], middle[3]}), (std::array<int, 4>{255, 0, 0, 255}))
+        << "the red frame, drawn on the new device";
 }
 
 TEST_F(SdlDesktopHostMovieTest, PressHeldSinceBeforeTheMovieDoesNothing) {
