@@ -852,11 +852,6 @@ void VulkanCanvasDevice::SubmitAndWait() {
         return;
     }
     EndRenderPass();
-    for (VulkanSurface* surface : surfaces_) {
-        if (surface->externalView_ != VK_NULL_HANDLE) {
-            Transition(surface->external_, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
-        }
-    }
     // Whatever happens below, the next recording starts afresh.
     recording_ = false;
     vertices_.used = 0;

@@ -52,7 +52,8 @@ public:
                                              VkImageLayout layout);
 
     // Records what is queued, submits it and waits until the queue has run it. An external image
-    // is left in COLOR_ATTACHMENT_OPTIMAL.
+    // the commands drew into or read is left in COLOR_ATTACHMENT_OPTIMAL; one they did not touch
+    // keeps the layout its owner gave it.
     void SubmitAndWait();
 
     const VulkanCanvasContext& Context() const { return context_; }

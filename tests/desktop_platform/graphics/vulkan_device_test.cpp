@@ -192,6 +192,21 @@ TEST_F(VulkanDeviceTest, AResizedWindowGetsANewSwapchainAndOffscreenImageBeforeT
     }
 }
 
+// The game loads textures during its updates, between frames: the canvas submits their uploads
+// while the window image waits, copied from, for the next frame.
+TEST_F(VulkanDeviceTest, TexturesMadeBetweenFramesLeaveTheWindowImageToItsDevice) {
+    VulkanDevice& device = Make();
+    device.Initialize();
+    EXPECT_EQ(ClearAndReadBack(device, 0xFF00FF00u), (std::array<int, 4>{0, 0xFF, 0, 0xFF}));
+    const std::vector<std::uint8_t> px(16 * 16 * 4, 0x80);
+    std::unique_ptr<Rendering::Canvas::Image> image =
+        device.Context()->MakeImage(16, 16, Rendering::Canvas::PixelFormat::Rgba8Premul, px.data(), 64);
+    std::vector<std::uint8_t> back(px.size());
+    ASSERT_TRUE(image->ReadPixels({0, 0, 16, 16}, back.data(), 64)); // submits the upload
+    EXPECT_EQ(back, px);
+    EXPECT_EQ(ClearAndReadBack(device, 0xFF0000FFu), (std::array<int, 4>{0, 0, 0xFF, 0xFF}));
+}
+
 TEST_F(VulkanDeviceTest, AnOutOfDateAcquireSkipsOneFrameAndRebuildsTheSwapchain) {
     VulkanDevice& device = Make();
     device.Initialize();
