@@ -121,6 +121,7 @@ void SdlDesktopHost::StartUp(std::span<const std::string> args) {
     }
     dialogEnabled_ = std::find(args.begin(), args.end(), "--sdl-frames") == args.end();
     explicitKind_ = BackendSelector::ParseRendererOption(RendererValue(args).value_or("auto"));
+    recovery_.emplace(PlatformName, explicitKind_);
 
     // SDL2 has no application metadata call: the name goes to its hint, the identifier to the
     // window class (an environment setting SDL reads; one the user set wins).
@@ -203,6 +204,15 @@ void SdlDesktopHost::StartUp(std::span<const std::string> args) {
     loop_.Prime(Now());
 }
 
+BackendSelector::Create<Platform::SdlGraphicsDevice> SdlDesktopHost::DeviceFactory() const {
+    if (deviceFactory_) {
+        return deviceFactory_;
+    }
+    return [](GraphicsBackendKind kind, Platform::CandidateLifetime& lifetime) -> Platform::SdlGraphicsDevice& {
+        return CreateDevice(kind, lifetime);
+    };
+}
+
 void SdlDesktopHost::SelectDevice() {
     const std::vector<GraphicsBackendKind> order = BackendSelector::PreferenceOrder(PlatformName, explicitKind_);
     const std::filesystem::path markerPath =
@@ -210,16 +220,17 @@ void SdlDesktopHost::SelectDevice() {
     marker_.emplace(markerPath, RendererMemory::Read(markerPath));
     const std::vector<GraphicsBackendKind> candidates = marker_->Filter(order);
     const bool forced = explicitKind_.has_value();
+    const BackendSelector::Create<Platform::SdlGraphicsDevice> create = DeviceFactory();
     selection_ = BackendSelector::Attempt<Platform::SdlGraphicsDevice>(
         candidates,
-        [this, forced](GraphicsBackendKind kind,
-                       Platform::CandidateLifetime& lifetime) -> Platform::SdlGraphicsDevice& {
+        [this, forced, &create](GraphicsBackendKind kind,
+                                Platform::CandidateLifetime& lifetime) -> Platform::SdlGraphicsDevice& {
             if (RendererProbe::Required(PlatformName, forced, kind)) {
                 RendererProbe::Run(probeCommand_ ? *probeCommand_
                                                  : RendererProbe::Command(RendererProbe::ProgramPath()));
             }
             marker_->BeginAttempt(kind);
-            return CreateDevice(kind, lifetime);
+            return create(kind, lifetime);
         },
         [](Platform::SdlGraphicsDevice& device) { ValidateDevice(device); }, [this] { marker_->Absolve(); });
     marker_->RecordSuccess();

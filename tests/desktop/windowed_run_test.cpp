@@ -2,6 +2,7 @@
 // the install (the program and its content) so that its save folder is its own.
 #include "canvas/codec/png_codec.hpp"
 #include "desktop/child_process.hpp"
+#include "support/lavapipe_environment.hpp"
 #include "support/sdl_leak_suppressions.hpp"
 #include "support/xvfb_display.hpp"
 
@@ -82,17 +83,21 @@ private:
     fs::path folder_;
 };
 
+// The runs inherit this process's lavapipe and validation layer: what the layer finds in any of
+// them fails the test.
 class WindowedRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(Testing::XvfbDisplay::Ensure(error)) << error;
+        ASSERT_TRUE(Testing::LavapipeEnvironment::Ensure(error)) << error;
     }
+    void TearDown() override { EXPECT_EQ(Testing::LavapipeEnvironment::TakeValidationErrors(), ""); }
     GameInstall install;
 };
 
 TEST_F(WindowedRunTest, OneScriptedFramePrintsTheSummaryAndSucceedsOnEveryDevice) {
-    for (const char* renderer : {"software", "gl"}) {
+    for (const char* renderer : {"software", "gl", "vulkan", "auto"}) {
         const ChildResult result = install.Run({"--sdl-frames", "1", "--renderer", renderer});
         EXPECT_EQ(result.ExitCode, 0) << renderer << ": " << result.Error;
         EXPECT_EQ(result.Output, OneFrame) << renderer;
@@ -102,7 +107,7 @@ TEST_F(WindowedRunTest, OneScriptedFramePrintsTheSummaryAndSucceedsOnEveryDevice
 // Decoded screenshots of both devices: the size of the window in pixels, and the same picture.
 TEST_F(WindowedRunTest, ScreenshotIsTheWindowsLastFrameAndTheDevicesAgree) {
     std::vector<Rendering::Canvas::DecodedImage> shots;
-    for (const char* renderer : {"software", "gl"}) {
+    for (const char* renderer : {"software", "gl", "vulkan"}) {
         const fs::path shot = install.Folder() / (std::string(renderer) + ".png");
         const ChildResult result =
             install.Run({"--sdl-frames", "60", "--renderer", renderer, "--sdl-screenshot", shot.string()});
@@ -117,20 +122,25 @@ TEST_F(WindowedRunTest, ScreenshotIsTheWindowsLastFrameAndTheDevicesAgree) {
         EXPECT_EQ(image.height, 980) << renderer;
         shots.push_back(std::move(image));
     }
-    ASSERT_EQ(shots[0].pixels.size(), shots[1].pixels.size());
-    int worst = 0;
-    for (std::size_t i = 0; i < shots[0].pixels.size(); ++i) {
-        worst = std::max(worst, std::abs(int(shots[0].pixels[i]) - int(shots[1].pixels[i])));
+    for (std::size_t other = 1; other < shots.size(); ++other) {
+        ASSERT_EQ(shots[0].pixels.size(), shots[other].pixels.size());
+        int worst = 0;
+        for (std::size_t i = 0; i < shots[0].pixels.size(); ++i) {
+            worst = std::max(worst, std::abs(int(shots[0].pixels[i]) - int(shots[other].pixels[i])));
+        }
+        EXPECT_LE(worst, 8) << "the software frame and that of device " << other << " differ";
     }
-    EXPECT_LE(worst, 8) << "the software and OpenGL frames differ";
 }
 
 TEST_F(WindowedRunTest, ScreenshotWithoutAFrameLimitIsNeverWritten) {
     const fs::path shot = install.Folder() / "never.png";
     // The quit comes from the frame limit of another option's value: none here, so the run is
-    // ended by a lost device instead.
-    const ChildResult result = install.Run(
-        {"--renderer", "software", "--sdl-screenshot", shot.string(), "--sdl-lose-device", "3", "--sdl-frames", "x"});
+    // ended by losing the device five times in a row instead.
+    std::vector<std::string> args{"--renderer", "software", "--sdl-screenshot", shot.string(), "--sdl-frames", "x"};
+    for (int loss = 0; loss < 5; ++loss) {
+        args.insert(args.end(), {"--sdl-lose-device", "3"});
+    }
+    const ChildResult result = install.Run(args);
     EXPECT_EQ(result.ExitCode, 0) << result.Error;
     EXPECT_EQ(result.Output, "[sdl] presented 3 frames; active controller = none\n");
     EXPECT_FALSE(fs::exists(shot));
@@ -167,11 +177,31 @@ TEST_F(WindowedRunTest, StartUpFailuresEndTheRunAbnormally) {
     EXPECT_NE(angle.ExitCode, 0);
     EXPECT_THAT(angle.Error, HasSubstr(noRenderer + "Angle (The ANGLE libraries are not installed beside the game.)"));
     const ChildResult metal = install.Run({"--sdl-frames", "1", "--renderer", "metal"});
-    EXPECT_THAT(metal.Error, HasSubstr(noRenderer + "Metal (1 device is not implemented.)"));
+    EXPECT_NE(metal.ExitCode, 0);
+    EXPECT_THAT(metal.Error, HasSubstr(noRenderer + "Metal (Metal requires macOS.)"));
 
     const ChildResult badTap = install.Run({"--sdl-frames", "1", "--sdl-tap", "120:0.5"});
     EXPECT_NE(badTap.ExitCode, 0);
     EXPECT_THAT(badTap.Error, HasSubstr("Could not read the tap '120:0.5'; expected FRAME:X,Y."));
+}
+
+TEST_F(WindowedRunTest, ALostDeviceIsReplacedOnEveryKindAndTheRunGoesOn) {
+    for (const char* renderer : {"software", "gl", "vulkan", "auto"}) {
+        const ChildResult result =
+            install.Run({"--sdl-frames", "30", "--sdl-lose-device", "10", "--renderer", renderer});
+        EXPECT_EQ(result.ExitCode, 0) << renderer << ": " << result.Error;
+        EXPECT_EQ(result.Output, "[sdl] presented 30 frames; active controller = none\n") << renderer;
+    }
+}
+
+TEST_F(WindowedRunTest, FiveLossesBeforeAnyFrameGiveUpWithoutADialog) {
+    std::vector<std::string> args{"--sdl-frames", "30"};
+    for (int loss = 0; loss < 5; ++loss) {
+        args.insert(args.end(), {"--sdl-lose-device", "0"});
+    }
+    const ChildResult result = install.Run(args);
+    EXPECT_EQ(result.ExitCode, 0) << result.Error;
+    EXPECT_EQ(result.Output, "[sdl] presented 0 frames; active controller = none\n");
 }
 
 TEST_F(WindowedRunTest, WindowStateIsKeptForTheNextRun) {
