@@ -226,6 +226,27 @@ TEST_F(WindowedRunTest, RunLeavesALogFileThatOpensWithTheHeader) {
     }
 }
 
+TEST_F(WindowedRunTest, PlaytestRunAnnouncesItselfFirstAndLogsTheLevelAndTheHandshake) {
+    const fs::path level = install.Folder() / "mine.xml";
+    std::ofstream(level) << "<map/>";
+    const ChildResult result = install.Run({level.string(), "--sdl-frames", "1", "--renderer", "software"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Error;
+    const std::string handshake = result.Output.substr(0, result.Output.find('\n'));
+    EXPECT_THAT(handshake, StartsWith("vynx-playtest 1 ")) << "the first line of standard output";
+    const fs::path logs = install.SaveFolder() / "logs";
+    std::vector<fs::path> files(fs::directory_iterator(logs), fs::directory_iterator{});
+    ASSERT_EQ(files.size(), 1u);
+    const std::string text = ReadFile(files[0]);
+    const std::string active = "[Information] Playtest Playtest active for '" + level.string() + "'\n";
+    const std::string announced = "[Information] Playtest Playtest handshake: " + handshake + "\n";
+    const std::string saveFolder = "[Information] Preferences Using save directory: ";
+    ASSERT_THAT(text, HasSubstr(active));
+    ASSERT_THAT(text, HasSubstr(announced));
+    ASSERT_THAT(text, HasSubstr(saveFolder));
+    EXPECT_LT(text.find(active), text.find(announced));
+    EXPECT_LT(text.find(announced), text.find(saveFolder)) << "the preference notes follow the playtest lines";
+}
+
 TEST_F(WindowedRunTest, CrashEndsTheLogWithTheCriticalLineAndTheProcessAbnormally) {
     const ChildResult result = install.Run({"--renderer", "bogus", "--sdl-frames", "1"});
     EXPECT_NE(result.ExitCode, 0);
