@@ -24,9 +24,11 @@
 #include "desktop/renderer_probe.hpp"
 #include "desktop/sdl_desktop_host.hpp"
 #include "desktop/startup_log.hpp"
+#include "desktop/update/https_client.hpp"
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <exception>
 #include <filesystem>
 #include <sstream>
@@ -104,6 +106,10 @@ int Program::RunWindowed(std::span<const std::string> args, std::ostream& out, s
         err << unknownLevel.what() << std::endl;
         return 1;
     }
+    // Before any thread starts: libcurl's global set-up, and no SIGPIPE from a console or a chat
+    // client that went away (their writes fail instead).
+    Update::HttpsClient::GlobalInit();
+    std::signal(SIGPIPE, SIG_IGN);
     const std::filesystem::path saveFolder = Framework::Core::Preferences::get_SaveDirectory();
     const std::unique_ptr<Logging::SinkLoggerFactory> logging =
         LoggingSetup::Create(saveFolder, level, std::chrono::system_clock::now());

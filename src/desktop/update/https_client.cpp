@@ -43,9 +43,7 @@ void HttpsClient::GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-HttpsClient::HttpsClient(HttpsClientOptions options) : options_(std::move(options)) {
-    GlobalInit();
-}
+HttpsClient::HttpsClient(HttpsClientOptions options) : options_(std::move(options)) {}
 
 HttpsClient::~HttpsClient() {
     if (handle_ != nullptr) {

@@ -38,7 +38,8 @@ struct HttpsClientOptions {
 // whole request. One request at a time; the connection is kept for the next one.
 class HttpsClient {
 public:
-    // libcurl's global set-up: once, on the main thread, before any other thread starts.
+    // libcurl's global set-up: once, on the main thread, before any other thread starts. Nothing
+    // of libcurl is touched before the first request.
     static void GlobalInit();
 
     explicit HttpsClient(HttpsClientOptions options = {});
