@@ -30,8 +30,13 @@ void LogWriterThread::Enqueue(QueuedLogLine line) {
         return;
     }
     queue_.push_back(std::move(line));
+    // A writer that is about to look again by itself needs no wake-up, unless the queue is filling.
+    const bool wake = writerAsleep_ || queue_.size() >= capacity_ / 2;
+    writerAsleep_ = writerAsleep_ && !wake;
     lock.unlock();
-    filled_.notify_one();
+    if (wake) {
+        filled_.notify_one();
+    }
 }
 
 void LogWriterThread::Dispose() {
@@ -57,7 +62,14 @@ void LogWriterThread::Run() {
     for (;;) {
         {
             std::unique_lock lock(mutex_);
-            filled_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+            const auto ready = [this] { return closing_ || !queue_.empty(); };
+            // Lines tend to come in runs: the writer looks again shortly rather than being woken
+            // for every line, and sleeps until woken once a run is over.
+            if (!filled_.wait_for(lock, LingerTime, ready)) {
+                writerAsleep_ = true;
+                filled_.wait(lock, ready);
+                writerAsleep_ = false;
+            }
             if (queue_.empty()) {
                 return; // closing, and everything is written
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -28,6 +29,8 @@ public:
     using WriteBatch = std::function<void(std::span<const QueuedLogLine> lines)>;
 
     static constexpr std::size_t DefaultCapacity = 1024;
+    // How long the writer keeps looking for more lines after a batch before it sleeps.
+    static constexpr std::chrono::milliseconds LingerTime{5};
 
     // `name` is the thread's name (at most 15 characters).
     LogWriterThread(const char* name, WriteBatch write, std::size_t capacity = DefaultCapacity);
@@ -51,8 +54,9 @@ private:
     std::condition_variable drained_;
     std::deque<QueuedLogLine> queue_;
     bool closing_ = false;
-    std::mutex joinMutex_; // two threads disposing at once: one joins, the other waits for it
-    std::thread thread_;   // last: starts once the state above exists
+    bool writerAsleep_ = false; // waiting without a time limit: the next line wakes it
+    std::mutex joinMutex_;      // two threads disposing at once: one joins, the other waits for it
+    std::thread thread_;        // last: starts once the state above exists
 };
 
 } // namespace Vinesnap::Desktop::Logging
