@@ -121,10 +121,8 @@ int Program::RunWindowed(std::span<const std::string> args, std::ostream& out, s
     std::ostringstream summary;
     try {
         if (GameMain::CustomLevelSession::get_IsActive()) {
-            const Framework::Diagnostics::Logger playtest =
-                Framework::Diagnostics::Log::For(GameMain::PlaytestLog::Category);
-            GameMain::PlaytestLog::SessionActive(playtest, GameMain::CustomLevelSession::get_LevelPath());
-            GameMain::PlaytestLog::Handshake(playtest, handshake.value_or(""));
+            GameMain::PlaytestLog::SessionActive(GameMain::CustomLevelSession::get_LevelPath());
+            GameMain::PlaytestLog::Handshake(handshake.value_or(""));
         }
         const Framework::Diagnostics::Logger preferences = Framework::Diagnostics::Log::For("Preferences");
         for (const Framework::Core::StartupDiagnostic& note : Framework::Core::Preferences::DrainStartupDiagnostics()) {

@@ -1,32 +1,33 @@
 #pragma once
 
 #include "core/framework/diagnostics/log.hpp"
+#include "core/game/scene/custom_level_reload_decision.hpp"
 
-#include <string>
 #include <string_view>
 
 namespace Vinesnap::GameMain {
 
-// Messages of playtest mode, category "Playtest".
-struct PlaytestLog {
-    using LogLevel = Framework::Diagnostics::LogLevel;
-    template <class... Args> using LogMessage = Framework::Diagnostics::LogMessage<Args...>;
+// What playtest mode writes to the log, category "Playtest".
+class PlaytestLog {
+public:
+    PlaytestLog() = delete;
 
     static constexpr std::string_view Category = "Playtest";
 
-    static constexpr LogMessage<std::string_view> SessionActiveMessage{
-        "SessionActive", 1232370914, LogLevel::Information, "Playtest active for '{LevelPath}'"};
-    static constexpr LogMessage<std::string_view> HandshakeMessage{"Handshake", 1232370915, LogLevel::Information,
-                                                                   "Playtest handshake: {Line}"};
+    static constexpr Framework::Diagnostics::LogMessage<std::string_view> SessionActiveMessage{
+        "SessionActive", 1, Framework::Diagnostics::LogLevel::Information, "Playtest active for '{LevelPath}'"};
+    static constexpr Framework::Diagnostics::LogMessage<std::string_view> HandshakeMessage{
+        "Handshake", 2, Framework::Diagnostics::LogLevel::Information, "Playtest handshake: {Line}"};
+    static constexpr Framework::Diagnostics::LogMessage<std::string_view, int> LevelChangedMessage{
+        "LevelChanged", 3, Framework::Diagnostics::LogLevel::Information,
+        "Playtest level changed; {Kind} reload, {ResourceCount} resources required"};
+    static constexpr Framework::Diagnostics::LogMessage<std::string_view> LevelRejectedMessage{
+        "LevelRejected", 4, Framework::Diagnostics::LogLevel::Warning, "Playtest level rejected: {Reason}"};
 
-    // Once logging is set up in playtest mode: the level being played, then the line announced on
-    // standard output.
-    static void SessionActive(const Framework::Diagnostics::Logger& logger, std::string_view levelPath) {
-        logger.Write(SessionActiveMessage, levelPath);
-    }
-    static void Handshake(const Framework::Diagnostics::Logger& logger, std::string_view line) {
-        logger.Write(HandshakeMessage, line);
-    }
+    static void SessionActive(std::string_view levelPath);
+    static void Handshake(std::string_view line);
+    static void LevelChanged(CustomLevelReloadKind kind, int resourceCount);
+    static void LevelRejected(std::string_view reason);
 };
 
 } // namespace Vinesnap::GameMain
