@@ -17,9 +17,12 @@
 #include "core/framework/platform/file_content_store.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "core/framework/visual/screen_presentation.hpp"
+#include "desktop/integration_settings.hpp"
 #include "desktop/media/desktop_video_player_factory.hpp"
+#include "desktop/presence/rpc_helpers.hpp"
 #include "desktop/renderer_probe.hpp"
 #include "desktop/system_shell.hpp"
+#include "desktop/update/desktop_update_service.hpp"
 #include "desktop_platform/audio/sdl_audio_backend.hpp"
 #include "desktop_platform/desktop_file_watcher_factory.hpp"
 #include "desktop_platform/graphics/sdl_graphics_device.hpp"
@@ -181,7 +184,10 @@ void SdlDesktopHost::StartUp(std::span<const std::string> args) {
     PlatformServices::set_FileWatcherFactory(fileWatcherFactory_.get());
     PlatformServices::set_VideoPlayerFactory(videoPlayerFactory_ ? videoPlayerFactory_
                                                                  : &Media::DesktopVideoPlayerFactory::Create);
-    // The update service and the presence service fill their slots here once they exist.
+    updateService_ = std::make_unique<Update::DesktopUpdateService>();
+    PlatformServices::set_UpdateService(updateService_.get());
+    presence_ = std::make_unique<Presence::RPCHelpers>(std::string(IntegrationSettings::PresenceApplicationId()));
+    PlatformServices::set_Presence(presence_.get());
 
     renderBackend_ = std::make_unique<Rendering::Canvas::CanvasRenderBackend>(*Device(), &registry_);
     PlatformServices::set_RenderBackend(renderBackend_.get());
@@ -319,11 +325,18 @@ void SdlDesktopHost::Dispose() {
         return;
     }
     disposed_ = true;
-    // The release check is cancelled here once it exists.
+    if (PlatformServices::get_UpdateService() != nullptr && updateService_) {
+        updateService_->Cancel();
+    }
     if (windowService_) {
         windowService_->SavePreferences();
         Preferences::RequestSave();
         Preferences::Update(true);
+    }
+    PlatformServices::set_Presence(nullptr);
+    if (presence_) {
+        presence_->Dispose();
+        presence_.reset();
     }
     // The game's textures and sounds go before the platform objects they were made on.
     if (runtimeStarted_) {
@@ -336,6 +349,7 @@ void SdlDesktopHost::Dispose() {
     PlatformServices::set_Host(nullptr);
     PlatformServices::set_Cursor(nullptr);
     PlatformServices::set_FileWatcherFactory(nullptr);
+    PlatformServices::set_UpdateService(nullptr);
     PlatformServices::set_Window(nullptr);
     PlatformServices::set_RenderBackend(nullptr);
     if (gamepads_) {

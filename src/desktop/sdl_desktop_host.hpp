@@ -32,6 +32,12 @@ class CanvasRenderBackend;
 namespace Vinesnap::Desktop::Audio {
 class SdlAudioBackend;
 }
+namespace Vinesnap::Desktop::Presence {
+class RPCHelpers;
+}
+namespace Vinesnap::Desktop::Update {
+class DesktopUpdateService;
+}
 namespace Vinesnap::Desktop::Platform {
 class DesktopFileWatcherFactory;
 class GraphicsDeviceLostException;
@@ -187,6 +193,8 @@ private:
     std::unique_ptr<Platform::SdlGamepadService> gamepads_;
     std::unique_ptr<Platform::SdlCursorService> cursor_;
     std::unique_ptr<Platform::DesktopFileWatcherFactory> fileWatcherFactory_;
+    std::unique_ptr<Update::DesktopUpdateService> updateService_;
+    std::unique_ptr<Presence::RPCHelpers> presence_;
     std::unique_ptr<Rendering::Canvas::CanvasRenderBackend> renderBackend_;
     std::unique_ptr<Rendering::Canvas::CanvasAssetPlatform> assetPlatform_;
     Framework::Platform::PendingKeyPresses noKeys_; // before the input router exists

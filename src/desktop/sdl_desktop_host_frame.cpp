@@ -17,6 +17,8 @@
 #include "core/framework/media/movie_mgr.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "core/framework/visual/screen_presentation.hpp"
+#include "desktop/crash/crash_dialog.hpp"
+#include "desktop/logging_setup.hpp"
 #include "desktop_platform/audio/sdl_audio_backend.hpp"
 #include "desktop_platform/graphics/graphics_device_lost_exception.hpp"
 #include "desktop_platform/graphics/sdl_graphics_device.hpp"
@@ -28,6 +30,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -349,11 +352,12 @@ void SdlDesktopHost::DisposeAudio() {
     }
 }
 
-// The crash dialog with its button to the logs folder takes this place once it exists; a scripted
-// run never shows a box.
+// The crash box with its button to the logs folder; a scripted run never shows it.
 void SdlDesktopHost::ShowAbandonDialog(const std::string& message) {
     if (dialogEnabled_) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, ApplicationName, message.c_str(), nullptr);
+        Crash::CrashDialog::Show(
+            ApplicationName, message,
+            (std::filesystem::path(Preferences::get_SaveDirectory()) / LoggingSetup::LogsFolderName).string());
     }
 }
 

@@ -12,7 +12,10 @@
 #include "core/framework/media/movie_mgr.hpp"
 #include "core/framework/platform/cursor_service.hpp"
 #include "core/framework/platform/platform_services.hpp"
+#include "core/framework/platform/rich_presence.hpp"
+#include "core/framework/platform/update_service.hpp"
 #include "core/framework/visual/texture_2d.hpp"
+#include "desktop/crash/crash_dialog.hpp"
 #include "desktop/system_shell.hpp"
 #include "desktop_platform/graphics/graphics_device_lost_exception.hpp"
 #include "desktop_platform/graphics/sdl_graphics_device.hpp"
@@ -271,6 +274,58 @@ TEST_F(SdlDesktopHostTest, ScriptedRunPresentsItsFramesTitlesTheWindowAndKeepsIt
     EXPECT_THAT(prefs, HasSubstr("\"PREFS_WINDOW_FULLSCREEN\": false"));
     EXPECT_EQ(sandbox.SaveFolder().Read("renderer.txt"), "");
     EXPECT_EQ(Framework::Platform::PlatformServices::get_Host(), nullptr) << "the slots are empty after disposal";
+}
+
+TEST_F(SdlDesktopHostTest, PresenceAndUpdateServicesServeTheGameForTheWholeRun) {
+    using Framework::Platform::PlatformServices;
+    bool filled = false;
+    script.onUpdate = [&](int update) {
+        if (update == 1) {
+            // What the start-up screen does; this build names no presence id and no release address.
+            filled = PlatformServices::get_Presence() != nullptr && PlatformServices::get_UpdateService() != nullptr;
+            if (filled) {
+                PlatformServices::get_UpdateService()->StartIfNeeded();
+                Preferences::SetBooleanForKey(true, Keys::PREFS_RPC_ENABLED, false);
+                PlatformServices::get_Presence()->Setup();
+                PlatformServices::get_Presence()->MenuPresence();
+            }
+        }
+    };
+    Run({"--sdl-frames", "2", "--renderer", "software"});
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(logs.Count("NoApplicationId"), 1u);
+    EXPECT_EQ(logs.Count("ActivitySet"), 0u);
+    EXPECT_EQ(PlatformServices::get_Presence(), nullptr);
+    EXPECT_EQ(PlatformServices::get_UpdateService(), nullptr);
+}
+
+TEST_F(SdlDesktopHostTest, GivingUpOnTheDeviceShowsTheCrashBoxWithTheLogsFolder) {
+    const std::filesystem::path logsFolder = sandbox.SaveFolder().Path() / "logs";
+    std::filesystem::create_directories(logsFolder);
+    std::vector<std::string> boxes;
+    Crash::CrashDialog::set_Enabled(true);
+    Crash::CrashDialog::set_Box([&](std::uint32_t, const std::string& title, std::string_view message, int,
+                                    std::span<const Crash::NativeMessageBox::Button> buttons) {
+        boxes.push_back(title + "|" + std::string(message) + "|" + std::to_string(buttons.size()));
+        return 0;
+    });
+    script.onUpdate = [&](int update) {
+        if (update > 600) {
+            host.Exit(); // a run that never gives up fails below instead of running on
+        }
+    };
+    // Losses without a frame in between, until the host gives up; no frame limit, so the box is due.
+    std::vector<std::string> args = {"--renderer", "software"};
+    for (int loss = 0; loss <= SdlDesktopHost::LossLimit; ++loss) {
+        args.insert(args.end(), {"--sdl-lose-device", "2"});
+    }
+    Run(args);
+    Crash::CrashDialog::set_Box(nullptr);
+    Crash::CrashDialog::set_Enabled(false);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_THAT(boxes[0], ::testing::StartsWith("Vinesnap|"));
+    EXPECT_THAT(boxes[0], HasSubstr("The game cannot continue and has to be closed. Your progress is unaffected.|2"))
+        << "with the button to the logs folder";
 }
 
 TEST_F(SdlDesktopHostTest, ScriptedTapArrivesAsTouchZeroPressedThenReleased) {
