@@ -59,7 +59,8 @@ private:
 
     static std::unique_ptr<Framework::Visual::Texture2D> MakeAtlas() {
         auto atlas = Framework::Visual::Texture2D::InitWithHandle(nullptr, 2048, 2048);
-        constexpr int Quads = 64;
+        // Enough quads for the largest sheet (the classic mascot).
+        constexpr int Quads = 128;
         atlas->SetQuadsCapacity(Quads);
         for (int i = 0; i < Quads; ++i) {
             atlas->SetQuadAt(Framework::Core::Rectangle(static_cast<float>(i % 16) * 128.0f,

@@ -3,6 +3,7 @@
 
 #include "content/content_files.hpp"
 #include "content/generated_content.hpp"
+#include "support/scoped_environment.hpp"
 #include "support/temporary_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -48,21 +49,26 @@ TEST(GeneratorOutput, TextTierWritesTheSameTextFilesAsTheFullBuild) {
     EXPECT_FALSE(fs::exists(out / "images" / "menu_buttons.png")) << "the text tier draws nothing";
 }
 
-TEST(GeneratorOutput, ASecondFullRunDrawsEveryPictureByteForByteAlike) {
-    // Drawing runs on many threads; the pictures must not depend on their timing.
+TEST(GeneratorOutput, ASecondFullRunMakesEveryPictureSoundAndMovieByteForByteAlike) {
+    // Drawing and sound making run on many threads; nothing may depend on their timing.
     Testing::TemporaryFolder folder;
     const fs::path out = folder.Path() / "content";
-    ASSERT_EQ(RunGenerator(out, "--jobs 7", false), 0) << ReadFile(folder.Path() / "log.txt");
+    const std::string source = "--source \"" + std::string(VINESNAP_CONTENT_SOURCE_DIR) + "\"";
+    ASSERT_EQ(RunGenerator(out, "--jobs 7 " + source, false), 0) << ReadFile(folder.Path() / "log.txt");
     int pictures = 0;
+    int media = 0;
     for (const auto& entry : fs::recursive_directory_iterator(out)) {
-        if (entry.path().extension() != ".png") {
+        const fs::path extension = entry.path().extension();
+        const bool picture = extension == ".png";
+        if (!picture && extension != ".wav" && extension != ".flac" && extension != ".mp4") {
             continue;
         }
         const fs::path relative = fs::relative(entry.path(), out);
         EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(GeneratedRoot() / relative)) << relative << " differs";
-        ++pictures;
+        ++(picture ? pictures : media);
     }
     EXPECT_GT(pictures, 190);
+    EXPECT_GE(media, 202 + 11) << "every sound and track is compared";
 }
 
 TEST(GeneratorOutput, HandWrittenSourcesAreCopiedVerbatim) {
@@ -73,11 +79,62 @@ TEST(GeneratorOutput, HandWrittenSourcesAreCopiedVerbatim) {
             continue;
         }
         const fs::path relative = fs::relative(entry.path(), source);
-        if (relative == fs::path("fonts") / "fonts.txt") {
-            EXPECT_FALSE(fs::exists(GeneratedRoot() / relative)) << "the font list is not content";
+        if (relative == fs::path("fonts") / "fonts.txt" || *relative.begin() == "voice") {
+            EXPECT_FALSE(fs::exists(GeneratedRoot() / relative)) << relative << " is not content";
             continue;
         }
+        if (relative == "packlist.json") {
+            continue; // written with the movies' names (PackListIsTheHandWrittenOneNamingTheMovies)
+        }
         EXPECT_EQ(ReadFile(GeneratedRoot() / relative), ReadFile(entry.path())) << relative;
+    }
+}
+
+TEST(GeneratorOutput, PackListIsTheHandWrittenOneNamingTheMovies) {
+    nlohmann::json expected = ReadJsonFile(ContentSourceRoot() / "packlist.json");
+    const nlohmann::json index = ReadJsonFile(GeneratedRoot() / "content-index.json");
+    ASSERT_TRUE(expected.contains("entries") && !expected["entries"].empty());
+    for (const auto& [name, movie] : index["movies"].items()) {
+        expected["entries"][0][movie["key"].get<std::string>()] = name;
+    }
+    EXPECT_EQ(ReadJsonFile(GeneratedRoot() / "packlist.json"), expected);
+}
+
+TEST(GeneratorOutput, WithoutAMovieEncoderThePackListNamesNoMovies) {
+    // The menu flows skip the movie view when the pack list names no movie.
+    Testing::ScopedEnvironment noEncoder{{"CONTENTGEN_NO_MOVIES", "1"}};
+    Testing::TemporaryFolder folder;
+    const fs::path out = folder.Path() / "content";
+    ASSERT_EQ(RunGenerator(out, "--source \"" + ContentSourceRoot().string() + "\""), 0);
+    EXPECT_NE(ReadFile(folder.Path() / "log.txt").find("warning"), std::string::npos) << "the skip is not reported";
+    EXPECT_EQ(ReadJsonFile(out / "packlist.json"), ReadJsonFile(ContentSourceRoot() / "packlist.json"));
+    EXPECT_TRUE(ReadJsonFile(out / "content-index.json")["movies"].empty());
+}
+
+TEST(GeneratorOutput, NarratorWordsThatMissOrAddALineStopTheBuildNamingIt) {
+    struct Case {
+        std::string lines;
+        std::string named;
+    };
+    std::string all;
+    for (const char* line :
+         {"voice_start_01", "voice_start_02", "voice_start_03", "voice_star_00a", "voice_star_00b", "voice_star_01a",
+          "voice_star_01b", "voice_star_02a", "voice_star_02b", "voice_star_02c", "voice_star_03a", "voice_star_03b",
+          "voice_star_03c", "voice_star_03d", "voice_star_03e", "voice_star_03f", "voice_fail_01"}) {
+        all += std::string(line) + " Hello!\n";
+    }
+    const Case cases[] = {
+        {all, "voice_fail_02"},                                                 // a line without words
+        {all + "voice_fail_02 Oops!\nvoice_fail_03 Again!\n", "voice_fail_03"}, // a line the game never plays
+        {all + "voice_fail_02\n", "voice_fail_02"},                             // a name without words
+    };
+    for (const Case& c : cases) {
+        Testing::TemporaryFolder folder;
+        folder.Write("src/voice/voice_lines.txt", c.lines);
+        const fs::path out = folder.Path() / "content";
+        EXPECT_NE(RunGenerator(out, "--source \"" + (folder.Path() / "src").string() + "\""), 0) << c.named;
+        EXPECT_NE(ReadFile(folder.Path() / "log.txt").find(c.named), std::string::npos)
+            << ReadFile(folder.Path() / "log.txt");
     }
 }
 

@@ -8,6 +8,8 @@
 // previews. --edge-report lists quads whose art touches the border of their piece, which is
 // usually art cut off by a piece that is too small (tiles and bands touch it on purpose).
 // With CONTENTGEN_TIMES set in the environment every drawing job logs how long it took.
+// The sound tier runs beside the drawing: effects, voices, music, movies and the listening page.
+#include "audio/audio_tier.hpp"
 #include "declarations.hpp"
 #include "output.hpp"
 
@@ -146,11 +148,13 @@ int main(int argc, char** argv) {
         }
         WriteText(options.out / "images" / "image_dimensions.json",
                   nlohmann::ordered_json{{"images", dimensions}}.dump(1) + "\n");
+        Audio::AddMediaToIndex(index);
         WriteText(options.out / "content-index.json", index.dump(1) + "\n");
         WriteFlashXml(catalogue, options.out / "images" / "animations");
         WriteSkins(catalogue, options.out / "images" / "animations");
         if (!options.source.empty()) {
             CopyHandWrittenSources(options.source, options.out);
+            Audio::WriteFromSources(options.source, options.out);
         }
         const auto textDone = std::chrono::steady_clock::now();
         Log("text tier: " + std::to_string(catalogue.Atlases().size()) + " atlases, " +
@@ -211,6 +215,9 @@ int main(int argc, char** argv) {
                 jobs.push_back({1440.0 * 600, std::move(review)});
             }
         }
+        for (Audio::MediaJob& media : Audio::MediaJobs(options.out, options.source)) {
+            jobs.push_back({media.cost, std::move(media.run)});
+        }
         std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.cost > b.cost; });
         std::vector<std::function<void()>> tasks;
         for (Job& job : jobs) {
@@ -220,8 +227,12 @@ int main(int argc, char** argv) {
         std::atomic<bool> failed{false};
         RunInParallel(tasks, threads, failed);
         const auto done = std::chrono::steady_clock::now();
-        Log("pictures drawn with " + std::to_string(threads) + " threads in " +
-            std::to_string(std::chrono::duration<double>(done - textDone).count()) + " s");
+        if (!options.sheets.empty()) {
+            Audio::WriteListeningPage(options.out, options.source, options.sheets);
+        }
+        Log("pictures and sounds made with " + std::to_string(threads) + " threads in " +
+            std::to_string(std::chrono::duration<double>(done - textDone).count()) + " s; the content took " +
+            std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()) + " s");
         return failed ? 1 : 0;
     } catch (const std::exception& e) {
         LogError(e.what());

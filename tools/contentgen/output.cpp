@@ -216,7 +216,10 @@ void CopyHandWrittenSources(const fs::path& source, const fs::path& out) {
     std::sort(files.begin(), files.end());
     const fs::path fontList = source / "fonts" / "fonts.txt";
     for (const fs::path& file : files) {
-        if (file == fontList) {
+        // The narrator's words feed the sound tier, and the pack list is written with the movies'
+        // names by it; neither is copied as it stands.
+        const fs::path relative = fs::relative(file, source);
+        if (file == fontList || *relative.begin() == "voice" || relative == "packlist.json") {
             continue;
         }
         CopyFile(file, out / fs::relative(file, source));

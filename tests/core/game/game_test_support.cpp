@@ -110,4 +110,24 @@ void RecordingObjectServices::StopLoopedSound(std::uint64_t handle) {
     loops.erase(std::remove(loops.begin(), loops.end(), handle), loops.end());
 }
 
+std::uint64_t RecordingObjectServices::PlaySoundTracked(std::string_view name) {
+    sounds.emplace_back(name);
+    tracked.emplace_back(name);
+    trackedHandles_.emplace_back(nextLoop_, std::string(name));
+    return nextLoop_++;
+}
+
+void RecordingObjectServices::StopTrackedSound(std::uint64_t handle) {
+    const auto found = std::find_if(trackedHandles_.begin(), trackedHandles_.end(),
+                                    [handle](const auto& entry) { return entry.first == handle; });
+    if (found == trackedHandles_.end()) {
+        return;
+    }
+    const auto name = std::find(tracked.begin(), tracked.end(), found->second);
+    if (name != tracked.end()) {
+        tracked.erase(name);
+    }
+    trackedHandles_.erase(found);
+}
+
 } // namespace Vinesnap::Testing

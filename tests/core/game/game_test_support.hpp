@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/framework/core/vector.hpp"
 #include "core/framework/visual/texture_2d.hpp"
 #include "core/game/objects/object_services.hpp"
 #include "support/fake_asset_platform.hpp"
 #include "support/recording_render_backend.hpp"
+
+#include <gmock/gmock.h>
 
 #include <cstdint>
 #include <map>
@@ -11,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Vinesnap::Testing {
@@ -36,6 +40,18 @@ private:
     std::map<std::string, std::unique_ptr<Framework::Visual::Texture2D>, std::less<>> textures_;
 };
 
+// A vector at (x, y): equal as floats (within four units in the last place), or within the
+// tolerance when one is given.
+inline ::testing::Matcher<const Framework::Core::Vector&> VectorAt(float x, float y, float tolerance = -1.0f) {
+    using ::testing::Field;
+    if (tolerance < 0.0f) {
+        return ::testing::AllOf(Field("x", &Framework::Core::Vector::x, ::testing::FloatEq(x)),
+                                Field("y", &Framework::Core::Vector::y, ::testing::FloatEq(y)));
+    }
+    return ::testing::AllOf(Field("x", &Framework::Core::Vector::x, ::testing::FloatNear(x, tolerance)),
+                            Field("y", &Framework::Core::Vector::y, ::testing::FloatNear(y, tolerance)));
+}
+
 // The atlas quad a textured draw showed, found by its texture coordinates; -1 for an untextured
 // draw or one that shows no whole quad of its texture.
 int DrawnQuad(const RecordedDraw& draw);
@@ -55,15 +71,20 @@ public:
     void PlaySound(std::string_view name) override { sounds.emplace_back(name); }
     std::uint64_t PlaySoundLooped(std::string_view name) override;
     void StopLoopedSound(std::uint64_t handle) override;
+    std::uint64_t PlaySoundTracked(std::string_view name) override;
+    void StopTrackedSound(std::uint64_t handle) override;
     bool IsXmas() const override { return xmas; }
 
     std::vector<std::string> sounds;
     // Handles of the loops that play now.
     std::vector<std::uint64_t> loops;
+    // Names of the tracked one-shots that still play (not stopped).
+    std::vector<std::string> tracked;
     bool xmas = false;
 
 private:
     std::uint64_t nextLoop_ = 1;
+    std::vector<std::pair<std::uint64_t, std::string>> trackedHandles_;
     bool soundWasOn_ = false;
 };
 

@@ -83,7 +83,7 @@ public:
     // is only compared, never touched.
     static void StopTrackedSound(SoundList list, const ISoundInstance* instance);
     static void StopAllSounds();
-    // Stops and forgets every looped instance; one-shots and pause levels stay.
+    // Stops and forgets every looped instance; one-shots play on.
     static void StopLoopedSounds();
     static void PauseCore();
     static void UnpauseCore();

@@ -28,7 +28,16 @@ constexpr bool IsSeparator(char32_t ch) {
 
 Text::Text() = default;
 
-Text::~Text() = default;
+Text::~Text() {
+    LetGoOfFont();
+}
+
+void Text::LetGoOfFont() {
+    if (heldFont_ != nullptr) {
+        heldFont_->RemoveHolder();
+        heldFont_ = nullptr;
+    }
+}
 
 void Text::SetFontSource(FontSource source) {
     fontSource_ = std::move(source);
@@ -45,7 +54,14 @@ Text* Text::InitWithFont(FontGeneric* newFont) {
     if (newFont == nullptr) {
         throw std::invalid_argument("Value cannot be null. (Parameter 'font')");
     }
+    LetGoOfFont();
     font = newFont;
+    // Only platform fonts are counted: the others are freed by their maker whenever it likes, and
+    // the text must not touch them then.
+    if (newFont->Kind() == FontKind::Platform) {
+        newFont->AddHolder();
+        heldFont_ = newFont;
+    }
     formattedStrings.clear();
     drawers.clear();
     drawnQuadCount = 0;
@@ -370,6 +386,7 @@ void Text::Draw() {
 void Text::Dispose(bool disposing) {
     if (disposing) {
         text.clear();
+        LetGoOfFont();
         font = nullptr;
         formattedStrings.clear();
         drawCall_.lines.clear();

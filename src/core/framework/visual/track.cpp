@@ -158,6 +158,13 @@ bool Track::Reverse() const {
     return timeline != nullptr && timeline->reverse;
 }
 
+bool Track::ReachedStart(float now) const {
+    // The timeline ends once its time is within Epsilon of its length, so a keyframe at that very
+    // end is reached with the same tolerance: a time summed from many steps may end a hair short.
+    const bool atEnd = timeline != nullptr && startTime >= timeline->length - Epsilon;
+    return now >= (atEnd ? startTime - Epsilon : startTime);
+}
+
 void Track::SetElementFromKeyFrame(const KeyFrame& keyFrame) {
     if (type == TrackAction) {
         // Index by index: an action may append further actions to this very list.
@@ -281,7 +288,7 @@ void Track::UpdateTrack(float dt) {
         if (keyFramesCount == 1) {
             // A lone keyframe has no step to run: its value is set when the time passes it.
             const bool passed = timeline->reverse ? (now + dt >= startTime && now <= endTime)
-                                                  : (now >= startTime && now - dt <= endTime);
+                                                  : (ReachedStart(now) && now - dt <= endTime);
             if (passed) {
                 SetElementFromKeyFrame(keyFrames[0]);
             }
@@ -340,8 +347,8 @@ void Track::UpdateActionTrack(float dt) {
     }
     if (!active) {
         const float now = timeline->time;
-        const bool passed =
-            timeline->reverse ? (now + dt >= startTime && now <= endTime) : (now >= startTime && now - dt <= endTime);
+        const bool passed = timeline->reverse ? (now + dt >= startTime && now <= endTime)
+                                              : (ReachedStart(now) && now - dt <= endTime);
         if (!passed) {
             return;
         }

@@ -65,6 +65,8 @@ public:
 
 private:
     bool Reverse() const;
+    // Going forwards, the time has reached the track's first keyframe.
+    bool ReachedStart(float now) const;
     void NotifyKeyFrame(int index);
     // The running step reached keyframe nextKeyFrame: stop at the end, or start the next step.
     void ReachKeyFrame();

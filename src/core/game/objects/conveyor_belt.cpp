@@ -184,8 +184,14 @@ void ConveyorBelt::MoveBoundObjects(float shift) {
 
 void ConveyorBelt::ApplyItemScale(ITransporterItem& item, float scale) {
     if (item.AsScaleAware() != nullptr) {
-        // The steam tube scales itself and its parts; that branch comes with the steam tube.
-        if (Grab* hook = TransporterItemRules::AsHook(item)) {
+        // A steam tube scales as a whole: its body, valve and puffs are children drawn in its
+        // transform. A hook keeps its own scale and scales its two pictures.
+        if (item.Kind() == LevelObjectKind::SteamTube) {
+            if (BaseElement* tube = item.AsElement()) {
+                tube->scaleX = scale;
+                tube->scaleY = scale;
+            }
+        } else if (Grab* hook = TransporterItemRules::AsHook(item)) {
             for (Image* part : {hook->backImage, hook->frontImage}) {
                 if (part != nullptr) {
                     part->scaleX = scale;

@@ -125,7 +125,11 @@ void Grab::SetSpider() {
         picture->AddAnimationWithIDDelayLoopCountFirstLastArgumentList(1, 0.1f, Timeline::LoopReplay, 4, 7, 10);
         picture->SwitchToAnimationatEndOfAnimationDelay(1, 0, 0.05f);
     }
-    spider = std::make_unique<SpiderRider>(std::move(picture));
+    Animation* shown = picture.get();
+    if (picture != nullptr) {
+        AddChild(std::move(picture));
+    }
+    spider = std::make_unique<SpiderRider>(shown);
 }
 
 void Grab::SetBee() {

@@ -10,6 +10,7 @@ namespace Vinesnap::GameMain {
 
 std::optional<float> LevelContext::ropeRestLength_;
 RopeDrawState LevelContext::ropeDrawing_;
+float LevelContext::rocketQuadHalfLength_ = -1.0f;
 
 namespace {
 
@@ -26,6 +27,7 @@ void LevelContext::Reset() {
     Framework::Physics::GlobalGravity::globalGravity = Framework::Core::Vector(0.0f, 0.0f);
     Framework::Physics::GlobalGravity::globalGravityOff = false;
     ropeRestLength_.reset();
+    rocketQuadHalfLength_ = -1.0f;
     ropeDrawing_.Reset();
 }
 

@@ -19,7 +19,7 @@ public:
 
     // Clears the mobile and rocket physics switches, publishes no gravity (each point falls under
     // its own), forgets the rope link length (the next use takes it from the physics switch) and
-    // resets the rope drawing state.
+    // the rocket body's measure, and resets the rope drawing state.
     static void Reset();
 
     // The level's physics model: both switches (rocket physics only together with mobile physics)
@@ -33,8 +33,14 @@ public:
     // What the ropes share while they draw.
     static RopeDrawState& RopeDrawing() { return ropeDrawing_; }
 
+    // Half the length of the rocket body picture, measured once per level by the first rocket
+    // that asks; negative until then.
+    static float CachedRocketQuadHalfLength() { return rocketQuadHalfLength_; }
+    static void CacheRocketQuadHalfLength(float halfLength) { rocketQuadHalfLength_ = halfLength; }
+
 private:
     static std::optional<float> ropeRestLength_;
+    static float rocketQuadHalfLength_;
     static RopeDrawState ropeDrawing_;
 };
 

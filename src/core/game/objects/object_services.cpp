@@ -43,6 +43,22 @@ void LoopedSound::Stop() {
     handle_ = 0;
 }
 
+TrackedSound& TrackedSound::operator=(TrackedSound&& other) noexcept {
+    if (this != &other) {
+        services_ = other.services_;
+        handle_ = other.handle_;
+        other.handle_ = 0;
+    }
+    return *this;
+}
+
+void TrackedSound::Stop() {
+    if (handle_ != 0 && services_ != nullptr) {
+        services_->StopTrackedSound(handle_);
+    }
+    handle_ = 0;
+}
+
 void ObjectServices::Install(IObjectServices* services) {
     installed = services;
 }
@@ -74,6 +90,13 @@ LoopedSound ObjectServices::PlaySoundLooped(std::string_view name) {
         return LoopedSound();
     }
     return LoopedSound(installed, installed->PlaySoundLooped(name));
+}
+
+TrackedSound ObjectServices::PlaySoundTracked(std::string_view name) {
+    if (!MayPlay(name)) {
+        return TrackedSound();
+    }
+    return TrackedSound(installed, installed->PlaySoundTracked(name));
 }
 
 int ObjectServices::SelectedRopeSkin() {

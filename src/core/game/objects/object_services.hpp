@@ -17,6 +17,13 @@ public:
     // A looped effect; the answer is a handle for StopLoopedSound, 0 when nothing plays.
     virtual std::uint64_t PlaySoundLooped(std::string_view name) = 0;
     virtual void StopLoopedSound(std::uint64_t handle) = 0;
+    // A one-shot effect that may be cut short; the answer is a handle for StopTrackedSound, 0 when
+    // nothing plays. Services that cannot stop a one-shot just play it.
+    virtual std::uint64_t PlaySoundTracked(std::string_view name) {
+        PlaySound(name);
+        return 0;
+    }
+    virtual void StopTrackedSound(std::uint64_t handle) { (void)handle; }
     // The Christmas season of the calendar.
     virtual bool IsXmas() const = 0;
 };
@@ -44,6 +51,28 @@ private:
     std::uint64_t handle_ = 0;
 };
 
+// A one-shot sound that its owner may cut short. Unlike a loop it is left to finish when the owner
+// lets it go without stopping it.
+class TrackedSound {
+public:
+    TrackedSound() = default;
+    TrackedSound(IObjectServices* services, std::uint64_t handle) : services_(services), handle_(handle) {}
+    TrackedSound(TrackedSound&& other) noexcept : services_(other.services_), handle_(other.handle_) {
+        other.handle_ = 0;
+    }
+    TrackedSound& operator=(TrackedSound&& other) noexcept;
+    TrackedSound(const TrackedSound&) = delete;
+    TrackedSound& operator=(const TrackedSound&) = delete;
+
+    bool IsTracked() const { return handle_ != 0; }
+    // Stops the sound if it still plays and forgets it.
+    void Stop();
+
+private:
+    IObjectServices* services_ = nullptr;
+    std::uint64_t handle_ = 0;
+};
+
 // The installed services, with the rules every level object follows: a sound plays only while the
 // "SOUND_ON" preference is true and its name is not blank; the rope and candy skins are the
 // "PREFS_SELECTED_ROPE" and "PREFS_SELECTED_CANDY" preferences, read at every use.
@@ -61,6 +90,7 @@ public:
     // is off, so that the game's random sequence (and with it a replay) does not depend on it.
     static void PlayRandomSound(std::initializer_list<std::string_view> names);
     static LoopedSound PlaySoundLooped(std::string_view name);
+    static TrackedSound PlaySoundTracked(std::string_view name);
     static int SelectedRopeSkin();
     static int SelectedCandySkin();
     static bool IsXmas();

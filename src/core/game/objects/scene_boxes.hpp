@@ -29,6 +29,20 @@ public:
         return Framework::ActivePhysicsConstants::UseMobilePhysicsModel() ? Framework::Core::Rectangle(66, 60, 90, 90)
                                                                           : Framework::Core::Rectangle(70, 64, 82, 82);
     }
+
+    // A snail's box within its picture; candies touching it are clung to.
+    static Framework::Core::Rectangle SnailBoundingBox() {
+        return Framework::ActivePhysicsConstants::UseMobilePhysicsModel()
+                   ? Framework::Core::Rectangle(129, 165, 114, 132)
+                   : Framework::Core::Rectangle(133, 171, 120, 138);
+    }
+
+    // A pump's box within its picture: the area a tap puffs it from, and its width across the gust.
+    static Framework::Core::Rectangle PumpBoundingBox() {
+        return Framework::ActivePhysicsConstants::UseMobilePhysicsModel()
+                   ? Framework::Core::Rectangle(282, 285, 171, 171)
+                   : Framework::Core::Rectangle(300, 300, 175, 175);
+    }
 };
 
 } // namespace Vinesnap::GameMain

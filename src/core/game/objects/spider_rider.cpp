@@ -19,7 +19,7 @@ constexpr float RadiansToDegrees = 180.0f / 3.14159265f;
 
 } // namespace
 
-SpiderRider::SpiderRider(std::unique_ptr<Framework::Visual::Animation> picture) : image_(std::move(picture)) {}
+SpiderRider::SpiderRider(Framework::Visual::Animation* picture) : image_(picture) {}
 
 float SpiderRider::CrawlSpeed() {
     return Framework::ActivePhysicsConstants::UseMobilePhysicsModel() ? 135.0f : 117.0f;
@@ -52,8 +52,6 @@ void SpiderRider::Update(Grab& hook, float dt) {
     if (state != SpiderState::Crawling || image_ == nullptr) {
         return;
     }
-    // The picture belongs to the spider, not to the hook's element tree: it animates here.
-    image_->Update(dt);
     const bool walking = PastActivation();
     if (walking) {
         distance += CrawlSpeed() * dt;

@@ -23,7 +23,9 @@ enum class SpiderState {
 // end. It owns its picture; the scene draws it.
 class SpiderRider {
 public:
-    explicit SpiderRider(std::unique_ptr<Framework::Visual::Animation> picture);
+    // The picture is a hidden child of the hook: the hook's update animates it (also once the
+    // spider has won or is busted) and the scene draws it while the spider rides.
+    explicit SpiderRider(Framework::Visual::Animation* picture);
 
     // Units per second along the drawn rope: 117 classic, 135 mobile.
     static float CrawlSpeed();
@@ -33,7 +35,7 @@ public:
     void Activate();
     void Update(Grab& hook, float dt);
 
-    Framework::Visual::Animation* Image() const { return image_.get(); }
+    Framework::Visual::Animation* Image() const { return image_; }
 
     SpiderState state = SpiderState::Idle;
     // How far along the rope the spider has crawled.
@@ -44,7 +46,7 @@ public:
 private:
     bool PastActivation() const;
 
-    std::unique_ptr<Framework::Visual::Animation> image_;
+    Framework::Visual::Animation* image_;
 };
 
 } // namespace Vinesnap::GameMain

@@ -44,6 +44,11 @@ bool SplitCandyState::TryAdvanceMerge(float speed, float dt) {
     if (mergeState != 1) {
         return false;
     }
+    // A link that began with the halves on one spot has nothing to close: it is done at once.
+    if (mergeDistance <= 0.0f) {
+        mergeDistance = 0.0f;
+        return true;
+    }
     return Framework::Helpers::Mover::MoveVariableToTarget(mergeDistance, 0.0f, speed, dt);
 }
 

@@ -40,7 +40,8 @@ public:
     CandyBodyList SurvivingBodies() const;
     // Only with both halves present and no merge running.
     bool TryBeginMerge(float distance);
-    // Closes the merge distance at speed per second; true on the step it reaches 0.
+    // Closes the merge distance at speed per second; true on the step it reaches 0, and at once for
+    // a merge that began at distance 0.
     bool TryAdvanceMerge(float speed, float dt);
     // Both halves present and a merge running.
     bool TryCompleteMerge() const;

@@ -59,7 +59,7 @@ void WheelControl::HandleRotate(Grab& hook, const Vector& touch) {
         const int length = rope->GetLength();
         if (step > 0.0f && static_cast<float>(length) < MaxRopeLength()) {
             rope->Roll(step);
-        } else if (step < 0.0f && rope->PointCount() > 3) {
+        } else if (step < 0.0f && rope->PointCount() > MinWoundPoints) {
             rope->RollBack(-step);
         }
         armScaleActive = true;

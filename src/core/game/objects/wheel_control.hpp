@@ -15,6 +15,8 @@ class Grab;
 class WheelControl {
 public:
     static constexpr float TouchHalfSize = 110.0f;
+    // The wheel never winds its rope below this many points (a wind takes at most one link).
+    static constexpr int MinWoundPoints = 4;
 
     // Bounds of the rope moved per touch move (classic, mobile) and the longest rope let out.
     static float MinStep();

@@ -23,6 +23,7 @@
 #include "core/framework/visual/timeline.hpp"
 #include "core/framework/visual/timeline_action.hpp"
 #include "core/game/flow/game_root_controller.hpp"
+#include "core/game/mascot/original_target_animation_backend.hpp"
 #include "core/game/menus/levels_list.hpp"
 #include "core/game/menus/pack_config.hpp"
 #include "core/game/objects/hook.hpp"
@@ -36,6 +37,7 @@
 #include "core/game/scene/level_load_log.hpp"
 #include "core/game/scene/playtest_log.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <exception>
 #include <filesystem>
@@ -402,6 +404,9 @@ void GameScene::Show() {
         LevelContext::Reset();
     }
 
+    UpdateHands(0.0f);
+    StartCamera();
+
     StarsCollected = 0;
     MouthCloseCount = 0;
     if (Framework::Platform::IRichPresence* presence = Framework::Platform::PlatformServices::get_Presence()) {
@@ -410,6 +415,11 @@ void GameScene::Show() {
     }
     for (CandyBody* body : ActiveCandyBodies()) {
         body->Bubble = nullptr;
+    }
+    for (const std::unique_ptr<TargetContext>& target : Targets) {
+        if (target->Backend != nullptr && target->Backend->Kind() == TargetAnimationBackendKind::Original) {
+            static_cast<OriginalTargetAnimationBackend&>(*target->Backend).BlinkOverlay().PlayTimeline(0);
+        }
     }
 
     LevelTime = 0.0f;
@@ -422,15 +432,12 @@ void GameScene::Show() {
         slot->Reset();
     }
     if (ClickToCut) {
-        for (const RopeEntry& entry : Ropes.Entries) {
-            if (entry.Rope != nullptr) {
-                entry.Rope->highlighted = false;
-            }
-        }
+        ResetBungeeHighlight();
     }
     if (Framework::Platform::ICursorService* cursor = Framework::Platform::PlatformServices::get_Cursor()) {
         cursor->ClearPendingPointerInput();
     }
+    StartProfessorHand();
 }
 
 void GameScene::DoCandyBlink() {
@@ -540,15 +547,25 @@ void GameScene::CreateEarthImageWithOffsetXY(float x, float y) {
 
 void GameScene::TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame& keyFrame, int index) {
     (void)keyFrame;
-    // Only a mascot's idle tick (key frame 1) counts; the mascots' idle cadence runs in their own
-    // state, which blinks and varies the idle.
-    if (timeline == nullptr || index != 1) {
+    // Only a mascot's idle tick (key frame 1 of its idle loop) counts.
+    TargetContext* target = TargetForTimeline(timeline);
+    if (target == nullptr || index != 1) {
         return;
     }
+    OnTargetIdleTick(*target);
 }
 
 void GameScene::TimelineFinished(Timeline* timeline) {
-    if (timeline == nullptr || Candies.empty()) {
+    if (timeline == nullptr) {
+        return;
+    }
+    const auto flying = std::find(flyingIntoMouth_.begin(), flyingIntoMouth_.end(), timeline->element);
+    if (flying != flyingIntoMouth_.end()) {
+        // A candy that flew into the mouth is gone; the pointer is dropped after this notification.
+        *flying = nullptr;
+        return;
+    }
+    if (Candies.empty()) {
         return;
     }
     const CandyBody* main = Candies.front()->WholeBody();

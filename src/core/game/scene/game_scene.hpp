@@ -8,6 +8,8 @@
 #include "core/game/mascot/target_context.hpp"
 #include "core/game/objects/candy_context.hpp"
 #include "core/game/objects/rope_registry.hpp"
+#include "core/game/scene/active_candy_body_range.hpp"
+#include "core/game/scene/finger_cut.hpp"
 #include "core/game/scene/game_scene_delegate.hpp"
 #include "core/game/scene/level_attributes.hpp"
 #include "core/game/scene/level_flow_state.hpp"
@@ -26,11 +28,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace Vinesnap::Framework::Physics {
 class ConstrainedPoint;
+}
+namespace Vinesnap::Framework::Visual {
+struct ViewportLayoutSnapshot;
 }
 namespace Vinesnap::Framework::Visual {
 class Animation;
@@ -69,7 +75,9 @@ struct LevelMetadataResult {
 //
 // This file gives the scene's state and its construction; each concern of the scene has its own
 // source file: loading (game_scene.cpp, the level file's settings and dispatch, the candies, one
-// loader file per family of level objects), the candy lookups and the small queries.
+// loader file per family of level objects), the per-frame update and its rope, mouth and restart
+// steps, the camera, touch input and cutting, win and loss, candy removal, drawing, the mascots'
+// greetings, the candy lookups and the small queries.
 class GameScene : public Framework::Visual::BaseElement,
                   public Framework::Visual::ITimelineDelegate,
                   private ITutorialWorld {
@@ -77,6 +85,15 @@ public:
     static constexpr float LevelScale = 3.0f;
     static constexpr int TouchSlotCount = 5;
     static constexpr float CandyBlinkDelay = 1.0f;
+    // Every update advances the level by this world step, whatever time it is given.
+    static constexpr float Step = 0.016f;
+    // The easter egg runs on its own clock.
+    static constexpr float EasterEggStep = 1.0f / 60.0f;
+    static constexpr float GreetingDelay = 1.3f;
+    static constexpr float ChatAnswerDelay = 1.0f;
+    static constexpr float WinReportDelay = 2.0f;
+    static constexpr float LossRestartDelay = 1.0f;
+    static constexpr float PostEatSleepDelay = 2.0f;
 
     // Reads the root's CurrentPack (which must be set) and builds the permanent parts of the scene.
     // Throws Framework::Core::InvalidDataError when the pack has no background.
@@ -111,6 +128,11 @@ public:
     void PlaceLevelLabel();
     // The localized name of the level, or none.
     std::optional<std::string> ResolveLevelDisplayName() const;
+
+    // The per-frame update: dt is not read; the level advances by Step.
+    void Update(float dt) override;
+    // One frame of the level; nothing without a render back-end.
+    void Draw() override;
 
     void TimelinereachedKeyFramewithIndex(Framework::Visual::Timeline* timeline,
                                           const Framework::Visual::KeyFrame& keyFrame, int index) override;
@@ -190,6 +212,153 @@ public:
         return TargetSupport::ResolveSupport(pack, januaryLook, fizzworkTheme);
     }
 
+    // Grabs, ropes and candy points in the update.
+
+    // The hooks, their ropes, spiders and stickers, the new ropes of hooks in reach and the turn
+    // that taut ropes give their candies, then the free candies' residual spin.
+    void UpdateGrabs();
+    void UpdateConnectorRope();
+    // Both halves of the main candy are present and their pictures overlap.
+    bool SplitHalvesOverlap() const;
+    void UpdateCandyPoints();
+    void UpdateSplitCandy(bool overlap);
+
+    // Restart flow and automatic attachment.
+
+    // The last step of an update: true when the level was rebuilt.
+    bool AdvanceRestartFlow(float dt);
+    void UpdatePointerGestureVisuals(float dt);
+    // The bodies a hook in reach may catch, bombs and axes first for a hook that asks so (into
+    // keeps its capacity).
+    void AutoAttachCandidates(Grab& grab, std::vector<CandyBody*>& into) const;
+    bool TryAutoAttachGrabToBody(Grab& grab, CandyBody& body);
+    void UpdateHands(float dt);
+
+    // Camera.
+
+    void StartCamera();
+    void UpdateCameraTracking(float dt);
+    Framework::Physics::ConstrainedPoint* CameraFocusPoint() const;
+    Framework::Core::Rectangle CameraTrackingRange() const;
+    Framework::Core::Vector BoundedCameraPosition(float x, float y) const;
+    Framework::Core::Vector CameraSlack(const Framework::Visual::ViewportLayoutSnapshot& layout) const;
+    Framework::Core::Vector CameraScrollable() const;
+    bool CameraCanTravel(const Framework::Visual::ViewportLayoutSnapshot& layout) const;
+    void ApplyCameraFit(const Framework::Visual::ViewportLayoutSnapshot& layout);
+    // After a window relayout: the fit of the current layout.
+    void RelayoutCamera();
+
+    // Mouths, eating and the end-of-step checks; each answers true when it ended the update.
+
+    void UpdateMouths();
+    bool EatCandiesAndTestWin();
+    bool TestOffScreenLoss();
+    void UpdateClickToCutHover();
+
+    // Touch input: x and y in screen design units, slot 0 to 4 (any other slot is ignored).
+
+    bool TouchDownXYIndex(float x, float y, int slot);
+    bool TouchMoveXYIndex(float x, float y, int slot);
+    bool TouchUpXYIndex(float x, float y, int slot);
+    bool HandleBubbleTouchXY(CandyBody* body, float x, float y);
+    static void RegisterBubblePopped();
+    void EndActiveFingerTraces();
+    void CancelPendingRocketTaps();
+    void CancelTouchesForLevelEnd();
+
+    // Swipes and rope cutting.
+
+    // Ropes held by hooks in registry order, then the ropes without a hook, walked without copying.
+    class CuttingOrder {
+    public:
+        class Iterator {
+        public:
+            Iterator(const std::vector<RopeEntry>* entries, bool hooked, std::size_t index);
+            const RopeEntry& operator*() const { return (*entries_)[index_]; }
+            Iterator& operator++();
+            bool operator==(const Iterator& other) const = default;
+
+        private:
+            void Settle();
+            const std::vector<RopeEntry>* entries_;
+            bool hooked_;
+            std::size_t index_;
+        };
+        explicit CuttingOrder(const std::vector<RopeEntry>& entries) : entries_(&entries) {}
+        Iterator begin() const { return Iterator(entries_, true, 0); }
+        Iterator end() const { return Iterator(entries_, false, entries_->size()); }
+
+    private:
+        const std::vector<RopeEntry>* entries_;
+    };
+    using FingerCut = GameMain::FingerCut;
+
+    CuttingOrder OrderedForCutting() const { return CuttingOrder(Ropes.Entries); }
+    // Cuts at most one rope the line crosses: 1 when it did, else 0.
+    int CutWithRazorOrLine1Line2Immediate(const Framework::Core::Vector& lineStart,
+                                          const Framework::Core::Vector& lineEnd);
+    // The hooked rope whose drawn curve passes within 60 of (x, y), with that curve point and hook.
+    Bungee* GetNearestBungeeSegmentByBeziersPointsatXYgrab(Framework::Core::Vector& point, float x, float y,
+                                                           Grab*& grab) const;
+    // The whole rope's point (not its tail) nearest to point, which becomes that point's position.
+    static Bungee* GetNearestBungeeSegmentByConstraintsforGrab(Framework::Core::Vector& point, Grab* grab);
+    void ResetBungeeHighlight();
+    void CutAxeOnlyChainsWithAxes();
+    bool TryCutAxeOnlyChain(const CandyContext& axe, Bungee& chain);
+    static float GetChainCutSwingAngleDegrees(const Framework::Physics::ConstrainedPoint* point);
+    void SpawnChainCutEffectAtXY(float x, float y, float angle);
+    void SpawnChainCutDebris(float x, float y, float angle);
+    void SpawnChainFlashLight(float x, float y, float angle);
+    void SpiderBusted(Grab& grab);
+    void SpiderWon(Grab& grab);
+    void DestroyRopesForCandy(Grab* grab);
+
+    // Win and loss.
+
+    void GameWon();
+    void GameLost();
+    void ScheduleGameLost(float delay);
+    // Beyond the map's margins; a point that is not a finite number counts as off screen.
+    bool PointOutOfScreen(const Framework::Physics::ConstrainedPoint& point) const;
+    void Selector_gameWon();
+    void Selector_gameLost();
+    void Selector_animateLevelRestart();
+
+    // Candy collisions, removal and breaking.
+
+    void ResolveCandyCollisions(float dt);
+    // A body leaves play once, for one reason, releasing everything that held it.
+    bool TryRetireCandyBody(CandyBody* body, CandyRemovalReason reason);
+    static bool TryCommitCandyRemoval(CandyBody* body, CandyRemovalReason reason, CandyAttachmentSnapshot& snapshot);
+    void ReleaseRemovalOwnership(CandyBody& body, CandyRemovalReason reason, const CandyAttachmentSnapshot* snapshot);
+    void ReleaseTransportAttachments(const CandyAttachmentSnapshot* snapshot,
+                                     Framework::Physics::ConstrainedPoint* point);
+    void ReleaseLanternCaptureAttachments(const CandyAttachmentSnapshot* snapshot,
+                                          Framework::Physics::ConstrainedPoint* point);
+    void DetachRopeConstraintsForPoint(const Framework::Physics::ConstrainedPoint* point);
+    void ReleaseBubbleForRemoval(CandyBody& body, CandyRemovalReason reason);
+    bool BreakCandyTouchedByAxes();
+    void BreakCandyBody(CandyBody* body);
+    void SpawnCandyBreakParticles(float x, float y);
+
+    // Drawing.
+
+    // The finger trails of the five slots, in world coordinates.
+    void DrawCuts();
+    float GetBackgroundCoverScale(const Framework::Visual::Texture2D* texture) const;
+    void UpdateBackgroundScale();
+    void RelayoutWaterCoverage(const Framework::Visual::ViewportLayoutSnapshot& layout);
+
+    // Greeting, chat and HUD layout.
+
+    void ShowGreeting();
+    bool TryShowChatGreeting();
+    void Selector_showGreeting() { ShowGreeting(); }
+    void Selector_showSecondChatGreeting();
+    bool TryStartChatReaction();
+    bool TryPlayFizzworkTapIdle();
+    void RelayoutHud();
+
     // Candy lookups and object interactions.
 
     // Candies by their level numbers (both sides trimmed, letter case ignored); none for none.
@@ -198,11 +367,12 @@ public:
     CandyContext* FindAxeByNumber(const std::optional<std::string>& number) const;
     // The first light bulb of that number (letter case ignored, no trimming), else the last one.
     CandyContext* FindLightEmitterByNumber(std::string_view number) const;
-    // Every active body of every candy, in list order; filtered by an interaction kind.
-    std::vector<CandyBody*> ActiveCandyBodies() const;
-    std::vector<CandyBody*> ActiveCandyBodies(int kind) const;
+    // Every active body of every candy, in list order, walked lazily without allocating; filtered
+    // by an interaction kind.
+    ActiveCandyBodyRange ActiveCandyBodies() const;
+    ActiveCandyBodyRange ActiveCandyBodies(int kind) const;
     // A flying candy's whole body takes no part in the pump (2) and steam (3) interactions.
-    static bool FlyingCandyIgnores(int kind) { return kind == 2 || kind == 3; }
+    static bool FlyingCandyIgnores(int kind) { return ActiveCandyBodyRange::FlyingCandyIgnores(kind); }
     CandyBody* CandyBodyForPointOrNull(const Framework::Physics::ConstrainedPoint* point) const;
     CandyBody* CandyBodyForBubbleOrNull(const Bubble* bubble) const;
     CandyBody* BodyCarryingRocket(const Rocket* rocket) const;
@@ -324,11 +494,136 @@ public:
     // The level's gravity in design units per second squared, and whether it is turned upside down.
     Framework::Core::Vector GravityVector;
     bool GravityInverted = false;
+    // The intro pan runs and is not yet within 100 units of its target; a touch asks it to hurry.
+    bool CameraPanActive = false;
+    bool CameraPanSkipRequested = false;
+    bool ProfessorHandActive = false;
+    bool ProfessorHandHoldsCandy = false;
+    // The mouse position in screen design units, stored by the game controller.
+    Framework::Core::Vector PointerPosition;
 
 protected:
     void Dispose(bool disposing) override;
 
 private:
+    // Update steps of this scene.
+    // Normal play; false when it ended the update early.
+    bool UpdateNormalPlay();
+    void UpdateTargetOverlays();
+    void UpdateTargets();
+    // The rope's turn of its candy and the spin left when it stops (the set of turned bodies is
+    // turnedBodies_).
+    void TurnCandyWithRope(Bungee& rope);
+    void UpdateResidualSpin();
+    void CompleteSplitMerge(CandyContext& candy, SplitCandyState& split);
+    void CollectMouthViews();
+    // Plays the state on the mascot and its mascot sound (none: no sound).
+    static void PlayMascot(TargetContext& target, TargetAnimationState state, std::string_view sound);
+    bool TargetAwake(const TargetContext& target) const;
+    void ResetMascotsForLevelEnd();
+    PointerGestureState* GestureOfSlot(int slot) const;
+    bool FireRopeGun(const Framework::Core::Vector& world);
+    void ClickCut(const Framework::Core::Vector& world);
+    void KickSuctionMount(Grab& grab);
+    void SwipeCut(PointerGestureState& gesture, const Framework::Core::Vector& previous,
+                  const Framework::Core::Vector& screen);
+    void DrawMascots();
+    void DrawBackground();
+    void DrawGrabs();
+    void DrawCandyBodies();
+    void TapMascot(const Framework::Core::Vector& world);
+    bool WorldInMascotDrawQuad(const Framework::Core::Vector& world) const;
+    // The mascot whose root element is the timeline's element or its parent.
+    TargetContext* TargetForTimeline(const Framework::Visual::Timeline* timeline) const;
+    void OnTargetIdleTick(TargetContext& target);
+    void StartFlyIntoMouth(CandyContext& candy);
+
+    // Steps and branches of objects the scene does not build yet; each stays empty until its
+    // objects join the scene.
+    void UpdatePauseSwitchers();
+    void SyncBubbleAnimationsToFreeze();
+    void SyncFlyingCandyWingsToFreeze();
+    void UpdateEarthAnimations();
+    void UpdateWaterSurface();
+    void StepFlyingCandies();
+    bool IsHoveringFlyingCandy(const CandyBody& body) const;
+    void UpdateNightTargetPresentation(float dt);
+    void UpdatePostEatSleep(float dt);
+    void SchedulePostEatSleep(TargetContext& target);
+    void UpdateLightEmitterPhysics();
+    void UpdateNightStarLighting();
+    void UpdateConveyorBelts();
+    void UpdateAntConveyor();
+    void UpdateStars();
+    void UpdateBubbles();
+    void UpdateGhosts();
+    void UpdatePumps();
+    void UpdateBambooTubes();
+    void UpdateSteamTubes();
+    void UpdateLanterns();
+    void UpdateRotatedCircles();
+    void UpdateMice();
+    void UpdateSocks();
+    void UpdateRockets();
+    void DetonateBombsOnContact(float dt);
+    // True when a spike broke a candy, which ends the update.
+    bool UpdateSpikes();
+    void UpdateBouncers();
+    void PushFlyingCandiesOutOfBouncers(float dt);
+    void UpdateWater();
+    void UpdateSnails();
+    void ApplyBubbleLift();
+    void ApplyRocketDamping();
+    void ApplyAntCarryToCandyPosition();
+    void HoldFrozenPoints();
+    void StartProfessorHand();
+    void StretchProfessorHandSleeve();
+    void PopCandyBubble(CandyBody* body);
+    void PopCandyBubbleAt(CandyBody* body, const Framework::Core::Vector& position);
+    void BreakAllFlyingCandyWings(bool withEffect);
+    void ShutDownMice();
+    void DetachSnailsForPoint(const Framework::Physics::ConstrainedPoint* point);
+    void DropMouseCandyForPoint(const Framework::Physics::ConstrainedPoint* point);
+    // Where in a press, a move, a release or a frame those objects take their turn.
+    enum class PendingTouchStage {
+        // Gravity switch, pause switchers, water, mice, rockets, snails: before the swipe starts.
+        DownBeforeSwipe,
+        // Spike rotate buttons and pumps.
+        DownButtonsAndPumps,
+        // Steam and bamboo tubes, hands, candies on belts, lanterns, turntables and ghosts.
+        DownTubesToGhosts,
+        // Conveyor belts (a belt press ends the swipe).
+        DownBelts,
+        // Rockets, pumps, bamboo tubes, hand buttons and turntables that follow the pointer.
+        MoveHeldObjects,
+        // Conveyor belts.
+        MoveBelts,
+        // Rockets, gravity switch, pause switcher, bamboo tubes, hand and spike buttons, turntables.
+        UpHeldObjects,
+        // Conveyor belts.
+        UpBelts,
+    };
+    enum class PendingDrawStage {
+        // Gravity buttons and mouse holes.
+        BackObjects,
+        WaterBack,
+        // The tutorial director's text and sign prompts.
+        TutorialPrompts,
+        // Ants to lanterns and ghosts, in their order.
+        ObjectsBehindHooks,
+        // Light bulb glows and stars.
+        LightsAndStars,
+        Rockets,
+        // Hand fingers and snails.
+        OverWholeCandies,
+        // Water front, light bulb bottles and steam tube fronts.
+        FrontObjects,
+    };
+    // True when an object took the touch (the touch operation then stops).
+    bool PendingObjectsTouch(PendingTouchStage stage, const Framework::Core::Vector& world,
+                             const Framework::Core::Vector& screen, int slot);
+    void DrawPendingObjects(PendingDrawStage stage);
+
     // ITutorialWorld.
     std::vector<CandyBody*> ActiveBodies() override;
     std::vector<TutorialRocketState> Rockets() override;
@@ -383,6 +678,18 @@ private:
     std::uint64_t attempt_ = 0;
     std::map<std::string, int, std::less<>> unbuiltElements_;
     bool missingCandyArtReported_ = false;
+    // Scratch lists reused by every update, so that a steady update allocates nothing.
+    std::vector<CandyBody*> turnedBodies_;
+    std::vector<CandyBody*> bodyScratch_;
+    std::vector<CandyView> mouthViews_;
+    std::vector<CandyOutcomeView> outcomeViews_;
+    // Candy pictures on their way into a mouth, updated and drawn with the world effects.
+    std::vector<Framework::Visual::BaseElement*> flyingIntoMouth_;
+    // The background scale the frame was last laid out for.
+    float storedBackgroundScale_ = 1.0f;
+    // The second part of a tall map's background, made at its first draw.
+    std::unique_ptr<Framework::Visual::Image> backPart2_;
+    std::string backPart2Name_;
 };
 
 } // namespace Vinesnap::GameMain

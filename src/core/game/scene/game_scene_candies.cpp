@@ -54,6 +54,7 @@ void GameScene::InitializeCandyObjects() {
     CandyPairDistances.clear();
     DrivenCandies.clear();
     Candies.clear();
+    flyingIntoMouth_.clear();
     candyVisuals_.clear();
     MainCandyPlaced = false;
     CreateCandyContext(std::nullopt, 0.0f, 0.0f);

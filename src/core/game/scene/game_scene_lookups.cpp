@@ -91,30 +91,12 @@ CandyContext* GameScene::FindLightEmitterByNumber(std::string_view number) const
 
 // Bodies.
 
-std::vector<CandyBody*> GameScene::ActiveCandyBodies() const {
-    std::vector<CandyBody*> bodies;
-    for (const std::unique_ptr<CandyContext>& candy : Candies) {
-        for (CandyBody* body : candy->Lifecycle.ActiveBodies()) {
-            bodies.push_back(body);
-        }
-    }
-    return bodies;
+ActiveCandyBodyRange GameScene::ActiveCandyBodies() const {
+    return ActiveCandyBodyRange(Candies, ActiveCandyBodyRange::AnyKind);
 }
 
-std::vector<CandyBody*> GameScene::ActiveCandyBodies(int kind) const {
-    std::vector<CandyBody*> bodies;
-    for (const std::unique_ptr<CandyContext>& candy : Candies) {
-        for (CandyBody* body : candy->Lifecycle.ActiveBodies()) {
-            if (!CandyBodyEligibility::Allows(body->Role, kind)) {
-                continue;
-            }
-            if (body->Role == CandyBodyRole::Whole && candy->IsFlying() && FlyingCandyIgnores(kind)) {
-                continue;
-            }
-            bodies.push_back(body);
-        }
-    }
-    return bodies;
+ActiveCandyBodyRange GameScene::ActiveCandyBodies(int kind) const {
+    return ActiveCandyBodyRange(Candies, kind);
 }
 
 CandyBody* GameScene::CandyBodyForPointOrNull(const ConstrainedPoint* point) const {
@@ -324,7 +306,9 @@ Rectangle GameScene::GetStarBoundingBox() {
 // The tutorial director's view.
 
 std::vector<CandyBody*> GameScene::ActiveBodies() {
-    return ActiveCandyBodies();
+    std::vector<CandyBody*> bodies;
+    ActiveCandyBodies().CopyTo(bodies);
+    return bodies;
 }
 
 std::vector<TutorialRocketState> GameScene::Rockets() {

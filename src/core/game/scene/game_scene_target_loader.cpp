@@ -8,6 +8,7 @@
 #include "core/framework/visual/image.hpp"
 #include "core/framework/visual/texture_2d.hpp"
 #include "core/game/flow/game_root_controller.hpp"
+#include "core/game/mascot/mawbit_skin_definition.hpp"
 #include "core/game/mascot/target_animation_backend_factory.hpp"
 #include "core/game/menus/menu_theme.hpp"
 #include "core/game/scene/level_load_log.hpp"
@@ -88,8 +89,14 @@ void GameScene::LoadTarget(const pugi::xml_node& element, float scale, float off
     target->SupportImage = std::move(support);
     target->BaseScaleX = targetScale;
     target->BaseScaleY = targetScale;
+    const bool ownGreeting = target->Backend->Kind() == TargetAnimationBackendKind::FlashXml &&
+                             target->Backend->SkinDefinition() != nullptr &&
+                             target->Backend->SkinDefinition()->StartWithGreeting;
     Targets.push_back(std::move(target));
-    // The greeting the flag asks for is the mascot's to play; the flag is used up by the first load.
+    // The greeting is scheduled once, by the first mascot; a skin that greets on its own needs none.
+    if (root_.GreetingPending && !NightLevel && !ownGreeting) {
+        ScheduleForAttempt([this] { Selector_showGreeting(); }, GreetingDelay);
+    }
     root_.GreetingPending = false;
 
     const TargetContext& first = *Targets.front();

@@ -1,22 +1,48 @@
 #pragma once
 
+#include "core/framework/core/vector.hpp"
+#include "core/game/scene/finger_cut.hpp"
 #include "core/game/scene/scene_service_stand_ins.hpp"
 
 #include <memory>
+#include <vector>
 
 namespace Vinesnap::GameMain {
 
-// The gesture of one touch slot with its finger trail. The scene keeps one per slot for its whole
-// life; a level start resets them.
+// The gesture of one touch slot with its finger trail and its live swipe segments. The scene keeps
+// one per slot for its whole life; a level start resets them.
 class PointerGestureState {
 public:
-    explicit PointerGestureState(std::unique_ptr<FingerTrace> trace) : trace_(std::move(trace)) {}
+    // Segments fade out at this rate of alpha per second: seven fixed steps of 0.016 s.
+    static constexpr float CutFadeSpeed = 10.0f;
+    // The trail starts once the pointer is this far (squared world units) from the press.
+    static constexpr float TraceStartDistanceSquared = 100.0f;
+
+    explicit PointerGestureState(std::unique_ptr<FingerTrace> trace);
 
     // None when the selected trail draws nothing.
     FingerTrace* Trace() const { return trace_.get(); }
-    // Ends the gesture and forgets its points and swipe segments (a slot holds none yet between
-    // levels: the touch handling fills them).
-    void Reset() {}
+
+    // Starts following a press, unless one is followed already.
+    void Begin(const Framework::Core::Vector& screen, const Framework::Core::Vector& world);
+    // previous is the last screen position (also when inactive); false when no press is followed.
+    bool Move(const Framework::Core::Vector& screen, const Framework::Core::Vector& world,
+              Framework::Core::Vector& previous);
+    // The press ends; its segments stay and fade out on their own.
+    void End();
+    // Ends the gesture and forgets its points, segments and trail.
+    void Reset();
+    // Fades the segments (dropping the spent ones) and ages the trail.
+    void UpdateVisuals(float dt);
+
+    // Oldest first.
+    std::vector<FingerCut> Cuts;
+    bool IsActive = false;
+    bool TraceStarted = false;
+    // Screen design units.
+    Framework::Core::Vector Current;
+    // World units.
+    Framework::Core::Vector Origin;
 
 private:
     std::unique_ptr<FingerTrace> trace_;

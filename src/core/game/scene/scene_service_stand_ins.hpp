@@ -26,6 +26,7 @@ enum class TutorialEvent {
     LanternCatch = 3,
     SockCatch = 4,
     MouseGrab = 5,
+    SpiderSteal = 6,
     HandGrab = 7,
     RopeCut = 8,
     StarCollected = 9,
@@ -33,8 +34,12 @@ enum class TutorialEvent {
     PipeEnter = 11,
     SpikeHit = 12,
     ElectroHit = 13,
+    GameWon = 14,
+    GameLost = 15,
     BouncerHit = 17,
     PumpFire = 18,
+    SteamBurst = 19,
+    DiscSpin = 20,
     TimeFreeze = 21,
     TimeUnfreeze = 22,
     GravityFlip = 23,
@@ -112,9 +117,20 @@ public:
 
 // Finger traces and voice.
 
+// One finger trail, fed world points by its touch slot's gesture.
 class FingerTrace {
 public:
     virtual ~FingerTrace() = default;
+
+    // A sample of the running stroke; the first one after a finished stroke starts a new one.
+    virtual void Append(const Framework::Core::Vector& point) { (void)point; }
+    // The pointer was lifted: the next sample starts a new stroke.
+    virtual void FinishStroke() {}
+    virtual void RefreshSnapshot() {}
+    virtual void Update(float dt) { (void)dt; }
+    virtual void Reset() {}
+    // In world coordinates, under the scene's camera.
+    virtual void Draw() {}
 };
 
 class FingerTraceFactory {

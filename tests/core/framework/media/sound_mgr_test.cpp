@@ -79,6 +79,16 @@ TEST_F(SoundMgrTest, LoopedSoundsPlayOnlyWhileTheSwitchIsOn) {
     EXPECT_TRUE(audio.Instances().back().disposed);
 }
 
+TEST_F(SoundMgrTest, StoppingTheLoopsLeavesTheOneShotsPlaying) {
+    SoundMgr::PlaySoundLooped("electric");
+    SoundMgr::PlaySound("tap");
+    SoundMgr::StopLoopedSounds();
+    EXPECT_EQ(SoundMgr::TrackedCount(SoundMgr::SoundList::Loops), 0u);
+    EXPECT_EQ(SoundMgr::TrackedCount(SoundMgr::SoundList::OneShots), 1u);
+    EXPECT_TRUE(audio.Instances()[0].disposed);
+    EXPECT_FALSE(audio.Instances()[1].disposed);
+}
+
 TEST_F(SoundMgrTest, InstanceReleasedEarlierCanStillBeHandedToStopTrackedSound) {
     ISoundInstance* loop = SoundMgr::PlaySoundLooped("electric");
     SoundMgr::StopAllSounds(); // releases the instance the caller still holds

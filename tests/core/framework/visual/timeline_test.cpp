@@ -188,6 +188,22 @@ TEST_F(TimelineTest, ALoneActionKeyframeAtTheStartFiresOnPlayAndOnTheFirstUpdate
     EXPECT_EQ(element.count, 2);
 }
 
+TEST_F(TimelineTest, AnActionAtTheVeryEndFiresWhenTheSummedTimeEndsAHairShortOfIt) {
+    // 75 steps of 0.016 s add up to a little less than 1.2 in single precision, which already ends
+    // the timeline; the action standing at its end still fires, once.
+    Timeline& t = Make();
+    t.AddKeyFrame(KeyFrame::MakeSingleAction(&element, "COUNT", 0, 0, 1.2f));
+    element.PlayTimeline(0);
+    for (int step = 0; step < 75; ++step) {
+        element.Update(0.016f);
+    }
+    EXPECT_LT(t.time, 1.2f);
+    EXPECT_EQ(element.count, 1);
+    EXPECT_EQ(journal.events.back(), "finished");
+    element.Update(0.016f);
+    EXPECT_EQ(element.count, 1);
+}
+
 TEST_F(TimelineTest, AValueTrackWithOneKeyframeSetsItsValueOnceAndStaysInactive) {
     Timeline& t = Make();
     t.AddKeyFrame(KeyFrame::MakePos(7, 8, 0, 0.5f));

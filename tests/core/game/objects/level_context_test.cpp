@@ -27,6 +27,7 @@ TEST_F(LevelContextTest, ResetLeavesNothingOfThePreviousLevel) {
     GlobalGravity::Publish(Vector(0.0f, 0.0f));
     LevelContext::SetRopeRestLength(90.0f);
     LevelContext::RopeDrawing().lightIndex = 7;
+    LevelContext::CacheRocketQuadHalfLength(64.0f);
 
     LevelContext::Reset();
     EXPECT_FALSE(ActivePhysicsConstants::UseMobilePhysicsModel());
@@ -35,6 +36,7 @@ TEST_F(LevelContextTest, ResetLeavesNothingOfThePreviousLevel) {
     EXPECT_EQ(GlobalGravity::globalGravity.y, 0.0f);
     EXPECT_EQ(LevelContext::RopeDrawing().lightIndex, 0);
     EXPECT_EQ(LevelContext::RopeRestLength(), 105.0f);
+    EXPECT_LT(LevelContext::CachedRocketQuadHalfLength(), 0.0f);
 }
 
 TEST_F(LevelContextTest, LinkLengthComesFromTheModelAtFirstUseAndStaysUntilSetAgain) {

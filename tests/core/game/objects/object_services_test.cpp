@@ -69,6 +69,26 @@ TEST(ObjectServicesTest, LoopStopsWithTheObjectThatOwnsIt) {
     EXPECT_TRUE(services.loops.empty());
 }
 
+TEST(ObjectServicesTest, TrackedOneShotStopsOnlyWhenItsOwnerAsks) {
+    RecordingObjectServices services;
+    {
+        Vinesnap::GameMain::TrackedSound start = ObjectServices::PlaySoundTracked("rocket_start");
+        EXPECT_TRUE(start.IsTracked());
+        Vinesnap::GameMain::TrackedSound other = ObjectServices::PlaySoundTracked("rocket_start");
+        other = std::move(start);
+        // Taking over a handle leaves the earlier one to finish on its own.
+        EXPECT_EQ(services.tracked.size(), 2u);
+        other.Stop();
+        EXPECT_FALSE(other.IsTracked());
+        EXPECT_EQ(services.tracked.size(), 1u);
+    }
+    // Letting a one-shot go does not cut it short.
+    EXPECT_EQ(services.tracked.size(), 1u);
+
+    services.SetSoundOn(false);
+    EXPECT_FALSE(ObjectServices::PlaySoundTracked("rocket_start").IsTracked());
+}
+
 TEST(CandyFlightTest, BreakingTheWingsEndsTheFlightOnce) {
     CandyFlight flight;
     EXPECT_FALSE(flight.TryBreak());

@@ -23,11 +23,13 @@ protected:
         ASSERT_NE(spider->Image(), nullptr);
     }
 
-    // Steps the spider (and draws the rope, whose drawn curve it walks) until it finishes.
+    // Steps the hook (which animates the spider's picture) and the spider, and draws the rope,
+    // whose drawn curve the spider walks, until it finishes.
     int CrawlToTheEnd() {
         int steps = 0;
         while (!spider->finished && steps < 2000) {
             hook->Rope()->Draw();
+            hook->Update(0.016f);
             spider->Update(*hook, 0.016f);
             ++steps;
         }
@@ -69,6 +71,20 @@ TEST_F(SpiderRiderTest, CrawlsDownTheDrawnRopeAndFinishesPastItsEnd) {
     EXPECT_NEAR(spider->Image()->rotation, 90.0f + 270.0f, 0.1f);
     EXPECT_NEAR(spider->Image()->x, 500.0f, 0.1f);
     EXPECT_GT(spider->Image()->y, 550.0f);
+}
+
+TEST_F(SpiderRiderTest, PictureIsAHiddenChildOfTheHookThatAnimatesOnAfterTheSpiderIsBusted) {
+    ASSERT_EQ(spider->Image()->parent, hook.get());
+    EXPECT_FALSE(spider->Image()->visible) << "the hook never draws it; the scene does";
+    GiveRope(*hook, 300.0f);
+    spider->Update(*hook, 0.016f);
+    hook->OnRopeCut(false);
+    ASSERT_EQ(spider->state, SpiderState::Busted);
+    const int frame = spider->Image()->drawQuad;
+    for (int step = 0; step < 10; ++step) {
+        hook->Update(0.016f);
+    }
+    EXPECT_NE(spider->Image()->drawQuad, frame);
 }
 
 TEST_F(SpiderRiderTest, WaitsOnARopeNeverDrawn) {

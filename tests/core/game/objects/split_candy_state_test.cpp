@@ -34,6 +34,12 @@ TEST_F(SplitCandyStateTest, MergeClosesItsDistanceAtTheGivenSpeed) {
     EXPECT_TRUE(split.TryCompleteMerge());
 }
 
+TEST_F(SplitCandyStateTest, MergeThatBeginsClosedCompletesAtOnce) {
+    ASSERT_TRUE(split.TryBeginMerge(0.0f));
+    EXPECT_TRUE(split.TryAdvanceMerge(200.0f, 0.016f));
+    EXPECT_TRUE(split.TryCompleteMerge());
+}
+
 TEST_F(SplitCandyStateTest, HalvesAreNeverEatenAndLeaveOnlyOnce) {
     EXPECT_FALSE(split.first.TryRemove(CandyRemovalReason::Eaten));
     EXPECT_TRUE(split.first.IsPresent());

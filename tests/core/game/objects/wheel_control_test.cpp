@@ -114,13 +114,13 @@ TEST_F(WheelControlTest, LeavesARopeOfTwoPointsAsItIs) {
     EXPECT_EQ(TailRest(), 105.0f);
 }
 
-TEST_F(WheelControlTest, WindsALongerRopeInUntilItsLastLinkAndStops) {
+TEST_F(WheelControlTest, WindsALongerRopeInUntilFourPointsAndStops) {
     GiveRope(*hook, 400.0f);
     wheel->TryBeginOperating(*hook, TouchAt(0.0f).x, TouchAt(0.0f).y, 1);
     for (int i = 1; i <= 1000; ++i) {
         wheel->HandleRotate(*hook, TouchAt(-5.0f * static_cast<float>(i)));
     }
-    EXPECT_EQ(hook->Rope()->PointCount(), 3);
+    EXPECT_EQ(hook->Rope()->PointCount(), 4);
 }
 
 TEST_F(WheelControlTest, ArmShrinksAsTheRopeGrowsAndVanishesWithoutIt) {

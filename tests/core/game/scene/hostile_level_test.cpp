@@ -141,5 +141,31 @@ TEST_F(HostileLevelTest, AbsurdNumbersBecomeNeutralOrBoundedValues) {
     EXPECT_EQ(logs.Count("Refused"), 1u);
 }
 
+TEST_F(HostileLevelTest, AbsurdLevelsPlayAndDrawWithoutFault) {
+    Testing::RecordingRenderBackend backend;
+    const std::string levels[] = {
+        Level(R"(<map width="1e30" height="NaN"/><gameDesign globalGravityX="-1e38" ropePhysicsSpeed="1e30"
+                   candiesConnected="true" candiesConnectedLength="3e38"/><candy x="NaN" y="1e38"/>
+                 <candy x="2147483647" y="-2147483648"/>)",
+              R"(<grab x="1e38" radius="1e38"/><grab radius="-1" length="2000000000" wheel="true"/>
+                 <grab gun="true"/><grab spider="true" radius="-1" length="10" kickable="true"/>
+                 <target x="NaN"/><target targetType="-2147483648"/>)"),
+        Level(R"(<map width="0" height="0"/><gameDesign ropePhysicsSpeed="-5" twoParts="true"/>
+                 <candyL x="0" y="0"/><candyR x="0" y="0"/>)",
+              R"(<grab part="L" radius="-1" length="0"/><grab radius="0"/>)"),
+    };
+    for (const std::string& level : levels) {
+        ASSERT_TRUE(Load(level));
+        for (int tick = 0; tick < 30; ++tick) {
+            scene->TouchDownXYIndex(100.0f + static_cast<float>(tick), 100.0f, tick % 5);
+            scene->TouchMoveXYIndex(2000.0f, 1300.0f - static_cast<float>(tick), tick % 5);
+            scene->Update(GameScene::Step);
+            scene->Draw();
+            scene->TouchUpXYIndex(2000.0f, 1300.0f, tick % 5);
+            backend.ClearRecords();
+        }
+    }
+}
+
 } // namespace
 } // namespace Vinesnap::GameMain
