@@ -230,7 +230,8 @@ void LightningFingerTrace::DrawLightningBody() {
     if (m == 0) {
         return;
     }
-    Texture2D& texture = *Image::TextureForResource(TraceAtlas);
+    // The atlas of the cached image: looked up once, not every frame.
+    Texture2D& texture = *GetImage(TraceAtlas).texture;
     EnsureBuffers(m);
     for (std::size_t i = 0; i < m; ++i) {
         const LightningQuad& quad = quads[i];

@@ -2,7 +2,6 @@
 
 #include "core/framework/core/renderer.hpp"
 #include "core/framework/platform/render_backend.hpp"
-#include "core/framework/visual/draw_helper.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -61,16 +60,47 @@ void RibbonFingerTrace::AppendSampledPoints(std::vector<Vector>& points) {
 bool RibbonFingerTrace::TryBuildRibbonGeometry(std::vector<Vector>& points) {
     controlPoints_.clear();
     AppendSegmentEndpoints(controlPoints_);
-    const int n = static_cast<int>(controlPoints_.size());
+    const std::size_t n = controlPoints_.size();
     if (n < 2) {
         return false;
     }
-    const int samples = std::max(2, 2 * n - 1);
-    for (int i = 0; i < samples; ++i) {
+    const std::size_t samples = std::max<std::size_t>(2, 2 * n - 1);
+    for (std::size_t i = 0; i < samples; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(samples - 1);
-        points.push_back(Framework::Visual::DrawHelper::CalcPathBezier(controlPoints_, n, t));
+        points.push_back(EvaluateCurve(t));
     }
     return true;
+}
+
+// De Casteljau's repeated interpolation, as DrawHelper::CalcPathBezier does it and with the same
+// rounding, but on separate x and y rows that alternate between two buffers: the curve through all
+// live points is evaluated twice per point every frame, and this form lets the compiler do four
+// interpolations at once.
+Vector RibbonFingerTrace::EvaluateCurve(float t) {
+    const std::size_t n = controlPoints_.size();
+    for (std::vector<float>* row : {&xs_[0], &xs_[1], &ys_[0], &ys_[1]}) {
+        if (row->size() < n) {
+            row->resize(n);
+        }
+    }
+    float* ax = xs_[0].data();
+    float* ay = ys_[0].data();
+    float* bx = xs_[1].data();
+    float* by = ys_[1].data();
+    for (std::size_t j = 0; j < n; ++j) {
+        ax[j] = controlPoints_[j].x;
+        ay[j] = controlPoints_[j].y;
+    }
+    const float s = 1 - t;
+    for (std::size_t size = n; size > 1; --size) {
+        for (std::size_t j = 0; j + 1 < size; ++j) {
+            bx[j] = s * ax[j] + t * ax[j + 1];
+            by[j] = s * ay[j] + t * ay[j + 1];
+        }
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    return Vector(ax[0], ay[0]);
 }
 
 Vector RibbonFingerTrace::GetPointDirection(const std::vector<Vector>& points, std::size_t i) {

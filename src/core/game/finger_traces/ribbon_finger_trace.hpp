@@ -4,6 +4,7 @@
 #include "core/framework/core/vertex_types.hpp"
 #include "core/game/finger_traces/particle_finger_trace.hpp"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -46,8 +47,13 @@ protected:
     void DrawRibbon();
 
 private:
+    // The point of the Bezier curve through all control points at t.
+    Framework::Core::Vector EvaluateCurve(float t);
+
     std::vector<Framework::Core::VertexPositionColor> vertices_;
     std::vector<Framework::Core::Vector> controlPoints_;
+    std::array<std::vector<float>, 2> xs_; // work rows of the curve evaluation
+    std::array<std::vector<float>, 2> ys_;
     float glowOffset_;
     float baseHalfWidth_;
     float halfWidthGrowth_;

@@ -64,8 +64,8 @@ TEST_F(RibbonFingerTraceTest, TheRibbonFollowsOneBezierCurveThroughAllPoints) {
     for (std::size_t i = 0; i < points.size(); ++i) {
         const Vector expected =
             Framework::Visual::DrawHelper::CalcPathBezier(controls, 4, static_cast<float>(i) / 6.0f);
-        EXPECT_FLOAT_EQ(points[i].x, expected.x);
-        EXPECT_FLOAT_EQ(points[i].y, expected.y);
+        EXPECT_EQ(points[i].x, expected.x) << "the same interpolations, so the same bits";
+        EXPECT_EQ(points[i].y, expected.y);
     }
     EXPECT_FLOAT_EQ(points.front().x, 0);
     EXPECT_FLOAT_EQ(points.back().y, 100);
