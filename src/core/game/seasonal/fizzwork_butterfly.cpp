@@ -4,10 +4,10 @@
 #include "core/framework/visual/image.hpp"
 #include "core/framework/visual/texture_2d.hpp"
 #include "core/framework/visual/tree_walk.hpp"
+#include "core/game/seasonal/entropy_seed.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 namespace Vinesnap::GameMain {
 
@@ -20,11 +20,6 @@ namespace {
 
 constexpr float Pi = 3.1415927f;
 constexpr float SecondsOutsideBeforeTransition = 0.35f;
-
-std::uint64_t EntropySeed() {
-    std::random_device device;
-    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
-}
 
 Vector Normalize(Vector v) {
     const float length = std::sqrt(v.x * v.x + v.y * v.y);

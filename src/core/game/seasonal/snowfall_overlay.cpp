@@ -5,13 +5,13 @@
 #include "core/framework/platform/render_backend.hpp"
 #include "core/framework/visual/image.hpp"
 #include "core/framework/visual/texture_2d.hpp"
+#include "core/game/seasonal/entropy_seed.hpp"
 #include "core/game/seasonal/snowfall_overlay_log.hpp"
 #include "core/game/seasonal/special_events.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <random>
 
 namespace Vinesnap::GameMain {
 
@@ -29,11 +29,6 @@ namespace {
 constexpr float Margin = 40; // how far a flake may leave the screen before it comes back
 constexpr float FadeSeconds = 0.6f;
 constexpr float TwoPi = 6.2831855f;
-
-std::uint64_t EntropySeed() {
-    std::random_device device;
-    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
-}
 
 bool UsableSize(float value) {
     return std::isfinite(value) && value > 0 && value < 10000;
