@@ -407,10 +407,8 @@ PackCatalogueContents PackConfigReader::Read() const {
             contents.Packs.push_back(std::move(pack));
         }
     }
-    if (contents.Packs.empty()) {
-        throw InvalidDataError("The pack catalogue is empty: no pack file lists a pack.");
-    }
-    if (contents.Packs.front().LevelCount == 0) {
+    // No packs at all loads as a catalogue with nothing to play (no levels, every total 0).
+    if (contents.Packs.empty() || contents.Packs.front().LevelCount == 0) {
         Framework::Diagnostics::Log::For(PackConfigLog::Category)
             .Write(PackConfigLog::NoPlayablePack, contents.Packs.size());
     }

@@ -253,10 +253,8 @@ TEST_F(PackConfigReaderTest, AnUnknownSittingPlatformThemeIsLoggedAndFollowsTheM
                                    "'original' or 'fizzwork'. Following the menu style.");
 }
 
-TEST_F(PackConfigReaderTest, AnEmptyCatalogueOrPlayablePacksAfterTheComingSoonBoxAreErrors) {
+TEST_F(PackConfigReaderTest, PlayablePacksAfterTheComingSoonBoxAreAnError) {
     const std::pair<std::string, std::string> cases[] = {
-        {"[]", "The pack catalogue is empty: no pack file lists a pack."},
-
         {std::string(R"([{"levelCount": 0}, {)") + PlayablePack + "}]",
          "vynoriginal_packs.json lists a pack with levels after a pack without levels; packs without levels must "
          "come last."},
@@ -265,6 +263,18 @@ TEST_F(PackConfigReaderTest, AnEmptyCatalogueOrPlayablePacksAfterTheComingSoonBo
     for (const auto& [packFile, message] : cases) {
         files["vynoriginal_packs.json"] = packFile;
         EXPECT_EQ(Failure(), message) << packFile;
+    }
+}
+
+TEST_F(PackConfigReaderTest, ACatalogueWithoutPacksLoadsWithAWarning) {
+    for (const char* packFile : {"[]", R"({"packs": []})"}) {
+        files["vynoriginal_packs.json"] = packFile;
+        logs.Clear();
+
+        EXPECT_TRUE(Read().Packs.empty()) << packFile;
+        ASSERT_EQ(logs.Count("NoPlayablePack"), 1u) << packFile;
+        EXPECT_EQ(logs.WithName("NoPlayablePack")[0].Field("PackCount"), "0");
+        EXPECT_EQ(logs.WithName("NoPlayablePack")[0].Level, LogLevel::Warning);
     }
 }
 

@@ -77,6 +77,22 @@ TEST_F(PackConfigTest, CountsAndTheLevelTableFollowThePacksWithLevels) {
     EXPECT_EQ(names[1][9], "2_10.xml");
 }
 
+TEST_F(PackConfigTest, WithoutPacksNothingIsPlayableAndEveryTotalIsZero) {
+    WritePacks("[]");
+
+    EXPECT_TRUE(PackConfig::get_Packs().empty());
+    EXPECT_EQ(PackConfig::get_PacksCount(), 0);
+    EXPECT_EQ(PackConfig::get_MaxLevelsInPack(), 0);
+    EXPECT_EQ(PackConfig::GetComingSoonPackIndex(), -1);
+    EXPECT_TRUE(LevelsList::LevelNames().empty());
+    Preferences::SetPackCatalogue(&PackConfig::Catalogue());
+    EXPECT_EQ(Preferences::GetPacksCount(), 0);
+    EXPECT_EQ(Preferences::GetTotalStarsInBox(0), 0);
+    EXPECT_EQ(Preferences::GetTotalScore(), 0);
+    Preferences::SetPackCatalogue(nullptr);
+    EXPECT_EQ(logs.Count("NoPlayablePack"), 1u);
+}
+
 TEST_F(PackConfigTest, QueriesOutsideThePackListAnswerNeutralValues) {
     WritePacks("[" + Pack(4, R"("ghostGrabColor": "1,2,3", "packName": "PACK_BOX")") + "]");
 
