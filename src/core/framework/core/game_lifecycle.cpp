@@ -15,7 +15,9 @@
 #include "core/framework/visual/texture_2d.hpp"
 #include "core/framework/visual/tree_walk.hpp"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace Vinesnap::Framework::Core {
 
@@ -39,6 +41,11 @@ struct LifecycleState {
 LifecycleState& Lifecycle() {
     static LifecycleState lifecycle;
     return lifecycle;
+}
+
+std::vector<void (*)()>& DisposeHooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
 }
 
 constexpr std::uint32_t OpaqueBlack = 0xFF000000u;
@@ -190,6 +197,18 @@ void GameLifecycle::DisposeRuntime() {
     lifecycle.runtime.reset();
     lifecycle.state = StateNotStarted;
     lifecycle.paused = false;
+    // A copy: a hook may register another.
+    const std::vector<void (*)()> hooks = DisposeHooks();
+    for (void (*hook)() : hooks) {
+        hook();
+    }
+}
+
+void GameLifecycle::AddDisposeHook(void (*hook)()) {
+    std::vector<void (*)()>& hooks = DisposeHooks();
+    if (hook != nullptr && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) {
+        hooks.push_back(hook);
+    }
 }
 
 } // namespace Vinesnap::Framework::Core

@@ -44,6 +44,10 @@ public:
     // before InitRuntime. The process entry calls it before the platform objects go away; tests
     // between runs.
     static void DisposeRuntime();
+    // The game's own process-wide state of a run (kept outside the application object) is reset by
+    // hooks it registers here once; DisposeRuntime runs each of them, in order, after the
+    // application is gone. A hook registered twice runs once.
+    static void AddDisposeHook(void (*hook)());
 };
 
 } // namespace Vinesnap::Framework::Core

@@ -184,6 +184,29 @@ TEST_F(GameLifecycleTest, BackKeyReachesTheActiveScreen) {
     EXPECT_EQ(journal, std::vector<std::string>{"startup back"});
 }
 
+// Hooks are process-wide, so the test's own hook counts into a static.
+int disposeHookRuns = 0;
+bool applicationGoneInHook = false;
+void CountDisposal() {
+    ++disposeHookRuns;
+    applicationGoneInHook = Application::ExistingRootController() == nullptr;
+}
+
+TEST_F(GameLifecycleTest, DisposeHooksRunOncePerDisposalAfterTheApplicationIsGone) {
+    GameLifecycle::AddDisposeHook(&CountDisposal);
+    GameLifecycle::AddDisposeHook(&CountDisposal);
+    GameLifecycle::AddDisposeHook(nullptr);
+    Start();
+    disposeHookRuns = 0;
+
+    GameLifecycle::DisposeRuntime();
+    EXPECT_EQ(disposeHookRuns, 1) << "a hook registered twice runs once";
+    EXPECT_TRUE(applicationGoneInHook);
+
+    GameLifecycle::DisposeRuntime();
+    EXPECT_EQ(disposeHookRuns, 2) << "every disposal runs the hooks";
+}
+
 TEST(HeadlessHostTest, NamesTheActiveChild) {
     for (const auto& [id, name] : std::vector<std::pair<int, std::string_view>>{
              {0, "startup"}, {1, "menu"}, {2, "loading"}, {3, "game"}, {-1, "none"}, {4, "none"}}) {
