@@ -35,6 +35,7 @@
 #include "core/game/scene/game_scene.hpp"
 #include "core/game/scene/level_resource_scanner.hpp"
 #include "core/game/scene/playtest_log.hpp"
+#include "core/game/seasonal/fizzwork_voice.hpp"
 #include "core/game/seasonal/special_events.hpp"
 
 #include <iostream>

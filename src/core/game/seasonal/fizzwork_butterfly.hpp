@@ -43,10 +43,10 @@ public:
 
     // The flight area becomes the page starting at `left`: 5/6 of the screen wide and 0.7 of it
     // high. A butterfly wandering outside it sets off towards it.
-    void SetViewRect(float left);
+    virtual void SetViewRect(float left);
     // Ignored for the current mode and once flying away. Landing slows the wings tenfold; leaving
     // the landing point speeds them up again.
-    void SetFlyingMode(FlightMode mode);
+    virtual void SetFlyingMode(FlightMode mode);
     FlightMode get_FlyingMode() const { return mode_; }
 
     void Update(float seconds) override;
