@@ -257,7 +257,8 @@ MenuController::CreateControlButtontitleAnchortextbuttonIDdelegate(int tileQuad,
         tile->AddChild(std::move(knob));
         return tile;
     }
-    std::unique_ptr<ToggleButton> toggle = CreateToggleButtonWithResquadquad2buttonIDdelegate("", -1, 8, id, delegate);
+    std::unique_ptr<ToggleButton> toggle =
+        CreateToggleButtonWithResquadquad2buttonIDdelegate(MenuOptions, -1, 8, id, delegate);
     toggle->name = "button";
     toggle->parentAnchor = TopLeft;
     toggle->x = (tileWidth - static_cast<float>(toggle->width)) / 2;
