@@ -245,13 +245,21 @@ TEST_F(PackAndLevelSelectionTest, LevelButtonsShowTheirStarsAndLockedLevelsHaveN
     EXPECT_EQ(FindIn(grid, MenuButtonId::ForLevel(5)), nullptr) << "a locked level is no button";
 }
 
-TEST_F(PackAndLevelSelectionTest, TheLevelScreenHasAButtonPerLevelForEveryPackSize) {
-    for (int levels : {9, 12, 25, 26}) {
-        SCOPED_TRACE(levels);
-        Packs({levels, 1}, {0, 30});
+// Rows of 3 up to 9 levels, of 4 up to 12, of 5 beyond; more than 25 scroll (and take the wheel).
+TEST_F(PackAndLevelSelectionTest, TheLevelGridsRowsAndScrollerFollowThePacksSize) {
+    struct Case {
+        int levels;
+        int rows;
+        int perRow;
+        bool scrolls;
+    };
+    const Case cases[] = {{9, 3, 3, false}, {12, 3, 4, false}, {25, 5, 5, false}, {26, 6, 5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.levels);
+        Packs({c.levels, 1}, {0, 30});
         BootToMenu();
         const int slot = PackConfig::GetSaveSlot(0);
-        for (int level = 0; level < levels; ++level) {
+        for (int level = 0; level < c.levels; ++level) {
             Preferences::SetUnlockedForPackLevel(slot, UNLOCKEDSTATE::UNLOCKED, 0, level);
         }
         Menu()->SelectedPack = 0;
@@ -259,12 +267,18 @@ TEST_F(PackAndLevelSelectionTest, TheLevelScreenHasAButtonPerLevelForEveryPackSi
             Framework::Visual::TreeWalk::Guard walk;
             Menu()->PreLevelSelect();
         }
+        Menu()->ShowView(Menus::LevelSelectViewId);
         Framework::Core::View* grid = View(Menus::LevelSelectViewId);
         ASSERT_NE(grid, nullptr);
-        for (int level = 0; level < levels; ++level) {
+        for (int level = 0; level < c.levels; ++level) {
             EXPECT_NE(FindIn(grid, MenuButtonId::ForLevel(level)), nullptr) << "level " << level;
         }
-        EXPECT_EQ(FindIn(grid, MenuButtonId::ForLevel(levels)), nullptr);
+        EXPECT_EQ(FindIn(grid, MenuButtonId::ForLevel(c.levels)), nullptr);
+        ASSERT_NE(Menu()->LevelsBox.get(), nullptr);
+        EXPECT_EQ(Menu()->LevelsBox->ChildsCount(), c.rows);
+        EXPECT_EQ(Menu()->LevelsBox->GetChild(0)->ChildsCount(), c.perRow);
+        EXPECT_EQ(Menu()->LevelScrollContainer.get() != nullptr, c.scrolls);
+        EXPECT_EQ(Menu()->TakeMouseWheel(-120), c.scrolls);
         Shutdown();
     }
 }
