@@ -82,8 +82,12 @@ protected:
         const Framework::Core::TouchLocation touch{0, state, at};
         Framework::Core::GameLifecycle::ProcessTouches(std::span(&touch, 1));
     }
-    // Press, hold, let go, one more frame.
+    // Press, hold, let go, one more frame; a screen fade of the root (which takes no touches) ends
+    // first.
     static void TapAt(Framework::Core::Vector at) {
+        for (int i = 0; i < 200 && Root().IsTransitionRunning(); ++i) {
+            Tick();
+        }
         Touch(Framework::Core::TouchLocation::StatePressed, at);
         Tick(HoldFrames);
         Touch(Framework::Core::TouchLocation::StateReleased, at);
