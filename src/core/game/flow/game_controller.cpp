@@ -62,26 +62,6 @@ constexpr std::string_view HudAtlas = "hud_ui";
 // A custom level's quiet period: 1,000,000 ticks of 100 ns.
 constexpr std::int64_t WatcherQuietTicks = 1000000;
 
-// The scene's entry points for touches, trails and layout arrive with its per-frame update; until
-// then the game screen hands them nothing.
-namespace SceneCalls {
-bool TouchDown(GameScene&, float, float, int) {
-    return false;
-}
-bool TouchMove(GameScene&, float, float, int) {
-    return false;
-}
-bool TouchUp(GameScene&, float, float, int) {
-    return false;
-}
-void CancelDrags(GameScene&) {}
-void UpdatePointerGestureVisuals(GameScene&, float) {}
-void Relayout(GameScene& scene) {
-    scene.PlaceLevelLabel();
-}
-void SetPointerPosition(GameScene&, float, float) {}
-} // namespace SceneCalls
-
 void PlayTap() {
     SoundMgr::PlaySound("tap");
 }
@@ -673,7 +653,7 @@ void GameController::Update(float dt) {
     ViewController::Update(dt);
     if (GameScene* scene = Scene();
         scene != nullptr && !scene->updateable && scene->FlowState.Outcome != LevelOutcome::None) {
-        SceneCalls::UpdatePointerGestureVisuals(*scene, dt);
+        scene->UpdatePointerGestureVisuals(dt);
     }
     if (LevelWatcher && LevelWatcher->Gate.TryConsume(PendingChangeGate::Clock::now())) {
         ApplyCustomLevelChange();
@@ -725,12 +705,16 @@ bool GameController::SceneRefusesTouches() const {
     return scene == nullptr || (!scene->touchable && (Leaving || scene->FlowState.Outcome == LevelOutcome::None));
 }
 
-bool GameController::HandleTouches(std::span<const TouchLocation> touches) {
+bool GameController::HandleTouches(std::span<const TouchLocation> touches, int state) {
     if (SceneRefusesTouches()) {
         return false;
     }
     GameScene& scene = *Scene();
     for (const TouchLocation& touch : touches) {
+        // The batch comes once per phase; each phase takes its own touches.
+        if (touch.state != state) {
+            continue;
+        }
         const float x = Framework::Visual::ScreenPresentation::TransformViewToGameX(touch.position.x);
         const float y = Framework::Visual::ScreenPresentation::TransformViewToGameY(touch.position.y);
         switch (touch.state) {
@@ -738,7 +722,7 @@ bool GameController::HandleTouches(std::span<const TouchLocation> touches) {
             for (int slot = 0; slot < static_cast<int>(TouchSlotPointers.size()); ++slot) {
                 if (TouchSlotPointers[static_cast<std::size_t>(slot)] == FreeSlot) {
                     TouchSlotPointers[static_cast<std::size_t>(slot)] = touch.id;
-                    SceneCalls::TouchDown(scene, x, y, slot);
+                    scene.TouchDownXYIndex(x, y, slot);
                     break;
                 }
             }
@@ -746,7 +730,7 @@ bool GameController::HandleTouches(std::span<const TouchLocation> touches) {
         case TouchLocation::StateMoved:
             for (int slot = 0; slot < static_cast<int>(TouchSlotPointers.size()); ++slot) {
                 if (TouchSlotPointers[static_cast<std::size_t>(slot)] == touch.id) {
-                    SceneCalls::TouchMove(scene, x, y, slot);
+                    scene.TouchMoveXYIndex(x, y, slot);
                     break;
                 }
             }
@@ -756,7 +740,7 @@ bool GameController::HandleTouches(std::span<const TouchLocation> touches) {
             for (int slot = 0; slot < static_cast<int>(TouchSlotPointers.size()); ++slot) {
                 if (TouchSlotPointers[static_cast<std::size_t>(slot)] == touch.id) {
                     TouchSlotPointers[static_cast<std::size_t>(slot)] = FreeSlot;
-                    SceneCalls::TouchUp(scene, x, y, slot);
+                    scene.TouchUpXYIndex(x, y, slot);
                     found = true;
                     break;
                 }
@@ -777,28 +761,29 @@ bool GameController::TouchesBeganwithEvent(std::span<const TouchLocation> touche
     if (ViewController::TouchesBeganwithEvent(touches)) {
         return true;
     }
-    return HandleTouches(touches);
+    return HandleTouches(touches, TouchLocation::StatePressed);
 }
 
 bool GameController::TouchesEndedwithEvent(std::span<const TouchLocation> touches) {
     if (ViewController::TouchesEndedwithEvent(touches)) {
         return true;
     }
-    return HandleTouches(touches);
+    return HandleTouches(touches, TouchLocation::StateReleased);
 }
 
 bool GameController::TouchesMovedwithEvent(std::span<const TouchLocation> touches) {
     if (ViewController::TouchesMovedwithEvent(touches)) {
         return true;
     }
-    return HandleTouches(touches);
+    return HandleTouches(touches, TouchLocation::StateMoved);
 }
 
 void GameController::ReleaseAllTouches(GameScene& scene) {
-    SceneCalls::CancelDrags(scene);
+    // The scene keeps no conveyor belts yet; their drags are to be cancelled here first once it does.
+    scene.CancelPendingRocketTaps();
     for (int slot = 0; slot < static_cast<int>(TouchSlotPointers.size()); ++slot) {
         TouchSlotPointers[static_cast<std::size_t>(slot)] = FreeSlot;
-        SceneCalls::TouchUp(scene, ReleaseAllPosition, ReleaseAllPosition, slot);
+        scene.TouchUpXYIndex(ReleaseAllPosition, ReleaseAllPosition, slot);
     }
 }
 
@@ -808,7 +793,7 @@ void GameController::MouseMoved(float x, float y) {
         return;
     }
     if (scene->TouchSlots[0] != nullptr && scene->FlowState.Outcome == LevelOutcome::None) {
-        SceneCalls::SetPointerPosition(*scene, x, y);
+        scene->PointerPosition = Framework::Core::Vector(x, y);
     }
 }
 
@@ -860,7 +845,8 @@ void GameController::Relayout(const Framework::Visual::ViewportLayoutSnapshot& l
         PlaceFittedGroup(*PauseMenu, s);
     }
     if (GameScene* scene = Scene()) {
-        SceneCalls::Relayout(*scene);
+        scene->RelayoutCamera();
+        scene->RelayoutHud();
     }
     if (results_ != nullptr) {
         results_->width = Framework::Core::SaturatingToInt(layout.visibleBounds.width);

@@ -16,6 +16,7 @@
 #include "core/framework/helpers/task.hpp"
 #include "core/framework/platform/content_store.hpp"
 #include "core/framework/platform/headless_asset_platform.hpp"
+#include "core/framework/platform/host_app.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "core/framework/platform/rich_presence.hpp"
 #include "core/game/flow/flow_service_slots.hpp"
@@ -88,6 +89,20 @@ public:
                         std::to_string(seconds.value_or(-1)) + ")");
     }
     std::vector<std::string> calls;
+};
+
+// The desktop host as the game sees it: exits counted, key presses kept until the test empties
+// them (the real host empties them after every update).
+class FakeHost final : public Framework::Platform::IHostApp {
+public:
+    void Exit() override { ++exits; }
+    void OpenUrl(std::string_view url) override { urls.emplace_back(url); }
+    void DrawMovie() override {}
+    Framework::Platform::PendingKeyPresses& get_PendingKeyPresses() override { return keys; }
+
+    Framework::Platform::PendingKeyPresses keys;
+    int exits = 0;
+    std::vector<std::string> urls;
 };
 
 // The root's scan runner: runs each scan at once, or holds it until the test lets it run.
