@@ -619,10 +619,23 @@ std::string BoxOpenClose::TimeText(float seconds) {
     return buffer;
 }
 
+bool BoxOpenClose::IsIdle() const {
+    return OpenCloseAnims == nullptr && (ResultsPanel == nullptr || !ResultsPanel->visible) && State != StateWon;
+}
+
 void BoxOpenClose::Update(float dt) {
+    if (IsIdle()) {
+        return;
+    }
     BaseElement::Update(dt);
     if (State == StateWon) {
         AdvanceCounting(dt);
+    }
+}
+
+void BoxOpenClose::Draw() {
+    if (!IsIdle()) {
+        BaseElement::Draw();
     }
 }
 

@@ -59,6 +59,9 @@ TEST_F(ResultsOverlayTest, WinCountsStarBonusTimeAndFinalScoreInThreePointEightS
     EXPECT_FALSE(results.RecordStamp->visible);
     results.Update(0.016f);
     EXPECT_EQ(results.CountPhase, 1);
+    results.Update(0.016f);
+    EXPECT_FLOAT_EQ(results.ResultsPanel->GetChildWithName("dataTitle")->color.a, 0.0f)
+        << "1 - timer / 0.2 is below 0 for the first 0.8 s: kept at 0";
     EXPECT_EQ(PanelText("scoreValue"), "0");
     EXPECT_EQ(PanelText("dataTitle"), Framework::Core::Application::GetString("STAR_BONUS", false));
     EXPECT_EQ(PanelText("dataValue"), "2000");
