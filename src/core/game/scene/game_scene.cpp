@@ -22,6 +22,7 @@
 #include "core/framework/visual/tile_map.hpp"
 #include "core/framework/visual/timeline.hpp"
 #include "core/framework/visual/timeline_action.hpp"
+#include "core/game/finger_traces/finger_trace_factory.hpp"
 #include "core/game/flow/game_root_controller.hpp"
 #include "core/game/mascot/original_target_animation_backend.hpp"
 #include "core/game/menus/levels_list.hpp"
@@ -36,6 +37,7 @@
 #include "core/game/scene/level_label.hpp"
 #include "core/game/scene/level_load_log.hpp"
 #include "core/game/scene/playtest_log.hpp"
+#include "core/game/seasonal/fizzwork_voice.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -113,8 +115,8 @@ GameScene::GameScene(GameRootController& root) : root_(root) {
         slot = std::make_unique<PointerGestureState>(FingerTraceFactory::Create(trace));
     }
     ClickToCut = Preferences::GetBooleanForKey(Keys::PREFS_CLICK_TO_CUT);
-    Tutorials = std::make_unique<TutorialDirector>(TutorialWorld());
     SignTints = std::make_unique<TutorialSignTints>();
+    Tutorials = std::make_unique<TutorialDirector>(&TutorialWorld());
     PollenTrails = std::make_unique<PollenDrawer>();
 }
 
@@ -202,6 +204,8 @@ void GameScene::Dispose(bool disposing) {
             Back->Dispose();
             Back.reset();
         }
+        // The director's signs go before the tints they draw.
+        Tutorials.reset();
         if (SignTints != nullptr) {
             SignTints->Dispose();
             SignTints.reset();
@@ -350,7 +354,7 @@ void GameScene::InitializeGameState() {
     ReleaseHooksAndRopes();
     CandiesConnected = false;
     ConnectorBreakable = true;
-    Tutorials = std::make_unique<TutorialDirector>(TutorialWorld());
+    Tutorials = std::make_unique<TutorialDirector>(&TutorialWorld());
     SignTints->Dispose();
     SignTints = std::make_unique<TutorialSignTints>();
     TimeFrozen = false;

@@ -16,8 +16,10 @@
 #include "core/game/scene/level_object_records.hpp"
 #include "core/game/scene/level_result.hpp"
 #include "core/game/scene/pointer_gesture_state.hpp"
-#include "core/game/scene/scene_service_stand_ins.hpp"
 #include "core/game/scene/target_support.hpp"
+#include "core/game/tutorials/tutorial_director.hpp"
+#include "core/game/tutorials/tutorial_sign_tints.hpp"
+#include "core/game/tutorials/tutorial_world.hpp"
 
 #include <pugixml.hpp>
 
@@ -448,8 +450,9 @@ public:
     RopeRegistry Ropes;
     std::unique_ptr<Bungee> ConnectorRope;
     std::unique_ptr<PollenDrawer> PollenTrails;
-    std::unique_ptr<TutorialDirector> Tutorials;
+    // The tints before the director, so that the signs go before the tints they draw.
     std::unique_ptr<TutorialSignTints> SignTints;
+    std::unique_ptr<TutorialDirector> Tutorials;
     // The platform of the first mascot.
     Framework::Visual::Image* Support = nullptr;
 
@@ -607,8 +610,6 @@ private:
         // Gravity buttons and mouse holes.
         BackObjects,
         WaterBack,
-        // The tutorial director's text and sign prompts.
-        TutorialPrompts,
         // Ants to lanterns and ghosts, in their order.
         ObjectsBehindHooks,
         // Light bulb glows and stars.
@@ -627,7 +628,7 @@ private:
     // ITutorialWorld.
     std::vector<CandyBody*> ActiveBodies() override;
     std::vector<TutorialRocketState> Rockets() override;
-    bool Holds(TutorialEvent event, const CandyBody* body) override;
+    bool Holds(TutorialEvent event, const CandyBody& body) override;
 
     // Makes the image a quad of the resource; false (the image stays bare, the reason logged when
     // asked) when the art cannot be had.

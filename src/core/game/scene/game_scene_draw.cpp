@@ -275,7 +275,8 @@ void GameScene::Draw() {
     }
     DrawPendingObjects(PendingDrawStage::BackObjects);
     DrawMascots();
-    DrawPendingObjects(PendingDrawStage::TutorialPrompts);
+    Tutorials->Draw(Tutorials->TextPrompts());
+    Tutorials->Draw(Tutorials->SignPrompts());
     DrawPendingObjects(PendingDrawStage::ObjectsBehindHooks);
     DrawGrabs();
     Premultiplied();

@@ -14,6 +14,8 @@
 #include "core/game/scene/level_load_log.hpp"
 #include "core/game/scene/level_metadata_layer_selection.hpp"
 #include "core/game/scene/level_resource_scanner.hpp"
+#include "core/game/tutorials/tutorial_prompt_loader.hpp"
+#include "core/game/tutorials/tutorial_visual_factory.hpp"
 
 #include <algorithm>
 #include <string_view>
@@ -379,10 +381,12 @@ void GameScene::LoadObjectsFromMap(const pugi::xml_node& root, float scale, floa
 
 void GameScene::LoadTutorials(const std::vector<pugi::xml_node>& elements, float scale, float xOffset, float yOffset,
                               int mapOffsetX, int mapOffsetY) {
+    // Also without elements: the loader fires the level's Start.
+    TutorialVisualFactory factory(SignTints.get());
     TutorialPromptLoader loader(
-        *Tutorials, *SignTints, root_.CurrentMapName,
+        Tutorials.get(), &factory, root_.CurrentMapName,
         std::string(Framework::LanguageHelper::ToCode(Framework::LanguageHelper::get_CurrentLanguage())), TwoParts,
-        scale, xOffset, yOffset, static_cast<float>(mapOffsetX), static_cast<float>(mapOffsetY));
+        scale, xOffset, yOffset, mapOffsetX, mapOffsetY);
     loader.LoadAll(elements, true);
 }
 

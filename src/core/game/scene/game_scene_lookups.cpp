@@ -316,11 +316,11 @@ std::vector<TutorialRocketState> GameScene::Rockets() {
     return {};
 }
 
-bool GameScene::Holds(TutorialEvent event, const CandyBody* body) {
-    const CandyContext* candy = body != nullptr ? body->Owner : nullptr;
+bool GameScene::Holds(TutorialEvent event, const CandyBody& body) {
+    const CandyContext* candy = body.Owner;
     switch (event) {
     case TutorialEvent::Bubbled:
-        return body != nullptr && body->Bubble != nullptr;
+        return body.Bubble != nullptr;
     case TutorialEvent::InLantern:
         return candy != nullptr && candy->Lifecycle.Attachments.InLantern;
     case TutorialEvent::CarriedByAnt:

@@ -11,6 +11,7 @@
 #include "core/framework/physics/constrained_point.hpp"
 #include "core/framework/visual/key_frame.hpp"
 #include "core/framework/visual/timeline.hpp"
+#include "core/game/seasonal/fizzwork_voice.hpp"
 
 #include <cmath>
 

@@ -8,6 +8,7 @@
 #include "core/game/objects/rope.hpp"
 #include "core/game/scene/level_limits.hpp"
 #include "core/game/seasonal/special_events.hpp"
+#include "core/game/tutorials/tutorial_prompt.hpp"
 
 #include <gmock/gmock.h>
 
@@ -152,9 +153,21 @@ TEST_F(LevelFileTest, UnknownSizesOfBouncersAndSpikesAreRefusedWithAWarning) {
     EXPECT_EQ(logs.Count("NotBuiltYet"), 2u);
 }
 
-TEST_F(LevelFileTest, TutorialElementsGoToTheTutorialLoaderAfterTheObjects) {
-    Show(Level("", R"(<tutorialText/><tutorial01/><tutorial11/><tutorial12/><grab/>)"));
-    EXPECT_EQ(scene->Tutorials->promptCount, 3u);
+TEST_F(LevelFileTest, TutorialElementsOfTheLanguageBecomePromptsAndAnInvalidOneIsSkipped) {
+    textures.Add("tutorial_signs", 11, 64, 64);
+    Show(Level(R"(<map width="640" height="480"/>)",
+               R"(<tutorialText locale="en" x="10" y="20" text="A" showOn="start"/>)"
+               R"(<tutorial01 locale="en" x="30" y="40" showOn="ropeCut"/><tutorial11 locale="de" showOn="start"/>)"
+               R"(<tutorialText locale="en" showOn="nowhere"/><tutorial12 locale="en" showOn="start"/><grab/>)"));
+    const std::vector<TutorialPrompt*>& prompts = scene->Tutorials->Prompts();
+    ASSERT_EQ(prompts.size(), 2u) << "the German sign, the bad event and the unknown name are left out";
+    EXPECT_TRUE(prompts[0]->IsText);
+    EXPECT_FALSE(prompts[1]->IsText);
+    EXPECT_NE(prompts[0]->State(), TutorialPromptState::Armed) << "the loader fired the start";
+    EXPECT_EQ(prompts[1]->State(), TutorialPromptState::Armed);
+    EXPECT_EQ(logs.Count("InvalidPrompt"), 1u);
+    // Placed as every level object is: level units times 3 plus the map's centring offset.
+    EXPECT_FLOAT_EQ(prompts[1]->Visual().y, 120.0f);
 }
 
 TEST_F(LevelFileTest, MascotsStandOnTheirPacksPlatformAndTheFirstOneCounts) {
