@@ -21,7 +21,6 @@
 #include "core/framework/visual/screen_presentation.hpp"
 #include "core/framework/visual/text.hpp"
 #include "core/framework/visual/toggle_button.hpp"
-#include "core/game/flow/flow_service_slots.hpp"
 #include "core/game/flow/game_root_controller.hpp"
 #include "core/game/flow/game_view.hpp"
 #include "core/game/flow/music_tracks.hpp"
@@ -35,6 +34,8 @@
 #include "core/game/scene/game_scene.hpp"
 #include "core/game/scene/level_resource_scanner.hpp"
 #include "core/game/scene/playtest_log.hpp"
+#include "core/game/seasonal/fizzwork_voice.hpp"
+#include "core/game/seasonal/snowfall_overlay.hpp"
 #include "core/game/seasonal/special_events.hpp"
 
 #include <iostream>
@@ -174,12 +175,10 @@ void GameController::CreateGameView() {
     view->AddChildwithID(std::move(menu), GameView::PauseMenuId);
 
     if (SpecialEvents::IsXmas()) {
-        if (const FlowServiceSlots::ElementFactory& snow = FlowServiceSlots::SnowfallOverlay()) {
-            if (std::unique_ptr<BaseElement> overlay = snow()) {
-                overlay->anchor = overlay->parentAnchor = TopLeft;
-                view->AddChildwithID(std::move(overlay), GameView::SnowfallId);
-            }
-        }
+        auto snow = std::make_unique<SnowfallOverlay>();
+        snow->anchor = snow->parentAnchor = TopLeft;
+        snow->Start();
+        view->AddChildwithID(std::move(snow), GameView::SnowfallId);
     }
     AddViewwithID(std::move(view), 0);
 }
@@ -513,9 +512,7 @@ void GameController::OnButtonPressed(int id) {
         break;
     }
     case ButtonVoice:
-        if (const std::function<void()>& toggle = FlowServiceSlots::FizzworkVoiceToggle()) {
-            toggle();
-        }
+        FizzworkVoice::Toggle();
         break;
     default:
         break;

@@ -19,7 +19,6 @@
 #include "core/framework/platform/host_app.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "core/framework/platform/rich_presence.hpp"
-#include "core/game/flow/flow_service_slots.hpp"
 #include "core/game/flow/game_controller.hpp"
 #include "core/game/flow/game_flow.hpp"
 #include "core/game/flow/game_root_controller.hpp"
@@ -171,7 +170,8 @@ protected:
 
     void TearDown() override {
         Shutdown();
-        GameMain::FlowServiceSlots::Clear();
+        // The runtime's disposal leaves the asset platform installed; this one dies with the test.
+        Framework::Platform::IAssetPlatform::Install(nullptr);
         GameMain::SpecialEvents::SetClockForTesting(nullptr);
         GameMain::MenuTheme::set_Active(GameMain::MenuStyle::Classic);
         GameMain::CustomLevelSession::ResetForTesting();

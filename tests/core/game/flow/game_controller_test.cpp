@@ -1,3 +1,4 @@
+#include "core/framework/core/preference_keys.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/helpers/utf8_text.hpp"
 #include "core/framework/language_helper.hpp"
@@ -12,6 +13,7 @@
 #include "core/game/flow/game_view.hpp"
 #include "core/game/flow/results_overlay.hpp"
 #include "core/game/scene/game_scene.hpp"
+#include "core/game/seasonal/snowfall_overlay.hpp"
 
 #include <gmock/gmock.h>
 
@@ -336,6 +338,36 @@ TEST_F(GameControllerTest, MouseHoverIsKeptForClickToCutWhilePlaying) {
     Game()->OpenPauseMenu();
     Game()->MouseMoved(10, 10);
     EXPECT_FLOAT_EQ(Scene().PointerPosition.x, 640) << "not while paused";
+}
+
+TEST_F(GameControllerTest, SnowFallsOverTheGameScreenOnlyAtChristmasTime) {
+    for (const int month : {5, 11, 12, 1}) {
+        SCOPED_TRACE("month " + std::to_string(month));
+        Month(month);
+        StartLevel();
+        auto* snow = dynamic_cast<SnowfallOverlay*>(View().GetChild(GameView::SnowfallId));
+        if (month == 12 || month == 1) {
+            ASSERT_NE(snow, nullptr);
+            EXPECT_TRUE(snow->get_IsRunning()) << "started as it joins the screen";
+            EXPECT_EQ(snow->anchor, 9);
+            EXPECT_EQ(snow->parentAnchor, 9);
+            EXPECT_FALSE(snow->Snowflakes().empty());
+        } else {
+            EXPECT_EQ(snow, nullptr);
+        }
+        Shutdown();
+    }
+}
+
+TEST_F(GameControllerTest, VoiceButtonOfThePauseMenuFlipsTheVoicePreference) {
+    MenuTheme::set_Active(MenuStyle::Fizzwork);
+    StartLevel();
+    Game()->OpenPauseMenu();
+    const bool before = Preferences::GetBooleanForKey(Framework::Core::PreferenceKeys::PREFS_FZW_VOICE_ON);
+    Game()->OnButtonPressed(GameController::ButtonVoice);
+    EXPECT_NE(Preferences::GetBooleanForKey(Framework::Core::PreferenceKeys::PREFS_FZW_VOICE_ON), before);
+    Game()->OnButtonPressed(GameController::ButtonVoice);
+    EXPECT_EQ(Preferences::GetBooleanForKey(Framework::Core::PreferenceKeys::PREFS_FZW_VOICE_ON), before);
 }
 
 } // namespace

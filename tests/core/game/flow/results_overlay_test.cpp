@@ -8,6 +8,8 @@
 #include "core/game/flow/game_view.hpp"
 #include "core/game/flow/results_overlay.hpp"
 #include "core/game/scene/game_scene.hpp"
+#include "core/game/seasonal/halloween_bat_swarm.hpp"
+#include "core/game/seasonal/halloween_sticker.hpp"
 #include "support/recording_render_backend.hpp"
 
 #include <cmath>
@@ -126,49 +128,51 @@ TEST_F(ResultsOverlayTest, AfterTheBoxClosesOctoberBringsStickerAndBatsAndAPerfe
         int month;
         MenuStyle style;
         int stars;
+        int screenWidth; // the panel fills a 16:9 screen; a 21:9 one leaves room at its sides
         int stickers, swarms, confetti;
     };
     for (const Case& c : {
-             Case{10, MenuStyle::Classic, 3, 1, 1, 0},
-             Case{10, MenuStyle::Classic, 1, 1, 0, 0},
-             Case{5, MenuStyle::Classic, 3, 0, 0, 70},
-             Case{5, MenuStyle::Classic, 2, 0, 0, 0},
-             Case{10, MenuStyle::Fizzwork, 3, 0, 0, 70},
+             Case{10, MenuStyle::Classic, 3, 3360, 1, 1, 0},
+             Case{10, MenuStyle::Classic, 1, 3360, 1, 0, 0},
+             Case{10, MenuStyle::Classic, 3, 2560, 0, 1, 0},
+             Case{5, MenuStyle::Classic, 3, 3360, 0, 0, 70},
+             Case{5, MenuStyle::Classic, 2, 3360, 0, 0, 0},
+             Case{10, MenuStyle::Fizzwork, 3, 3360, 0, 0, 70},
          }) {
-        SCOPED_TRACE("month " + std::to_string(c.month) + ", stars " + std::to_string(c.stars) +
-                     (c.style == MenuStyle::Fizzwork ? ", fizzwork" : ""));
+        SCOPED_TRACE("month " + std::to_string(c.month) + ", stars " + std::to_string(c.stars) + ", width " +
+                     std::to_string(c.screenWidth) + (c.style == MenuStyle::Fizzwork ? ", fizzwork" : ""));
         Month(c.month);
         MenuTheme::set_Active(c.style);
-        FlowServiceSlots::HalloweenBatSwarm() = [] {
-            auto bats = std::make_unique<BaseElement>();
-            bats->name = "bats";
-            return bats;
-        };
-        FlowServiceSlots::HalloweenSticker() = [](const Framework::Core::Rectangle&,
-                                                  const Framework::Core::Rectangle&) {
-            auto sticker = std::make_unique<BaseElement>();
-            sticker->name = "sticker";
-            return sticker;
-        };
+        HalloweenSticker::ResetForTesting();
         StartLevel();
+        Framework::Core::GameLifecycle::OnSurfaceChanged(c.screenWidth, 1440, 1.0f);
         BoxOpenClose& results = Results();
         int closed = 0;
         results.BoxClosedCallback = [&closed] { ++closed; };
         results.Perfect = c.stars == 3;
+        // As after a win: the panel shows, laid out for the screen.
+        Framework::Visual::SetShown(results.ResultsPanel, true);
+        Tick();
         results.PostBoxClosed();
         EXPECT_EQ(closed, 1);
+        const Framework::Visual::Texture2D* stickerArt =
+            Framework::Visual::Image::FindTextureForResource(HalloweenSticker::Atlas);
+        ASSERT_NE(stickerArt, nullptr);
         int stickers = 0, swarms = 0, confetti = 0;
         results.ConfettiLayer->ForEachChildByAscendingId([&](BaseElement& child) {
-            stickers += child.name == "sticker";
-            swarms += child.name == "bats";
+            const auto* image = dynamic_cast<const Framework::Visual::Image*>(&child);
+            stickers += image != nullptr && stickerArt != nullptr && image->texture == stickerArt;
+            swarms += dynamic_cast<HalloweenBatSwarm*>(&child) != nullptr;
             confetti += dynamic_cast<BoxOpenClose::Confetti*>(&child) != nullptr;
         });
         EXPECT_EQ(stickers, c.stickers);
         EXPECT_EQ(swarms, c.swarms);
         EXPECT_EQ(confetti, c.confetti);
+        EXPECT_EQ(HalloweenSticker::LastCostume().has_value(), c.month == 10 && c.style == MenuStyle::Classic)
+            << "a costume is chosen, and counts as shown, whenever the panel gets one, room or not";
         Shutdown();
-        FlowServiceSlots::Clear();
     }
+    HalloweenSticker::ResetForTesting();
 }
 
 TEST_F(ResultsOverlayTest, ConfettiFallsAndFadesOverTwoToFiveSecondsCyclingItsNineFrames) {

@@ -7,6 +7,7 @@
 #include "core/framework/visual/toggle_button.hpp"
 #include "core/game/flow/flow_fixture.hpp"
 #include "core/game/menus/menu_view.hpp"
+#include "core/game/seasonal/snowfall_overlay.hpp"
 
 #include <gmock/gmock.h>
 
@@ -173,20 +174,17 @@ TEST_F(MenuWidgetsTest, NumberWithStarShrinksTheNumberFromItsLeftEdgeAndPutsTheS
 }
 
 TEST_F(MenuWidgetsTest, SnowfallJoinsAScreenOnlyAtChristmasTime) {
-    int made = 0;
-    FlowServiceSlots::SnowfallOverlay() = [&made] {
-        ++made;
-        return std::make_unique<BaseElement>();
-    };
     MenuView view;
     MenuController::AttachSnowfallOverlay(view);
     EXPECT_EQ(view.ChildsCount(), 0) << "not in May";
     Month(12);
     MenuController::AttachSnowfallOverlay(view);
     ASSERT_EQ(view.ChildsCount(), 1);
+    const auto* snow = dynamic_cast<const SnowfallOverlay*>(view.GetChild(0));
+    ASSERT_NE(snow, nullptr);
+    EXPECT_TRUE(snow->get_IsRunning()) << "started as it joins the screen";
     EXPECT_EQ(view.GetChild(0)->anchor, 9);
     EXPECT_EQ(view.GetChild(0)->parentAnchor, 9);
-    EXPECT_EQ(made, 1);
 }
 
 } // namespace
