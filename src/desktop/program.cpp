@@ -10,7 +10,7 @@
 #include "core/framework/language_helper.hpp"
 #include "core/framework/media/sound_mgr.hpp"
 #include "core/framework/platform/headless_asset_platform.hpp"
-#include "core/game/mascot/mawbit_sound_resolver.hpp"
+#include "core/game/flow/game_flow.hpp"
 #include "core/game/menus/menu_theme.hpp"
 #include "core/game/menus/pack_config.hpp"
 #include "core/game/scene/custom_level_file.hpp"
@@ -75,7 +75,7 @@ int Program::Main(std::span<const std::string> args, std::ostream& out, std::ost
     GameMain::MenuTheme::set_Active(command.Menu);
     // Before the bootstrap loads the preferences: they count, unlock and total the game's packs.
     Framework::Core::Preferences::SetPackCatalogue(&GameMain::PackConfig::Catalogue());
-    Framework::Media::SoundMgr::set_MawbitSoundResolver(&GameMain::MawbitSoundResolver::ResolveSoundResource);
+    GameMain::GameFlow::Install();
     std::optional<std::string> handshake;
     if (command.LevelRequested) {
         if (command.Error) {

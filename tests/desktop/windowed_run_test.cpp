@@ -32,7 +32,8 @@ using ::testing::MatchesRegex;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-const std::string OneFrame = "[sdl] presented 1 frames; active controller = none\n";
+// A normal start shows the start-up screen first.
+const std::string OneFrame = "[sdl] presented 1 frames; active controller = startup\n";
 
 // True for a console log line: "<time> [<Level>] <category> <message>".
 bool IsLogLine(const std::string& line) {
@@ -136,15 +137,17 @@ TEST_F(WindowedRunTest, OneScriptedFramePrintsTheSummaryAndSucceedsOnEveryDevice
     }
 }
 
-// Decoded screenshots of both devices: the size of the window in pixels, and the same picture.
+// Decoded screenshots of both devices: the size of the window in pixels, and the same picture. The
+// first frame is the start-up screen before its first loading slice (the loader bar still empty),
+// which the wall clock does not change.
 TEST_F(WindowedRunTest, ScreenshotIsTheWindowsLastFrameAndTheDevicesAgree) {
     std::vector<Rendering::Canvas::DecodedImage> shots;
     for (const char* renderer : {"software", "gl", "vulkan"}) {
         const fs::path shot = install.Folder() / (std::string(renderer) + ".png");
         const ChildResult result =
-            install.Run({"--sdl-frames", "60", "--renderer", renderer, "--sdl-screenshot", shot.string()});
+            install.Run({"--sdl-frames", "1", "--renderer", renderer, "--sdl-screenshot", shot.string()});
         ASSERT_EQ(result.ExitCode, 0) << renderer << ": " << result.Error;
-        EXPECT_EQ(Summary(result.Output), "[sdl] presented 60 frames; active controller = none\n");
+        EXPECT_EQ(Summary(result.Output), OneFrame);
         std::ifstream file(shot, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         Rendering::Canvas::DecodedImage image;
@@ -174,7 +177,7 @@ TEST_F(WindowedRunTest, ScreenshotWithoutAFrameLimitIsNeverWritten) {
     }
     const ChildResult result = install.Run(args);
     EXPECT_EQ(result.ExitCode, 0) << result.Error;
-    EXPECT_EQ(Summary(result.Output), "[sdl] presented 3 frames; active controller = none\n");
+    EXPECT_EQ(Summary(result.Output), "[sdl] presented 3 frames; active controller = startup\n");
     EXPECT_FALSE(fs::exists(shot));
 }
 
@@ -222,7 +225,7 @@ TEST_F(WindowedRunTest, ALostDeviceIsReplacedOnEveryKindAndTheRunGoesOn) {
         const ChildResult result =
             install.Run({"--sdl-frames", "30", "--sdl-lose-device", "10", "--renderer", renderer});
         EXPECT_EQ(result.ExitCode, 0) << renderer << ": " << result.Error;
-        EXPECT_EQ(Summary(result.Output), "[sdl] presented 30 frames; active controller = none\n") << renderer;
+        EXPECT_EQ(Summary(result.Output), "[sdl] presented 30 frames; active controller = startup\n") << renderer;
     }
 }
 
@@ -231,7 +234,7 @@ TEST_F(WindowedRunTest, WithoutAChoiceVulkanIsTakenAndRecoveredOnAfterALoss) {
     ASSERT_EQ(result.ExitCode, 0) << result.Error;
     EXPECT_THAT(result.Output, HasSubstr("Renderer Vulkan, audio on"));
     EXPECT_THAT(result.Output, HasSubstr("Recovered on Vulkan at frame 10"));
-    EXPECT_EQ(Summary(result.Output), "[sdl] presented 30 frames; active controller = none\n");
+    EXPECT_EQ(Summary(result.Output), "[sdl] presented 30 frames; active controller = startup\n");
 }
 
 TEST_F(WindowedRunTest, FiveLossesBeforeAnyFrameGiveUpWithoutADialog) {
@@ -241,7 +244,7 @@ TEST_F(WindowedRunTest, FiveLossesBeforeAnyFrameGiveUpWithoutADialog) {
     }
     const ChildResult result = install.Run(args);
     EXPECT_EQ(result.ExitCode, 0) << result.Error;
-    EXPECT_EQ(Summary(result.Output), "[sdl] presented 0 frames; active controller = none\n");
+    EXPECT_EQ(Summary(result.Output), "[sdl] presented 0 frames; active controller = startup\n");
 }
 
 TEST_F(WindowedRunTest, RunLeavesALogFileThatOpensWithTheHeader) {

@@ -56,6 +56,14 @@ public:
         return result;
     }
 
+    // Waits, then the result, left in the task for later readers; none when the work failed or was
+    // cancelled (or the result was taken). Nothing writes the result once the work has ended.
+    const std::optional<T>& PeekResult() const {
+        Wait();
+        std::lock_guard lock(mutex_);
+        return result_;
+    }
+
     std::exception_ptr Error() const {
         std::lock_guard lock(mutex_);
         observed_ = true;
