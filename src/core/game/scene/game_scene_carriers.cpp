@@ -210,7 +210,9 @@ void GameScene::UpdateRocket(Rocket& rocket) {
         } else {
             const bool held = ActivePhysicsConstants::RocketBindsDirectlyToFlightWhenHeld() &&
                               candy->Lifecycle.Attachments.Hand != nullptr;
-            if (held || Mover::MoveVariableToTarget(reel, 0.0f, ActivePhysicsConstants::RocketReelSpeed(), Step)) {
+            // A candy bound where the rocket is has nothing to reel in: it flies at once.
+            if (held || !(reel > 0.0f) ||
+                Mover::MoveVariableToTarget(reel, 0.0f, ActivePhysicsConstants::RocketReelSpeed(), Step)) {
                 rocket.state = Rocket::StateFlying;
                 if (ActivePhysicsConstants::RocketBindClearsCandyVelocity()) {
                     point->v = Vector(0.0f, 0.0f);
