@@ -43,9 +43,13 @@ void Text::SetFontSource(FontSource source) {
     fontSource_ = std::move(source);
 }
 
+FontGeneric* Text::FindFont(std::string_view name) {
+    return fontSource_ ? fontSource_(name) : nullptr;
+}
+
 std::unique_ptr<Text> Text::CreateWithFontandString(std::string_view fontName, std::string_view utf8) {
     auto created = std::make_unique<Text>();
-    created->InitWithFont(fontSource_ ? fontSource_(fontName) : nullptr);
+    created->InitWithFont(FindFont(fontName));
     created->SetStringandWidth(utf8, -1);
     return created;
 }

@@ -59,6 +59,8 @@ public:
 
     // The application installs its font lookup here (Application.GetFont).
     static void SetFontSource(FontSource source);
+    // The installed lookup's font of that name; null when there is no lookup or no such font.
+    static FontGeneric* FindFont(std::string_view name);
     // A text in the named font showing the string on one line. Throws std::invalid_argument when
     // the font cannot be had.
     static std::unique_ptr<Text> CreateWithFontandString(std::string_view fontName, std::string_view utf8);

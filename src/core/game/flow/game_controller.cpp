@@ -21,7 +21,6 @@
 #include "core/framework/visual/screen_presentation.hpp"
 #include "core/framework/visual/text.hpp"
 #include "core/framework/visual/toggle_button.hpp"
-#include "core/game/flow/flow_service_slots.hpp"
 #include "core/game/flow/game_root_controller.hpp"
 #include "core/game/flow/game_view.hpp"
 #include "core/game/flow/music_tracks.hpp"
@@ -36,6 +35,7 @@
 #include "core/game/scene/level_resource_scanner.hpp"
 #include "core/game/scene/playtest_log.hpp"
 #include "core/game/seasonal/fizzwork_voice.hpp"
+#include "core/game/seasonal/snowfall_overlay.hpp"
 #include "core/game/seasonal/special_events.hpp"
 
 #include <iostream>
@@ -62,26 +62,6 @@ constexpr std::int8_t CentreV = BaseElement::AnchorVCenter;
 constexpr std::string_view HudAtlas = "hud_ui";
 // A custom level's quiet period: 1,000,000 ticks of 100 ns.
 constexpr std::int64_t WatcherQuietTicks = 1000000;
-
-// The scene's entry points for touches, trails and layout arrive with its per-frame update; until
-// then the game screen hands them nothing.
-namespace SceneCalls {
-bool TouchDown(GameScene&, float, float, int) {
-    return false;
-}
-bool TouchMove(GameScene&, float, float, int) {
-    return false;
-}
-bool TouchUp(GameScene&, float, float, int) {
-    return false;
-}
-void CancelDrags(GameScene&) {}
-void UpdatePointerGestureVisuals(GameScene&, float) {}
-void Relayout(GameScene& scene) {
-    scene.PlaceLevelLabel();
-}
-void SetPointerPosition(GameScene&, float, float) {}
-} // namespace SceneCalls
 
 void PlayTap() {
     SoundMgr::PlaySound("tap");
@@ -195,12 +175,10 @@ void GameController::CreateGameView() {
     view->AddChildwithID(std::move(menu), GameView::PauseMenuId);
 
     if (SpecialEvents::IsXmas()) {
-        if (const FlowServiceSlots::ElementFactory& snow = FlowServiceSlots::SnowfallOverlay()) {
-            if (std::unique_ptr<BaseElement> overlay = snow()) {
-                overlay->anchor = overlay->parentAnchor = TopLeft;
-                view->AddChildwithID(std::move(overlay), GameView::SnowfallId);
-            }
-        }
+        auto snow = std::make_unique<SnowfallOverlay>();
+        snow->anchor = snow->parentAnchor = TopLeft;
+        snow->Start();
+        view->AddChildwithID(std::move(snow), GameView::SnowfallId);
     }
     AddViewwithID(std::move(view), 0);
 }
@@ -534,9 +512,7 @@ void GameController::OnButtonPressed(int id) {
         break;
     }
     case ButtonVoice:
-        if (const std::function<void()>& toggle = FlowServiceSlots::FizzworkVoiceToggle()) {
-            toggle();
-        }
+        FizzworkVoice::Toggle();
         break;
     default:
         break;
@@ -674,7 +650,7 @@ void GameController::Update(float dt) {
     ViewController::Update(dt);
     if (GameScene* scene = Scene();
         scene != nullptr && !scene->updateable && scene->FlowState.Outcome != LevelOutcome::None) {
-        SceneCalls::UpdatePointerGestureVisuals(*scene, dt);
+        scene->UpdatePointerGestureVisuals(dt);
     }
     if (LevelWatcher && LevelWatcher->Gate.TryConsume(PendingChangeGate::Clock::now())) {
         ApplyCustomLevelChange();
@@ -726,12 +702,16 @@ bool GameController::SceneRefusesTouches() const {
     return scene == nullptr || (!scene->touchable && (Leaving || scene->FlowState.Outcome == LevelOutcome::None));
 }
 
-bool GameController::HandleTouches(std::span<const TouchLocation> touches) {
+bool GameController::HandleTouches(std::span<const TouchLocation> touches, int state) {
     if (SceneRefusesTouches()) {
         return false;
     }
     GameScene& scene = *Scene();
     for (const TouchLocation& touch : touches) {
+        // The batch comes once per phase; each phase takes its own touches.
+        if (touch.state != state) {
+            continue;
+        }
         const float x = Framework::Visual::ScreenPresentation::TransformViewToGameX(touch.position.x);
         const float y = Framework::Visual::ScreenPresentation::TransformViewToGameY(touch.position.y);
         switch (touch.state) {
@@ -739,7 +719,7 @@ bool GameController::HandleTouches(std::span<const TouchLocation> touches) {
             for (int slot = 0; slot < static_cast<int>(TouchSlotPointers.size()); ++slot) {
                 if (TouchSlotPointers[static_cast<std::size_t>(slot)] == FreeSlot) {
                     TouchSlotPointers[static_cast<std::size_t>(slot)] = touch.id;
-                    SceneCalls::TouchDown(scene, x, y, slot);
+                    scene.TouchDownXYIndex(x, y, slot);
                     break;
                 }
             }
@@ -747,7 +727,7 @@ bool GameController::HandleTouches(std::span<const TouchLocation> touches) {
         case TouchLocation::StateMoved:
             for (int slot = 0; slot < static_cast<int>(TouchSlotPointers.size()); ++slot) {
                 if (TouchSlotPointers[static_cast<std::size_t>(slot)] == touch.id) {
-                    SceneCalls::TouchMove(scene, x, y, slot);
+                    scene.TouchMoveXYIndex(x, y, slot);
                     break;
                 }
             }
@@ -757,7 +737,7 @@ bool GameController::HandleTouches(std::span<const TouchLocation> touches) {
             for (int slot = 0; slot < static_cast<int>(TouchSlotPointers.size()); ++slot) {
                 if (TouchSlotPointers[static_cast<std::size_t>(slot)] == touch.id) {
                     TouchSlotPointers[static_cast<std::size_t>(slot)] = FreeSlot;
-                    SceneCalls::TouchUp(scene, x, y, slot);
+                    scene.TouchUpXYIndex(x, y, slot);
                     found = true;
                     break;
                 }
@@ -778,28 +758,29 @@ bool GameController::TouchesBeganwithEvent(std::span<const TouchLocation> touche
     if (ViewController::TouchesBeganwithEvent(touches)) {
         return true;
     }
-    return HandleTouches(touches);
+    return HandleTouches(touches, TouchLocation::StatePressed);
 }
 
 bool GameController::TouchesEndedwithEvent(std::span<const TouchLocation> touches) {
     if (ViewController::TouchesEndedwithEvent(touches)) {
         return true;
     }
-    return HandleTouches(touches);
+    return HandleTouches(touches, TouchLocation::StateReleased);
 }
 
 bool GameController::TouchesMovedwithEvent(std::span<const TouchLocation> touches) {
     if (ViewController::TouchesMovedwithEvent(touches)) {
         return true;
     }
-    return HandleTouches(touches);
+    return HandleTouches(touches, TouchLocation::StateMoved);
 }
 
 void GameController::ReleaseAllTouches(GameScene& scene) {
-    SceneCalls::CancelDrags(scene);
+    // The scene keeps no conveyor belts yet; their drags are to be cancelled here first once it does.
+    scene.CancelPendingRocketTaps();
     for (int slot = 0; slot < static_cast<int>(TouchSlotPointers.size()); ++slot) {
         TouchSlotPointers[static_cast<std::size_t>(slot)] = FreeSlot;
-        SceneCalls::TouchUp(scene, ReleaseAllPosition, ReleaseAllPosition, slot);
+        scene.TouchUpXYIndex(ReleaseAllPosition, ReleaseAllPosition, slot);
     }
 }
 
@@ -809,7 +790,7 @@ void GameController::MouseMoved(float x, float y) {
         return;
     }
     if (scene->TouchSlots[0] != nullptr && scene->FlowState.Outcome == LevelOutcome::None) {
-        SceneCalls::SetPointerPosition(*scene, x, y);
+        scene->PointerPosition = Framework::Core::Vector(x, y);
     }
 }
 
@@ -861,7 +842,8 @@ void GameController::Relayout(const Framework::Visual::ViewportLayoutSnapshot& l
         PlaceFittedGroup(*PauseMenu, s);
     }
     if (GameScene* scene = Scene()) {
-        SceneCalls::Relayout(*scene);
+        scene->RelayoutCamera();
+        scene->RelayoutHud();
     }
     if (results_ != nullptr) {
         results_->width = Framework::Core::SaturatingToInt(layout.visibleBounds.width);

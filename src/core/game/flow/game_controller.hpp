@@ -132,7 +132,8 @@ protected:
 private:
     GameRootController& GameRoot() const;
     void CommonRestart(bool animated);
-    bool HandleTouches(std::span<const Framework::Core::TouchLocation> touches);
+    // The touches of one state of the batch, to the scene's touch slots.
+    bool HandleTouches(std::span<const Framework::Core::TouchLocation> touches, int state);
     bool SceneRefusesTouches() const;
     void RefreshMapNameLabel();
     void StopSoundsAndMusic();

@@ -16,7 +16,6 @@
 #include "core/framework/media/movie_mgr.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "core/framework/platform/rich_presence.hpp"
-#include "core/game/flow/flow_service_slots.hpp"
 #include "core/game/flow/game_controller.hpp"
 #include "core/game/flow/loading_controller.hpp"
 #include "core/game/flow/root_controller_log.hpp"
@@ -30,6 +29,7 @@
 #include "core/game/scene/custom_level_session.hpp"
 #include "core/game/scene/level_resource_scanner.hpp"
 #include "core/game/scene/playtest_log.hpp"
+#include "core/game/seasonal/halloween_bat_swarm.hpp"
 #include "core/game/seasonal/special_events.hpp"
 
 #include <chrono>
@@ -86,7 +86,7 @@ GameRootController::ResourceLists GameRootController::ResourceLists::Build() {
     Terminate(lists.FizzworkMenuPack);
 
     const bool fizzwork = MenuTheme::get_Active() == MenuStyle::Fizzwork;
-    const bool bats = FlowServiceSlots::BatsReplaceConfetti();
+    const bool bats = HalloweenBatSwarm::get_ReplacesConfetti();
     lists.GamePack = {"menu_buttons",
                       "hud_ui",
                       CandySkinHelper::GetCandyResource(

@@ -13,6 +13,31 @@ using Framework::Core::Renderer;
 using Framework::Core::RGBAColor;
 using Framework::Platform::BlendingFactor;
 
+int GameView::AddChildwithID(std::unique_ptr<Framework::Visual::BaseElement> child, int id) {
+    Framework::Visual::BaseElement* added = child.get();
+    const int placed = View::AddChildwithID(std::move(child), id);
+    if (placed >= 0 && placed < ChildCount) {
+        byId_[static_cast<std::size_t>(placed)] = added;
+    }
+    return placed;
+}
+
+bool GameView::RemoveChildWithID(int id) {
+    if (id >= 0 && id < ChildCount) {
+        byId_[static_cast<std::size_t>(id)] = nullptr;
+    }
+    return View::RemoveChildWithID(id);
+}
+
+void GameView::RemoveChild(Framework::Visual::BaseElement* child) {
+    for (Framework::Visual::BaseElement*& linked : byId_) {
+        if (linked == child) {
+            linked = nullptr;
+        }
+    }
+    View::RemoveChild(child);
+}
+
 void GameView::Draw() {
     if (Framework::Platform::ICursorService* cursor = Framework::Platform::PlatformServices::get_Cursor()) {
         cursor->set_CursorVisible(true);
@@ -22,9 +47,9 @@ void GameView::Draw() {
     Renderer::Enable(Renderer::StateBlending);
     Renderer::SetBlendFunc(BlendingFactor::SrcAlpha, BlendingFactor::OneMinusSrcAlpha);
     PreDraw();
-    const int count = ChildsCount();
-    for (int id = 0; id < count; ++id) {
-        if (Framework::Visual::BaseElement* child = GetChild(id); child != nullptr && child->visible) {
+    for (int id = 0; id < ChildCount; ++id) {
+        if (Framework::Visual::BaseElement* child = byId_[static_cast<std::size_t>(id)];
+            child != nullptr && child->visible) {
             if (id == PausePlateId) {
                 Renderer::SetBlendFunc(BlendingFactor::SrcAlpha, BlendingFactor::OneMinusSrcAlpha);
                 Framework::Visual::DrawHelper::DrawSolidRectWOBorder(visible.x, visible.y, visible.width,

@@ -2,6 +2,9 @@
 
 #include "core/framework/core/view.hpp"
 
+#include <array>
+#include <memory>
+
 namespace Vinesnap::GameMain {
 
 class GameScene;
@@ -19,10 +22,19 @@ public:
     static constexpr int PauseMenuId = 5;
     static constexpr int SnowfallId = 6;
 
+    static constexpr int ChildCount = 7;
+
+    // Keeps a link to each of the seven children by id, for the draw.
+    int AddChildwithID(std::unique_ptr<Framework::Visual::BaseElement> child, int id) override;
+    bool RemoveChildWithID(int id) override;
+    void RemoveChild(Framework::Visual::BaseElement* child) override;
     void Draw() override;
 
     // The scene of child 0, looked at.
     GameScene* Scene = nullptr;
+
+private:
+    std::array<Framework::Visual::BaseElement*, ChildCount> byId_{};
 };
 
 } // namespace Vinesnap::GameMain

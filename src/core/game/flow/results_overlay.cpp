@@ -15,13 +15,14 @@
 #include "core/framework/visual/texture_2d.hpp"
 #include "core/framework/visual/timeline.hpp"
 #include "core/framework/visual/track.hpp"
-#include "core/game/flow/flow_service_slots.hpp"
 #include "core/game/flow/game_root_controller.hpp"
 #include "core/game/flow/loading_view.hpp"
 #include "core/game/menus/menu_controller.hpp"
 #include "core/game/menus/menu_theme.hpp"
 #include "core/game/menus/pack_config.hpp"
 #include "core/game/scene/custom_level_session.hpp"
+#include "core/game/seasonal/halloween_bat_swarm.hpp"
+#include "core/game/seasonal/halloween_sticker.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -499,7 +500,7 @@ void BoxOpenClose::PostBoxClosed() {
     if (BoxClosedCallback) {
         BoxClosedCallback();
     }
-    if (FlowServiceSlots::BatsReplaceConfetti() && ResultsPanel != nullptr) {
+    if (HalloweenBatSwarm::get_ReplacesConfetti() && ResultsPanel != nullptr) {
         ShowHalloweenSticker(Framework::Visual::DesignExtent::Measure(ResultsPanel));
     }
     if (Perfect) {
@@ -508,11 +509,10 @@ void BoxOpenClose::PostBoxClosed() {
 }
 
 void BoxOpenClose::ShowHalloweenSticker(const Rectangle& panelExtent) {
-    const FlowServiceSlots::StickerFactory& create = FlowServiceSlots::HalloweenSticker();
-    if (!create || ConfettiLayer == nullptr) {
+    if (ConfettiLayer == nullptr) {
         return;
     }
-    if (std::unique_ptr<BaseElement> sticker = create(panelExtent, StickerArea())) {
+    if (std::unique_ptr<Image> sticker = HalloweenSticker::Create(panelExtent, StickerArea())) {
         ConfettiLayer->AddChild(std::move(sticker));
     }
 }
@@ -538,12 +538,8 @@ void BoxOpenClose::ShowConfetti() {
     if (ConfettiLayer == nullptr) {
         return;
     }
-    if (FlowServiceSlots::BatsReplaceConfetti()) {
-        if (const FlowServiceSlots::ElementFactory& bats = FlowServiceSlots::HalloweenBatSwarm()) {
-            if (std::unique_ptr<BaseElement> swarm = bats()) {
-                ConfettiLayer->AddChild(std::move(swarm));
-            }
-        }
+    if (HalloweenBatSwarm::get_ReplacesConfetti()) {
+        ConfettiLayer->AddChild(std::make_unique<HalloweenBatSwarm>());
         return;
     }
     for (int i = 0; i < ConfettiCount; ++i) {
@@ -619,10 +615,23 @@ std::string BoxOpenClose::TimeText(float seconds) {
     return buffer;
 }
 
+bool BoxOpenClose::IsIdle() const {
+    return OpenCloseAnims == nullptr && (ResultsPanel == nullptr || !ResultsPanel->visible) && State != StateWon;
+}
+
 void BoxOpenClose::Update(float dt) {
+    if (IsIdle()) {
+        return;
+    }
     BaseElement::Update(dt);
     if (State == StateWon) {
         AdvanceCounting(dt);
+    }
+}
+
+void BoxOpenClose::Draw() {
+    if (!IsIdle()) {
+        BaseElement::Draw();
     }
 }
 

@@ -56,7 +56,9 @@ public:
     // The caller sets Perfect, NewRecord, the stars, the pass text and the callback first.
     void LevelWon(const LevelResult& result);
     void LevelQuit();
+    // Nothing to update or draw between a finished opening and the next animation or win.
     void Update(float dt) override;
+    void Draw() override;
     // Fits the box animation's 2560 x 1440 design area to cover the rectangle.
     void CoverFitAnimations(const Framework::Core::Rectangle& rectangle);
     // What moves the panel's atlas layout to the design centre.
@@ -96,6 +98,8 @@ protected:
     void Dispose(bool disposing) override;
 
 private:
+    // No box animation runs and no panel shows: the overlay is empty.
+    bool IsIdle() const;
     void ShowOpenCloseAnim(bool open);
     void CreateOpenCloseAnims();
     void ShowFizzworkBlind(bool open);

@@ -8,8 +8,8 @@
 #include "core/framework/visual/image.hpp"
 #include "core/framework/visual/text.hpp"
 #include "core/framework/visual/texture_2d.hpp"
-#include "core/game/flow/flow_service_slots.hpp"
 #include "core/game/menus/menu_theme.hpp"
+#include "core/game/seasonal/snowfall_overlay.hpp"
 #include "core/game/seasonal/special_events.hpp"
 
 #include <algorithm>
@@ -281,15 +281,11 @@ void MenuController::AttachSnowfallOverlay(Framework::Core::View& view) {
     if (!SpecialEvents::IsXmas()) {
         return;
     }
-    const FlowServiceSlots::ElementFactory& make = FlowServiceSlots::SnowfallOverlay();
-    if (!make) {
-        return;
-    }
-    if (std::unique_ptr<BaseElement> snow = make()) {
-        snow->anchor = TopLeft;
-        snow->parentAnchor = TopLeft;
-        view.AddChildwithID(std::move(snow), -1);
-    }
+    auto snow = std::make_unique<SnowfallOverlay>();
+    snow->anchor = TopLeft;
+    snow->parentAnchor = TopLeft;
+    snow->Start();
+    view.AddChildwithID(std::move(snow), -1);
 }
 
 std::unique_ptr<HBox> MenuController::CreateTextWithStar(std::string_view text) {

@@ -82,7 +82,7 @@ void GameScene::StartFlyIntoMouth(CandyContext& candy) {
     flight->delegate = this;
     visual->AddTimelinewithID(std::move(flight), 0);
     visual->PlayTimeline(0);
-    flyingIntoMouth_.push_back(visual);
+    effectVisuals_.push_back(visual);
 }
 
 void GameScene::GameWon() {

@@ -92,8 +92,12 @@ std::vector<TutorialPrompt*> TutorialPromptLoader::LoadAll(std::span<const pugi:
         return added;
     }
     for (const ParsedTutorial& tutorial : parsed) {
-        if (tutorial.Locale == locale_) {
-            added.push_back(&director_->Add(Instantiate(tutorial)));
+        if (tutorial.Locale != locale_) {
+            continue;
+        }
+        // A prompt whose font or picture is missing is left out: the level still plays.
+        if (std::unique_ptr<TutorialPrompt> prompt = Instantiate(tutorial)) {
+            added.push_back(&director_->Add(std::move(prompt)));
         }
     }
     director_->SetLoadComplete(true);
@@ -182,6 +186,12 @@ std::unique_ptr<TutorialPrompt> TutorialPromptLoader::Instantiate(const ParsedTu
     if (parsed.IsText) {
         const int width = ReadInteger(element.attribute("width").value()).value_or(0);
         std::unique_ptr<TutorialText> made = TutorialText::Create(element, x, y, static_cast<float>(width) * scale_);
+        if (!made) {
+            Framework::Diagnostics::Log::For(TutorialPromptLoaderLog::Category)
+                .Write(TutorialPromptLoaderLog::MissingFont, std::string_view(sourceName_),
+                       std::string_view(element.attribute("text").value()));
+            return nullptr;
+        }
         text = made.get();
         visual = std::move(made);
     } else {

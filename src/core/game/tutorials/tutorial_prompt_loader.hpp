@@ -62,13 +62,15 @@ public:
     // skipInvalid, and otherwise its TutorialDataError, showing the element, leaves before
     // anything is added. Then the elements of the loader's locale become prompts of the director,
     // in document order, and Start is fired. A director that was loaded already gets nothing: the
-    // elements are validated all the same, and the result is empty. Other failures (a missing
-    // atlas or font) are not caught. Answers the prompts added.
+    // elements are validated all the same, and the result is empty. A text prompt without its
+    // font is logged (MissingPromptFont) and left out; other failures (a missing atlas) are not
+    // caught. Answers the prompts added.
     std::vector<TutorialPrompt*> LoadAll(std::span<const pugi::xml_node> elements, bool skipInvalid);
 
     // Throws TutorialDataError for the first attribute that breaks its rule.
     ParsedTutorial Parse(const pugi::xml_node& element) const;
-    // The prompt of a valid element, armed and invisible until its timeline runs.
+    // The prompt of a valid element, armed and invisible until its timeline runs; null for a text
+    // whose font is not loaded.
     std::unique_ptr<TutorialPrompt> Instantiate(const ParsedTutorial& parsed) const;
 
     // The quad of a sign's name ("tutorial01" gives 0, "tutorial11" 10); an error on "element".

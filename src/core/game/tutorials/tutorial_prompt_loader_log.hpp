@@ -16,6 +16,10 @@ struct TutorialPromptLoaderLog {
     // The reason names the level file, the attribute, its value and the element.
     static constexpr LogMessage<std::string_view> InvalidPrompt{"InvalidPrompt", 245711014, LogLevel::Error,
                                                                 "{Reason}"};
+    // A text prompt of a level file left out because "small_font" is not loaded.
+    static constexpr LogMessage<std::string_view, std::string_view> MissingFont{
+        "MissingPromptFont", 245711015, LogLevel::Error,
+        "{Level}: the text prompt \"{Key}\" is left out: the font \"small_font\" is not loaded"};
 };
 
 } // namespace Vinesnap::GameMain

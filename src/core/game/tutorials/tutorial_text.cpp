@@ -15,8 +15,12 @@ TutorialText::TutorialText() = default;
 TutorialText::~TutorialText() = default;
 
 std::unique_ptr<TutorialText> TutorialText::Create(const pugi::xml_node& element, float x, float y, float wrapWidth) {
+    Framework::Visual::FontGeneric* font = Framework::Visual::Text::FindFont("small_font");
+    if (font == nullptr) {
+        return nullptr;
+    }
     auto text = std::make_unique<TutorialText>();
-    text->InitWithFont(Framework::Core::Application::GetFont("small_font"));
+    text->InitWithFont(font);
     text->x = x;
     text->y = y;
     text->alignment = Framework::Visual::TextAlignCenter;

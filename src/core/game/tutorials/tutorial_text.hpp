@@ -20,7 +20,7 @@ public:
     using FrameworkTypes::Dispose;
 
     // The text of the element's "text" key in the current UI language (the key itself when no
-    // language has it), at (x, y), wrapped at the width. Throws when "small_font" cannot be had.
+    // language has it), at (x, y), wrapped at the width. Null when "small_font" cannot be had.
     static std::unique_ptr<TutorialText> Create(const pugi::xml_node& element, float x, float y, float wrapWidth);
 
     // The text's update, then the mover's step, whose position and angle the text takes.

@@ -16,9 +16,9 @@
 #include "core/framework/helpers/task.hpp"
 #include "core/framework/platform/content_store.hpp"
 #include "core/framework/platform/headless_asset_platform.hpp"
+#include "core/framework/platform/host_app.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "core/framework/platform/rich_presence.hpp"
-#include "core/game/flow/flow_service_slots.hpp"
 #include "core/game/flow/game_controller.hpp"
 #include "core/game/flow/game_flow.hpp"
 #include "core/game/flow/game_root_controller.hpp"
@@ -90,6 +90,20 @@ public:
     std::vector<std::string> calls;
 };
 
+// The desktop host as the game sees it: exits counted, key presses kept until the test empties
+// them (the real host empties them after every update).
+class FakeHost final : public Framework::Platform::IHostApp {
+public:
+    void Exit() override { ++exits; }
+    void OpenUrl(std::string_view url) override { urls.emplace_back(url); }
+    void DrawMovie() override {}
+    Framework::Platform::PendingKeyPresses& get_PendingKeyPresses() override { return keys; }
+
+    Framework::Platform::PendingKeyPresses keys;
+    int exits = 0;
+    std::vector<std::string> urls;
+};
+
 // The root's scan runner: runs each scan at once, or holds it until the test lets it run.
 class ControllableScanRunner {
 public:
@@ -156,7 +170,8 @@ protected:
 
     void TearDown() override {
         Shutdown();
-        GameMain::FlowServiceSlots::Clear();
+        // The runtime's disposal leaves the asset platform installed; this one dies with the test.
+        Framework::Platform::IAssetPlatform::Install(nullptr);
         GameMain::SpecialEvents::SetClockForTesting(nullptr);
         GameMain::MenuTheme::set_Active(GameMain::MenuStyle::Classic);
         GameMain::CustomLevelSession::ResetForTesting();

@@ -6,6 +6,7 @@
 #include "core/game/objects/hook.hpp"
 #include "core/game/objects/level_context.hpp"
 #include "core/game/objects/rope.hpp"
+#include "core/game/objects/spikes.hpp"
 #include "core/game/scene/level_limits.hpp"
 #include "core/game/seasonal/special_events.hpp"
 #include "core/game/tutorials/tutorial_prompt.hpp"
@@ -68,11 +69,11 @@ TEST_F(LevelFileTest, GravityDefaultsByModelAndAnInvalidValueIsZero) {
     };
     for (const Case& c : cases) {
         Show(Level(c.design));
-        EXPECT_EQ(scene->GravityVector.y, c.y) << c.design;
+        EXPECT_EQ(scene->Gravity.baseVector.y, c.y) << c.design;
         EXPECT_EQ(GlobalGravity::globalGravity.y, c.y) << c.design;
     }
     Show(Level(""));
-    EXPECT_EQ(scene->GravityVector.y, 0.0f) << "no settings, no gravity";
+    EXPECT_EQ(scene->Gravity.baseVector.y, 0.0f) << "no settings, no gravity";
     EXPECT_TRUE(GlobalGravity::globalGravityOff);
 }
 
@@ -129,11 +130,10 @@ TEST_F(LevelFileTest, FlagsAndTruthyValuesOfTheSettings) {
 TEST_F(LevelFileTest, ElementNamesMatchExactlyAndBothBulbSpellingsLoad) {
     Show(Level("", R"(<Bubble/><lightBulb/><lightbulb/><LightBulb/><Grab/><grab/>)"));
     EXPECT_EQ(scene->Grabs.size(), 1u);
-    std::map<std::string, std::string> skipped;
-    for (const auto& entry : logs.WithName("NotBuiltYet")) {
-        skipped[entry.Field("Element")] = entry.Field("Count");
-    }
-    EXPECT_EQ(skipped, (std::map<std::string, std::string>{{"lightBulb", "1"}, {"lightbulb", "1"}}));
+    EXPECT_TRUE(scene->Bubbles.empty());
+    ASSERT_EQ(scene->Candies.size(), 3u) << "the main candy and one bulb of each spelling";
+    EXPECT_TRUE(Candy(1).IsLightEmitter);
+    EXPECT_TRUE(Candy(2).IsLightEmitter);
 }
 
 TEST_F(LevelFileTest, ElementsBeyondTheObjectLimitAreSkippedWithOneWarning) {
@@ -150,7 +150,9 @@ TEST_F(LevelFileTest, ElementsBeyondTheObjectLimitAreSkippedWithOneWarning) {
 TEST_F(LevelFileTest, UnknownSizesOfBouncersAndSpikesAreRefusedWithAWarning) {
     Show(Level("", R"(<bouncer1 size="3"/><bouncer2 size="2"/><spike1 size="0"/><electro size="5"/>)"));
     EXPECT_EQ(logs.Count("Refused"), 2u);
-    EXPECT_EQ(logs.Count("NotBuiltYet"), 2u);
+    EXPECT_EQ(scene->Bouncers.size(), 1u);
+    ASSERT_EQ(scene->AllSpikes.size(), 1u);
+    EXPECT_TRUE(scene->AllSpikes.front()->isElectro);
 }
 
 TEST_F(LevelFileTest, TutorialElementsOfTheLanguageBecomePromptsAndAnInvalidOneIsSkipped) {

@@ -28,7 +28,7 @@ TEST_F(SceneLookupsTest, TutorialStatesAnswerOnlyTheSampledEvents) {
     EXPECT_FALSE(world.Holds(TutorialEvent::TimeFrozen, *body));
     scene->TimeFrozen = true;
     EXPECT_TRUE(world.Holds(TutorialEvent::TimeFrozen, *body));
-    scene->GravityInverted = true;
+    scene->Gravity.isInverted = true;
     EXPECT_TRUE(world.Holds(TutorialEvent::GravityInverted, *body));
     EXPECT_FALSE(world.Holds(TutorialEvent::Bubbled, *body));
     EXPECT_EQ(world.ActiveBodies(), std::vector<CandyBody*>{body});

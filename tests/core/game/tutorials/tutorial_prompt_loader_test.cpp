@@ -1,5 +1,6 @@
 #include "core/game/tutorials/tutorial_prompt_loader.hpp"
 
+#include "core/framework/core/application.hpp"
 #include "core/framework/core/argument_error.hpp"
 #include "core/framework/helpers/game_object.hpp"
 #include "core/framework/language_helper.hpp"
@@ -214,6 +215,25 @@ TEST_F(TutorialPromptLoaderTest, AnInvalidElementIsLoggedWithItsXmlAndTheOthersL
         << invalid[0].Message;
     EXPECT_NE(invalid[0].Message.find(R"(repeat="0")"), std::string::npos) << invalid[0].Message;
     EXPECT_TRUE(invalid[1].Message.starts_with(Refused("color", "#FF0000"))) << invalid[1].Message;
+}
+
+TEST_F(TutorialPromptLoaderTest, ATextWithoutItsFontIsLoggedAndLeftOutAndTheSignsStillLoad) {
+    // A content folder without "small_font": the level must still load and play.
+    Framework::Visual::Text::SetFontSource([](std::string_view) { return nullptr; });
+    const auto elements = Elements(R"(<tutorialText locale="en" text="TUT_CUT_ROPE"/>)"
+                                   R"(<tutorial03 locale="en"/>)");
+
+    const std::vector<TutorialPrompt*> added = Loader().LoadAll(elements, true);
+    Framework::Visual::Text::SetFontSource(&Framework::Core::Application::GetFont);
+
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_FALSE(added[0]->IsText);
+    EXPECT_TRUE(director.LoadComplete());
+    const auto missing = logs.WithName("MissingPromptFont");
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].Level, LogLevel::Error);
+    EXPECT_EQ(missing[0].Message,
+              R"(2_5.xml: the text prompt "TUT_CUT_ROPE" is left out: the font "small_font" is not loaded)");
 }
 
 TEST_F(TutorialPromptLoaderTest, WithoutSkippingTheFirstInvalidElementStopsTheLoadBeforeAnythingIsAdded) {
