@@ -23,6 +23,7 @@
 #include "core/game/menus/pack_config.hpp"
 #include "core/game/objects/level_context.hpp"
 #include "core/game/scene/game_scene.hpp"
+#include "core/game/seasonal/special_events.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/counting_render_backend.hpp"
 #include "support/temporary_folder.hpp"
@@ -85,6 +86,8 @@ public:
     // `firstLevel`: the text of level 1-1 (empty: a small level with one rope).
     explicit FlowRun(bool decoding = false, const std::string& firstLevel = {})
         : store_(std::filesystem::path(overlay_.Path()), std::filesystem::path(VINESNAP_CONTENT_DIR)) {
+        // A day in May: no snow, bats or sticker, so that the figures do not change with the date.
+        GameMain::SpecialEvents::SetClockForTesting([] { return GameMain::LocalDateTime{2024, 5, 15, 12, 0, 0}; });
         Framework::Core::Preferences::ResetState();
         Framework::Core::Preferences::SetSaveDirectory(save_.Path());
         Framework::Platform::PlatformServices::set_ContentStore(&store_);
@@ -127,6 +130,7 @@ public:
         Helpers::TimerManager::ResetForTesting();
         Framework::Core::Preferences::ResetState();
         GameMain::LevelContext::Reset();
+        GameMain::SpecialEvents::SetClockForTesting(nullptr);
     }
     FlowRun(const FlowRun&) = delete;
     FlowRun& operator=(const FlowRun&) = delete;
