@@ -164,6 +164,7 @@ public:
     // Ticks the loading screen until the frame that will leave it; that frame is not run.
     static void TickToTheLastLoadingFrame() {
         while (
+            Active() == GameRootController::LoadingChildId &&
             !(Loading().ResourcesLoaded && Loading().Elapsed + 0.016f >= GameMain::LoadingController::MinimumSeconds)) {
             Tick();
         }
@@ -181,9 +182,13 @@ constexpr int WarmUpFrames = 160;
 // The typical level's spider takes its candy about 8 s in; the level starts again well before.
 constexpr int SteadyFrames = 120;
 
-std::string TypicalLevel() {
-    std::ifstream in(std::filesystem::path(VINESNAP_BENCH_DATA_DIR) / "typical_level.xml", std::ios::binary);
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string TypicalLevel() {
+    return ReadText(std::filesystem::path(VINESNAP_BENCH_DATA_DIR) / "typical_level.xml");
 }
 
 // The game screen's whole frame (timers, root, controller, view, HUD, results, scene; then the
@@ -260,16 +265,40 @@ BENCHMARK(BM_GameScreenFrame)->Name("BM_GameScreenFrame/play/one_rope")->Args({0
 BENCHMARK(BM_GameScreenFrame)->Name("BM_GameScreenFrame/play/typical")->Args({0, 1})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameScreenFrame)->Name("BM_GameScreenFrame/pause/typical")->Args({1, 1})->Unit(benchmark::kMicrosecond);
 
+// Frames a millisecond apart, so that the decode threads have the time a window's frames give them;
+// at most 30 s.
+bool PacedTickUntil(int child) {
+    const Clock::time_point start = Clock::now();
+    while (FlowRun::Active() != child && Clock::now() - start < std::chrono::seconds(30)) {
+        FlowRun::Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return FlowRun::Active() == child;
+}
+
 // The frame in which the root builds the game screen behind the loading screen (controller, view,
 // scene and level), and the time from the loading screen's start until level 1-1's resources
-// were loaded, a fresh runtime each time.
+// were loaded, a fresh runtime each time. Arg: 0 a one-rope level, 1 the shipped level 1-1.
 void BM_ControllerBuiltGame(benchmark::State& state) {
+    const std::string firstLevel =
+        state.range(0) == 1 ? ReadText(std::filesystem::path(VINESNAP_CONTENT_DIR) / "maps/1_1.xml") : std::string();
+    if (state.range(0) == 1 && firstLevel.empty()) {
+        state.SkipWithError("the shipped level 1-1 cannot be read");
+        return;
+    }
     double readyMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto run = std::make_unique<FlowRun>();
-        FlowRun::TickUntil(GameRootController::MenuChildId);
+        auto run = std::make_unique<FlowRun>(false, firstLevel);
+        if (!PacedTickUntil(GameRootController::MenuChildId)) {
+            state.SkipWithError("the menu was not reached");
+            break;
+        }
         FlowRun::ChooseLevel(0);
+        if (FlowRun::Active() != GameRootController::LoadingChildId) {
+            state.SkipWithError("the loading screen was not reached");
+            break;
+        }
         const Clock::time_point loadingStart = Clock::now();
         while (!FlowRun::Loading().ResourcesLoaded) {
             FlowRun::Tick();
@@ -287,7 +316,49 @@ void BM_ControllerBuiltGame(benchmark::State& state) {
     }
     state.counters["level_ready_1_1_ms"] = readyMs / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
-BENCHMARK(BM_ControllerBuiltGame)->Name("BM_ControllerBuilt/game")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ControllerBuiltGame)
+    ->Name("BM_ControllerBuilt/game/one_rope")
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(BM_ControllerBuiltGame)
+    ->Name("BM_ControllerBuilt/game/shipped_1_1")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// With PNG files decoded as in the game, the time from the choice of the shipped level 1-1 until its
+// resources were loaded (the loading screen's frames run unpaced meanwhile), a fresh runtime each
+// time.
+void BM_LevelReadyDecoded(benchmark::State& state) {
+    const std::string firstLevel = ReadText(std::filesystem::path(VINESNAP_CONTENT_DIR) / "maps/1_1.xml");
+    if (firstLevel.empty()) {
+        state.SkipWithError("the shipped level 1-1 cannot be read");
+        return;
+    }
+    for (auto _ : state) {
+        auto run = std::make_unique<FlowRun>(true, firstLevel);
+        if (!PacedTickUntil(GameRootController::MenuChildId)) {
+            state.SkipWithError("the menu was not reached");
+            break;
+        }
+        const Clock::time_point start = Clock::now();
+        FlowRun::ChooseLevel(0);
+        while (FlowRun::Active() == GameRootController::LoadingChildId && !FlowRun::Loading().ResourcesLoaded &&
+               Clock::now() - start < std::chrono::seconds(30)) {
+            FlowRun::Tick();
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const bool ready =
+            FlowRun::Active() != GameRootController::LoadingChildId || FlowRun::Loading().ResourcesLoaded;
+        run.reset();
+        if (!ready) {
+            state.SkipWithError("level 1-1 was not loaded in 30 s");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_LevelReadyDecoded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The frame in which the root builds a new menu behind the loading screen after a level.
 void BM_ControllerBuiltMenu(benchmark::State& state) {
@@ -343,17 +414,6 @@ void BM_SplashParse(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SplashParse)->Unit(benchmark::kMicrosecond);
-
-// Frames a millisecond apart, so that the decode threads have the time a window's frames give them;
-// at most 30 s.
-bool PacedTickUntil(int child) {
-    const Clock::time_point start = Clock::now();
-    while (FlowRun::Active() != child && Clock::now() - start < std::chrono::seconds(30)) {
-        FlowRun::Tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return FlowRun::Active() == child;
-}
 
 // With PNG files decoded on the game thread, the longest single prefetch of the pack's other
 // levels during the first 5 s of a level (one per 1/60 s).
