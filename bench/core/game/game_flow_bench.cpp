@@ -84,10 +84,12 @@ private:
 class FlowRun {
 public:
     // `firstLevel`: the text of level 1-1 (empty: a small level with one rope).
-    explicit FlowRun(bool decoding = false, const std::string& firstLevel = {})
+    // `month`: of the day the run plays on; May has no snow, bats or sticker, so that the figures do
+    // not change with the date.
+    explicit FlowRun(bool decoding = false, const std::string& firstLevel = {}, int month = 5)
         : store_(std::filesystem::path(overlay_.Path()), std::filesystem::path(VINESNAP_CONTENT_DIR)) {
-        // A day in May: no snow, bats or sticker, so that the figures do not change with the date.
-        GameMain::SpecialEvents::SetClockForTesting([] { return GameMain::LocalDateTime{2024, 5, 15, 12, 0, 0}; });
+        GameMain::SpecialEvents::SetClockForTesting(
+            [month] { return GameMain::LocalDateTime{2024, month, 15, 12, 0, 0}; });
         Framework::Core::Preferences::ResetState();
         Framework::Core::Preferences::SetSaveDirectory(save_.Path());
         Framework::Platform::PlatformServices::set_ContentStore(&store_);
@@ -194,10 +196,10 @@ std::string TypicalLevel() {
 // The game screen's whole frame (timers, root, controller, view, HUD, results, scene; then the
 // view drawn) against the bare scene's update and draw, in turns in the same run, with the
 // allocations of the game screen's steady frames. Args: 0 play or 1 pause; 0 a one-rope level or
-// 1 the typical level of Game scene II's benchmark (8 ropes, 3 candies, 20 objects).
+// 1 the typical level of the level-load benchmark (8 ropes, 3 candies, 20 objects); the month.
 void BM_GameScreenFrame(benchmark::State& state) {
     CountingRenderBackend backend;
-    FlowRun run(false, state.range(1) == 1 ? TypicalLevel() : std::string());
+    FlowRun run(false, state.range(1) == 1 ? TypicalLevel() : std::string(), static_cast<int>(state.range(2)));
     FlowRun::TickUntil(GameRootController::MenuChildId);
     FlowRun::ChooseLevel(0);
     FlowRun::TickUntil(GameRootController::GameChildId);
@@ -261,9 +263,14 @@ void BM_GameScreenFrame(benchmark::State& state) {
     state.counters["bare_scene_us"] = frames > 0 ? 1000 * sceneMs / static_cast<double>(frames) : 0;
     state.counters["ratio"] = sceneMs > 0 ? screenMs / sceneMs : 0;
 }
-BENCHMARK(BM_GameScreenFrame)->Name("BM_GameScreenFrame/play/one_rope")->Args({0, 0})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameScreenFrame)->Name("BM_GameScreenFrame/play/typical")->Args({0, 1})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameScreenFrame)->Name("BM_GameScreenFrame/pause/typical")->Args({1, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameScreenFrame)->Name("BM_GameScreenFrame/play/one_rope")->Args({0, 0, 5})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameScreenFrame)->Name("BM_GameScreenFrame/play/typical")->Args({0, 1, 5})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameScreenFrame)->Name("BM_GameScreenFrame/pause/typical")->Args({1, 1, 5})->Unit(benchmark::kMicrosecond);
+// In December the snow falls over the game screen too.
+BENCHMARK(BM_GameScreenFrame)
+    ->Name("BM_GameScreenFrame/play/typical_december")
+    ->Args({0, 1, 12})
+    ->Unit(benchmark::kMicrosecond);
 
 // Frames a millisecond apart, so that the decode threads have the time a window's frames give them;
 // at most 30 s.
