@@ -23,6 +23,7 @@
 #include "core/game/menus/pack_config.hpp"
 #include "core/game/objects/level_context.hpp"
 #include "core/game/scene/game_scene.hpp"
+#include "core/game/seasonal/special_events.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/counting_render_backend.hpp"
 #include "support/temporary_folder.hpp"
@@ -83,8 +84,12 @@ private:
 class FlowRun {
 public:
     // `firstLevel`: the text of level 1-1 (empty: a small level with one rope).
-    explicit FlowRun(bool decoding = false, const std::string& firstLevel = {})
+    // `month`: of the day the run plays on; May has no snow, bats or sticker, so that the figures do
+    // not change with the date.
+    explicit FlowRun(bool decoding = false, const std::string& firstLevel = {}, int month = 5)
         : store_(std::filesystem::path(overlay_.Path()), std::filesystem::path(VINESNAP_CONTENT_DIR)) {
+        GameMain::SpecialEvents::SetClockForTesting(
+            [month] { return GameMain::LocalDateTime{2024, month, 15, 12, 0, 0}; });
         Framework::Core::Preferences::ResetState();
         Framework::Core::Preferences::SetSaveDirectory(save_.Path());
         Framework::Platform::PlatformServices::set_ContentStore(&store_);
@@ -127,6 +132,7 @@ public:
         Helpers::TimerManager::ResetForTesting();
         Framework::Core::Preferences::ResetState();
         GameMain::LevelContext::Reset();
+        GameMain::SpecialEvents::SetClockForTesting(nullptr);
     }
     FlowRun(const FlowRun&) = delete;
     FlowRun& operator=(const FlowRun&) = delete;
@@ -160,6 +166,7 @@ public:
     // Ticks the loading screen until the frame that will leave it; that frame is not run.
     static void TickToTheLastLoadingFrame() {
         while (
+            Active() == GameRootController::LoadingChildId &&
             !(Loading().ResourcesLoaded && Loading().Elapsed + 0.016f >= GameMain::LoadingController::MinimumSeconds)) {
             Tick();
         }
@@ -177,18 +184,22 @@ constexpr int WarmUpFrames = 160;
 // The typical level's spider takes its candy about 8 s in; the level starts again well before.
 constexpr int SteadyFrames = 120;
 
-std::string TypicalLevel() {
-    std::ifstream in(std::filesystem::path(VINESNAP_BENCH_DATA_DIR) / "typical_level.xml", std::ios::binary);
+std::string ReadText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string TypicalLevel() {
+    return ReadText(std::filesystem::path(VINESNAP_BENCH_DATA_DIR) / "typical_level.xml");
 }
 
 // The game screen's whole frame (timers, root, controller, view, HUD, results, scene; then the
 // view drawn) against the bare scene's update and draw, in turns in the same run, with the
 // allocations of the game screen's steady frames. Args: 0 play or 1 pause; 0 a one-rope level or
-// 1 the typical level of Game scene II's benchmark (8 ropes, 3 candies, 20 objects).
+// 1 the typical level of the level-load benchmark (8 ropes, 3 candies, 20 objects); the month.
 void BM_GameScreenFrame(benchmark::State& state) {
     CountingRenderBackend backend;
-    FlowRun run(false, state.range(1) == 1 ? TypicalLevel() : std::string());
+    FlowRun run(false, state.range(1) == 1 ? TypicalLevel() : std::string(), static_cast<int>(state.range(2)));
     FlowRun::TickUntil(GameRootController::MenuChildId);
     FlowRun::ChooseLevel(0);
     FlowRun::TickUntil(GameRootController::GameChildId);
@@ -252,20 +263,49 @@ void BM_GameScreenFrame(benchmark::State& state) {
     state.counters["bare_scene_us"] = frames > 0 ? 1000 * sceneMs / static_cast<double>(frames) : 0;
     state.counters["ratio"] = sceneMs > 0 ? screenMs / sceneMs : 0;
 }
-BENCHMARK(BM_GameScreenFrame)->Name("BM_GameScreenFrame/play/one_rope")->Args({0, 0})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameScreenFrame)->Name("BM_GameScreenFrame/play/typical")->Args({0, 1})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_GameScreenFrame)->Name("BM_GameScreenFrame/pause/typical")->Args({1, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameScreenFrame)->Name("BM_GameScreenFrame/play/one_rope")->Args({0, 0, 5})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameScreenFrame)->Name("BM_GameScreenFrame/play/typical")->Args({0, 1, 5})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameScreenFrame)->Name("BM_GameScreenFrame/pause/typical")->Args({1, 1, 5})->Unit(benchmark::kMicrosecond);
+// In December the snow falls over the game screen too.
+BENCHMARK(BM_GameScreenFrame)
+    ->Name("BM_GameScreenFrame/play/typical_december")
+    ->Args({0, 1, 12})
+    ->Unit(benchmark::kMicrosecond);
+
+// Frames a millisecond apart, so that the decode threads have the time a window's frames give them;
+// at most 30 s.
+bool PacedTickUntil(int child) {
+    const Clock::time_point start = Clock::now();
+    while (FlowRun::Active() != child && Clock::now() - start < std::chrono::seconds(30)) {
+        FlowRun::Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return FlowRun::Active() == child;
+}
 
 // The frame in which the root builds the game screen behind the loading screen (controller, view,
 // scene and level), and the time from the loading screen's start until level 1-1's resources
-// were loaded, a fresh runtime each time.
+// were loaded, a fresh runtime each time. Arg: 0 a one-rope level, 1 the shipped level 1-1.
 void BM_ControllerBuiltGame(benchmark::State& state) {
+    const std::string firstLevel =
+        state.range(0) == 1 ? ReadText(std::filesystem::path(VINESNAP_CONTENT_DIR) / "maps/1_1.xml") : std::string();
+    if (state.range(0) == 1 && firstLevel.empty()) {
+        state.SkipWithError("the shipped level 1-1 cannot be read");
+        return;
+    }
     double readyMs = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto run = std::make_unique<FlowRun>();
-        FlowRun::TickUntil(GameRootController::MenuChildId);
+        auto run = std::make_unique<FlowRun>(false, firstLevel);
+        if (!PacedTickUntil(GameRootController::MenuChildId)) {
+            state.SkipWithError("the menu was not reached");
+            break;
+        }
         FlowRun::ChooseLevel(0);
+        if (FlowRun::Active() != GameRootController::LoadingChildId) {
+            state.SkipWithError("the loading screen was not reached");
+            break;
+        }
         const Clock::time_point loadingStart = Clock::now();
         while (!FlowRun::Loading().ResourcesLoaded) {
             FlowRun::Tick();
@@ -283,7 +323,49 @@ void BM_ControllerBuiltGame(benchmark::State& state) {
     }
     state.counters["level_ready_1_1_ms"] = readyMs / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
-BENCHMARK(BM_ControllerBuiltGame)->Name("BM_ControllerBuilt/game")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ControllerBuiltGame)
+    ->Name("BM_ControllerBuilt/game/one_rope")
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK(BM_ControllerBuiltGame)
+    ->Name("BM_ControllerBuilt/game/shipped_1_1")
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+// With PNG files decoded as in the game, the time from the choice of the shipped level 1-1 until its
+// resources were loaded (the loading screen's frames run unpaced meanwhile), a fresh runtime each
+// time.
+void BM_LevelReadyDecoded(benchmark::State& state) {
+    const std::string firstLevel = ReadText(std::filesystem::path(VINESNAP_CONTENT_DIR) / "maps/1_1.xml");
+    if (firstLevel.empty()) {
+        state.SkipWithError("the shipped level 1-1 cannot be read");
+        return;
+    }
+    for (auto _ : state) {
+        auto run = std::make_unique<FlowRun>(true, firstLevel);
+        if (!PacedTickUntil(GameRootController::MenuChildId)) {
+            state.SkipWithError("the menu was not reached");
+            break;
+        }
+        const Clock::time_point start = Clock::now();
+        FlowRun::ChooseLevel(0);
+        while (FlowRun::Active() == GameRootController::LoadingChildId && !FlowRun::Loading().ResourcesLoaded &&
+               Clock::now() - start < std::chrono::seconds(30)) {
+            FlowRun::Tick();
+        }
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        const bool ready =
+            FlowRun::Active() != GameRootController::LoadingChildId || FlowRun::Loading().ResourcesLoaded;
+        run.reset();
+        if (!ready) {
+            state.SkipWithError("level 1-1 was not loaded in 30 s");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_LevelReadyDecoded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The frame in which the root builds a new menu behind the loading screen after a level.
 void BM_ControllerBuiltMenu(benchmark::State& state) {
@@ -339,17 +421,6 @@ void BM_SplashParse(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SplashParse)->Unit(benchmark::kMicrosecond);
-
-// Frames a millisecond apart, so that the decode threads have the time a window's frames give them;
-// at most 30 s.
-bool PacedTickUntil(int child) {
-    const Clock::time_point start = Clock::now();
-    while (FlowRun::Active() != child && Clock::now() - start < std::chrono::seconds(30)) {
-        FlowRun::Tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return FlowRun::Active() == child;
-}
 
 // With PNG files decoded on the game thread, the longest single prefetch of the pack's other
 // levels during the first 5 s of a level (one per 1/60 s).

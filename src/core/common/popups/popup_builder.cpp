@@ -103,11 +103,51 @@ PopupBuilder::PopupTemplate& PopupBuilder::PopupTemplate::AddButton(std::string 
     return *this;
 }
 
+float PopupBuilder::ApplyTemplateScale(Popup& popup, const PopupTemplate& popupTemplate) {
+    const float factor = SizeFactor(popupTemplate.SizeClass);
+    popup.Content->scaleX = popup.Content->scaleY = popupTemplate.ScaleMode == 1 ? 1.0f : factor;
+    return popupTemplate.ScaleMode == 1 ? factor : 1.0f;
+}
+
+void PopupBuilder::AddButtons(Popup& popup, const PopupTemplate& popupTemplate, const PopupLayout& layout) const {
+    Framework::Visual::IButtonDelegation* delegate = ButtonDelegate;
+    std::vector<std::unique_ptr<BaseElement>> buttons;
+    for (const PopupButtonSpec& spec : popupTemplate.Buttons) {
+        std::unique_ptr<BaseElement> button =
+            spec.Short
+                ? GameMain::MenuController::CreateShortButtonWithTextIDDelegate(spec.Text, spec.Id, delegate, false)
+                : GameMain::MenuController::CreateButtonWithTextIDDelegate(spec.Text, spec.Id, delegate);
+        button->anchor = Centre;
+        buttons.push_back(std::move(button));
+    }
+    const Vector anchor = layout.GetScaledPosition(popupTemplate.ButtonQuad, 0, 0);
+    if (popupTemplate.ButtonLayout == 1) {
+        float total = popupTemplate.ButtonSpacing * static_cast<float>(buttons.empty() ? 0 : buttons.size() - 1);
+        for (const auto& button : buttons) {
+            total += static_cast<float>(button->width);
+        }
+        float x = anchor.x - total / 2;
+        for (const auto& button : buttons) {
+            button->x = x + static_cast<float>(button->width) / 2;
+            button->y = anchor.y;
+            x += static_cast<float>(button->width) + popupTemplate.ButtonSpacing;
+        }
+    } else {
+        float y = anchor.y;
+        for (auto button = buttons.rbegin(); button != buttons.rend(); ++button) {
+            (*button)->x = anchor.x;
+            (*button)->y = y;
+            y -= static_cast<float>((*button)->height) + popupTemplate.ButtonSpacing;
+        }
+    }
+    for (auto& button : buttons) {
+        popup.Content->AddChild(std::move(button));
+    }
+}
+
 Popup* PopupBuilder::Show(PopupTemplate& popupTemplate) {
     auto popup = std::make_unique<Popup>();
-    const float factor = SizeFactor(popupTemplate.SizeClass);
-    const float backgroundScale = popupTemplate.ScaleMode == 1 ? factor : 1.0f;
-    popup->Content->scaleX = popup->Content->scaleY = popupTemplate.ScaleMode == 1 ? 1.0f : factor;
+    const float backgroundScale = ApplyTemplateScale(*popup, popupTemplate);
 
     auto background = std::make_unique<Image>();
     Image::InitializeFromResource(background.get(), PopupAtlas, 0);
@@ -144,39 +184,7 @@ Popup* PopupBuilder::Show(PopupTemplate& popupTemplate) {
         popup->Content->AddChild(std::move(block.Element));
     }
 
-    Framework::Visual::IButtonDelegation* delegate = ButtonDelegate;
-    std::vector<std::unique_ptr<BaseElement>> buttons;
-    for (const PopupButtonSpec& spec : popupTemplate.Buttons) {
-        std::unique_ptr<BaseElement> button =
-            spec.Short
-                ? GameMain::MenuController::CreateShortButtonWithTextIDDelegate(spec.Text, spec.Id, delegate, false)
-                : GameMain::MenuController::CreateButtonWithTextIDDelegate(spec.Text, spec.Id, delegate);
-        button->anchor = Centre;
-        buttons.push_back(std::move(button));
-    }
-    const Vector anchor = layout.GetScaledPosition(popupTemplate.ButtonQuad, 0, 0);
-    if (popupTemplate.ButtonLayout == 1) {
-        float total = popupTemplate.ButtonSpacing * static_cast<float>(buttons.empty() ? 0 : buttons.size() - 1);
-        for (const auto& button : buttons) {
-            total += static_cast<float>(button->width);
-        }
-        float x = anchor.x - total / 2;
-        for (const auto& button : buttons) {
-            button->x = x + static_cast<float>(button->width) / 2;
-            button->y = anchor.y;
-            x += static_cast<float>(button->width) + popupTemplate.ButtonSpacing;
-        }
-    } else {
-        float y = anchor.y;
-        for (auto button = buttons.rbegin(); button != buttons.rend(); ++button) {
-            (*button)->x = anchor.x;
-            (*button)->y = y;
-            y -= static_cast<float>((*button)->height) + popupTemplate.ButtonSpacing;
-        }
-    }
-    for (auto& button : buttons) {
-        popup->Content->AddChild(std::move(button));
-    }
+    AddButtons(*popup, popupTemplate, layout);
 
     popup->ShowPopup();
     Popup* shown = popup.get();

@@ -96,6 +96,13 @@ public:
 
     Framework::Core::ViewController* Host;
     Framework::Visual::IButtonDelegation* ButtonDelegate;
+
+private:
+    // Scales the popup's content by the template's size factor, or with `ScaleMode` 1 leaves it
+    // unscaled; answers the background's scale (the factor with `ScaleMode` 1, else 1).
+    static float ApplyTemplateScale(Popup& popup, const PopupTemplate& popupTemplate);
+    // The template's buttons, in a centred row or in a column standing on the button quad.
+    void AddButtons(Popup& popup, const PopupTemplate& popupTemplate, const PopupLayout& layout) const;
 };
 
 } // namespace Vinesnap::Commons

@@ -404,6 +404,13 @@ void BoxOpenClose::ShowFizzworkBlind(bool open) {
     placed.PlayTimeline(0);
 }
 
+std::unique_ptr<Image> BoxOpenClose::CreateMachinePart(std::unique_ptr<Image> image) {
+    image->DoRestoreCutTransparency();
+    image->anchor = TopLeft;
+    image->parentAnchor = TopLeft;
+    return image;
+}
+
 std::unique_ptr<BaseElement> BoxOpenClose::CreateFizzworkMachine() const {
     auto machine = std::make_unique<BaseElement>();
     machine->anchor = TopLeft;
@@ -417,13 +424,7 @@ std::unique_ptr<BaseElement> BoxOpenClose::CreateFizzworkMachine() const {
     machine->y = (frame.y - cover.y) / containerScale;
     machine->scaleX = machine->scaleY = frame.scale / containerScale;
     machine->rotationCenterX = 0;
-    const auto part = [&machine](int quad) {
-        std::unique_ptr<Image> image = MakeImage(MachineAtlas, quad);
-        image->DoRestoreCutTransparency();
-        image->anchor = TopLeft;
-        image->parentAnchor = TopLeft;
-        machine->AddChild(std::move(image));
-    };
+    const auto part = [&machine](int quad) { machine->AddChild(CreateMachinePart(MakeImage(MachineAtlas, quad))); };
     for (int quad : {2, 3, 7, 1, 5}) {
         part(quad);
     }

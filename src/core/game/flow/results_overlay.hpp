@@ -104,6 +104,8 @@ private:
     void CreateOpenCloseAnims();
     void ShowFizzworkBlind(bool open);
     std::unique_ptr<Framework::Visual::BaseElement> CreateFizzworkMachine() const;
+    // One piece of the machine: its cut transparency restored, anchored at its top-left corner.
+    static std::unique_ptr<Framework::Visual::Image> CreateMachinePart(std::unique_ptr<Framework::Visual::Image> image);
     void AdvanceCounting(float dt);
     void EndPhase();
     void StartNewAnimation(int state, bool open);
