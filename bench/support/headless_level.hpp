@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/framework/core/application.hpp"
 #include "core/framework/core/rectangle.hpp"
 #include "core/framework/platform/file_content_store.hpp"
+#include "core/framework/platform/headless_asset_platform.hpp"
 #include "core/framework/platform/headless_font.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "core/framework/visual/image.hpp"
@@ -20,10 +22,13 @@
 namespace Vinesnap::Benchmarking {
 
 // A game scene without a window: one pack in a content folder of its own, every picture a quad of
-// one generic atlas, the headless font. Levels are loaded into it from text.
+// one generic atlas, the headless font (also for what asks the resource manager for a font by
+// name, as tutorial texts do). Levels are loaded into it from text.
 class HeadlessLevel {
 public:
     HeadlessLevel() : store_(PackFolder()), atlas_(MakeAtlas()) {
+        previousAssets_ = Framework::Platform::IAssetPlatform::Installed();
+        Framework::Platform::IAssetPlatform::Install(&assets_);
         Framework::Platform::PlatformServices::set_ContentStore(&store_);
         Framework::Visual::Image::SetTextureSource([this](std::string_view) { return atlas_.get(); });
         Framework::Visual::Text::SetFontSource([this](std::string_view) { return &font_; });
@@ -36,6 +41,9 @@ public:
         Framework::Visual::Text::SetFontSource(nullptr);
         Framework::Visual::Image::SetTextureSource(nullptr);
         Framework::Platform::PlatformServices::set_ContentStore(nullptr);
+        // The shared resource manager holds the fonts the asset platform made: both go together.
+        Framework::Core::Application::DisposeShared();
+        Framework::Platform::IAssetPlatform::Install(previousAssets_);
     }
     HeadlessLevel(const HeadlessLevel&) = delete;
     HeadlessLevel& operator=(const HeadlessLevel&) = delete;
@@ -75,6 +83,8 @@ private:
     Framework::Platform::FileContentStore store_;
     std::unique_ptr<Framework::Visual::Texture2D> atlas_;
     Framework::Platform::HeadlessFont font_;
+    Framework::Platform::HeadlessAssetPlatform assets_;
+    Framework::Platform::IAssetPlatform* previousAssets_ = nullptr;
 };
 
 } // namespace Vinesnap::Benchmarking

@@ -1,5 +1,5 @@
-// The scene's update and drawing: a typical level ticked and drawn, a swipe that misses a hundred
-// ropes, and the rebuild of a restart.
+// The scene's update and drawing: a typical and a crowded level ticked and drawn, a swipe that
+// misses a hundred ropes, and the rebuild of a restart.
 
 #include "core/framework/physics/constrained_point.hpp"
 #include "core/game/objects/level_context.hpp"
@@ -28,8 +28,12 @@ constexpr int WarmUpTicks = 160;
 // The typical level's spider takes its candy about 8 s in; the level starts again well before.
 constexpr int SteadyTicks = 120;
 
+std::string BenchLevel(const char* file) {
+    return HeadlessLevel::ReadFile(std::filesystem::path(VINESNAP_BENCH_DATA_DIR) / file);
+}
+
 std::string TypicalLevel() {
-    return HeadlessLevel::ReadFile(std::filesystem::path(VINESNAP_BENCH_DATA_DIR) / "typical_level.xml");
+    return BenchLevel("typical_level.xml");
 }
 
 void Start(HeadlessLevel& level, const std::string& text) {
@@ -44,10 +48,15 @@ void Tick(GameScene& scene) {
     scene.Draw();
 }
 
-// One tick of the typical level (8 ropes, 3 candies, 20 objects), updated and drawn into a
-// counting back-end, with the allocations of steady ticks counted.
-void BM_SceneTickDraw(benchmark::State& state) {
-    const std::string text = TypicalLevel();
+// One tick of a level updated and drawn into a counting back-end, with the allocations of steady
+// ticks counted: the typical level (8 ropes, 3 candies, 22 objects of every common kind) and the
+// crowded one (30 ropes, 4 candies, 40 objects and water).
+void BM_SceneTickDraw(benchmark::State& state, const char* file) {
+    const std::string text = BenchLevel(file);
+    if (text.empty()) {
+        state.SkipWithError("the level file cannot be read");
+        return;
+    }
     CountingRenderBackend backend;
     HeadlessLevel level;
     GameScene& scene = *level.scene;
@@ -74,7 +83,12 @@ void BM_SceneTickDraw(benchmark::State& state) {
     state.counters["allocs_per_tick"] = ticks > 0 ? static_cast<double>(allocations) / static_cast<double>(ticks) : 0.0;
     Vinesnap::GameMain::LevelContext::Reset();
 }
-BENCHMARK(BM_SceneTickDraw)->Name("BM_SceneTickDraw/typical")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SceneTickDraw, typical, "typical_level.xml")
+    ->Name("BM_SceneTickDraw/typical")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SceneTickDraw, stress, "stress_level.xml")
+    ->Name("BM_SceneTickDraw/stress")
+    ->Unit(benchmark::kMicrosecond);
 
 // A level of 100 hooks in a row, each with a rope of 20 parts down to the candy.
 std::string HundredRopes() {

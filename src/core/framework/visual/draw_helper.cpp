@@ -44,7 +44,8 @@ struct Scratch {
     std::vector<std::uint16_t> radialIndices;
     std::vector<float> outer, edge1, edge2, inner;
     std::vector<VertexPositionColor> band;
-    std::vector<Vector> bezier;
+    // Control point coordinates x0, y0, x1, y1, ...
+    std::vector<float> bezier;
 };
 
 Scratch& Buffers() {
@@ -177,14 +178,23 @@ Vector DrawHelper::CalcPathBezier(std::span<const Vector> points, int count, flo
     if (n < 2) {
         return Vector(0, 0);
     }
-    std::vector<Vector>& work = Room(Buffers().bezier, n);
-    std::copy(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(n), work.begin());
-    for (std::size_t size = n; size > 2; --size) {
-        for (std::size_t i = 0; i + 1 < size; ++i) {
-            work[i] = Calc2PointBezier(work[i], work[i + 1], t);
+    // The blend of Calc2PointBezier on both coordinates at once, written out over the flat
+    // coordinates so that it vectorises: a long rope asks for n * n of them per sample. Each value
+    // is computed as Calc2PointBezier computes it, so the curve stays bit for bit the same.
+    std::vector<float>& work = Room(Buffers().bezier, 2 * n);
+    float* w = work.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        w[2 * i] = points[i].x;
+        w[2 * i + 1] = points[i].y;
+    }
+    const float u = 1 - t;
+    for (std::size_t size = n; size >= 2; --size) {
+        const std::size_t coordinates = 2 * (size - 1);
+        for (std::size_t j = 0; j < coordinates; ++j) {
+            w[j] = u * w[j] + t * w[j + 2];
         }
     }
-    return Calc2PointBezier(work[0], work[1], t);
+    return Vector(w[0], w[1]);
 }
 
 void DrawHelper::CalcCircle(float cx, float cy, float radius, int n, std::span<float> out) {

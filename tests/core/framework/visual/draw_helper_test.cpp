@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 using namespace Vinesnap::Framework::Core;
 using namespace Vinesnap::Framework::Visual;
@@ -82,6 +83,31 @@ TEST(DrawHelperPointsTest, BezierOfThreePointsAndOfTooFewPoints) {
     const Vector none = DrawHelper::CalcPathBezier(points, 1, 0.5f);
     EXPECT_EQ(none.x, 0);
     EXPECT_EQ(none.y, 0);
+}
+
+// A long rope's curve is the repeated two-point blend, bit for bit: what is drawn does not move
+// when the evaluation is made faster.
+TEST(DrawHelperPointsTest, BezierOfManyPointsIsTheRepeatedTwoPointBlendExactly) {
+    std::vector<Vector> points;
+    for (int i = 0; i < 21; ++i) {
+        points.emplace_back(13.7f * static_cast<float>(i) + 0.3f,
+                            400.0f + 91.1f * std::sin(0.7f * static_cast<float>(i)));
+    }
+    for (const int count : {2, 5, 21}) {
+        for (int k = 0; k <= 80; ++k) {
+            const float t = static_cast<float>(k) / 80.0f;
+            std::vector<Vector> work(points.begin(), points.begin() + count);
+            for (int size = count; size > 1; --size) {
+                for (int i = 0; i + 1 < size; ++i) {
+                    work[static_cast<std::size_t>(i)] = DrawHelper::Calc2PointBezier(
+                        work[static_cast<std::size_t>(i)], work[static_cast<std::size_t>(i) + 1], t);
+                }
+            }
+            const Vector got = DrawHelper::CalcPathBezier(points, count, t);
+            ASSERT_EQ(got.x, work[0].x) << count << " points at t = " << t;
+            ASSERT_EQ(got.y, work[0].y) << count << " points at t = " << t;
+        }
+    }
 }
 
 TEST(DrawHelperPointsTest, CircleAndArcPoints) {
