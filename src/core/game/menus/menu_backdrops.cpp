@@ -44,13 +44,15 @@ std::unique_ptr<Image> MakeImage(std::string_view resource, int quad) {
     return image;
 }
 
-// A picture standing on the bottom of the screen that scales about its own centre.
+// A picture standing on the bottom of the screen. It scales about the middle of its bottom edge,
+// so that it grows upwards and sideways from where it stands: scaled about its top edge it would
+// grow down past the screen and leave a bare band above it on windows taller than 16:9.
 std::unique_ptr<Image> BottomPicture(std::string_view resource, int quad) {
     std::unique_ptr<Image> picture = MakeImage(resource, quad);
     picture->anchor = BottomCentre;
     picture->parentAnchor = BottomCentre;
     picture->scaleX = picture->scaleY = 1.25f;
-    picture->rotationCenterY = -static_cast<float>(picture->height) / 2;
+    picture->rotationCenterY = static_cast<float>(picture->height) / 2;
     picture->childsInheritTransform = false;
     return picture;
 }
