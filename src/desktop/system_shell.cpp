@@ -16,7 +16,7 @@ namespace Vinesnap::Desktop {
 
 bool SystemShell::IsOpenableUrl(std::string_view url) {
     constexpr std::string_view scheme = "https://";
-    if (url.size() <= scheme.size() || url.substr(0, scheme.size()) != scheme) {
+    if (url.size() <= scheme.size() || url.size() > MaxUrlLength || url.substr(0, scheme.size()) != scheme) {
         return false;
     }
     for (const char c : url) {
@@ -25,7 +25,15 @@ bool SystemShell::IsOpenableUrl(std::string_view url) {
             return false;
         }
     }
-    return true;
+    // The authority runs to the first path, query or fragment mark. It names a host and carries no
+    // user information: an opener would take "https://trusted@elsewhere" to elsewhere.
+    const std::string_view rest = url.substr(scheme.size());
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (authority.find_first_of("@\\") != std::string_view::npos) {
+        return false;
+    }
+    const std::string_view host = authority.substr(0, authority.rfind(':'));
+    return !host.empty();
 }
 
 void SystemShell::OpenUrl(std::string_view url) {

@@ -15,7 +15,10 @@ public:
 
     SystemShell() = delete;
 
-    // "https://" followed by something, with no white space and no control characters.
+    static constexpr std::size_t MaxUrlLength = 2048;
+
+    // An absolute "https://" address that names a host, without user information, white space or
+    // control characters, and at most MaxUrlLength characters long.
     static bool IsOpenableUrl(std::string_view url);
     // Opens the address with the opener; throws std::invalid_argument for an address that is not
     // openable and std::system_error when the opener cannot be started.

@@ -200,8 +200,19 @@ void MenuController::LayOutPackSelect(const ViewportLayoutSnapshot& layout) {
         return;
     }
     const Rectangle& bounds = layout.visibleBounds;
-    if (bounds.width != PackSelectBounds.width || bounds.height != PackSelectBounds.height) {
-        RebuildView(PackSelectViewId, [this] { CreatePackSelect(); });
+    if (bounds.width == PackSelectBounds.width && bounds.height == PackSelectBounds.height) {
+        return;
+    }
+    // The new strip stands at the box the old one showed (reached by the arrows, which store no
+    // last box), not at the stored one.
+    const bool placed = PackContainer && !PackContainer->scrollPoints.empty();
+    const int shown = SelectedPack;
+    RebuildView(PackSelectViewId, [this] { CreatePackSelect(); });
+    if (Framework::Visual::ScrollableContainer* strip = PackContainer.get();
+        placed && strip != nullptr && !strip->scrollPoints.empty()) {
+        const int index = FixScrollPoint(shown);
+        strip->PlaceToScrollPoint(index);
+        ScrollableContainerchangedTargetScrollPoint(strip, index);
     }
 }
 

@@ -37,6 +37,7 @@ MenuController::MonsterSlot::Create(const Framework::Core::RGBAColor& colour, co
         }
     }
     slot->rectColor = colour;
+    slot->Scale = layout.Scale;
     return slot;
 }
 
@@ -48,16 +49,14 @@ Rectangle MenuController::MonsterSlot::RevealWindow(float x, float scale, const 
 
 void MenuController::MonsterSlot::Draw() {
     PreDraw();
-    const PackStripLayout layout = PackStrip();
-    Framework::Visual::DrawHelper::DrawSolidRectWOBorder(drawX + layout.Scale * HoleOffset.x,
-                                                         drawY + layout.Scale * HoleOffset.y, layout.Scale * HoleWidth,
-                                                         layout.Scale * HoleHeight, rectColor);
+    Framework::Visual::DrawHelper::DrawSolidRectWOBorder(drawX + Scale * HoleOffset.x, drawY + Scale * HoleOffset.y,
+                                                         Scale * HoleWidth, Scale * HoleHeight, rectColor);
     Rectangle clip;
     if (Framework::Visual::ScrollableContainer* strip = Container.get()) {
         clip =
             Rectangle(strip->drawX, strip->drawY, static_cast<float>(strip->width), static_cast<float>(strip->height));
     }
-    const Rectangle window = RevealWindow(drawX, layout.Scale, clip);
+    const Rectangle window = RevealWindow(drawX, Scale, clip);
     if (window.width == 0) {
         // Nothing of the window shows: the picture is left out, the state restored as after drawing.
         RestoreTransformations();

@@ -24,6 +24,8 @@ public:
     ElementRef<Framework::Visual::ScrollableContainer> Container; // the pack strip, which clips the window
     Framework::Core::Vector HoleOffset;
     float HoleWidth = 0, HoleHeight = 0;
+    // The strip's scale when the box was built (a new scale rebuilds the pack screen).
+    float Scale = 1;
 
     static std::unique_ptr<MonsterSlot> Create(const Framework::Core::RGBAColor& colour, const PackStripLayout& layout);
     // The part of the window at box position x (scaled) inside the clip, the whole visible height

@@ -73,17 +73,18 @@ std::string UnlockHint(int stars) {
     return Framework::Helpers::ReplaceAll(Localized("UNLOCK_HINT"), "%d", std::to_string(stars));
 }
 
-// The box art of a pack, or the first pack's when its quad is not in its atlas.
-std::pair<std::string, int> BoxArt(int pack) {
+// The box art of a pack, or the first pack's when its quad is not in its atlas. The name lives in
+// the pack catalogue: the boxes' drawing asks for it every frame and copies nothing.
+std::pair<std::string_view, int> BoxArt(int pack) {
     const std::vector<PackDefinition>& packs = PackConfig::get_Packs();
     if (packs.empty()) {
         return {"menu_pack_selection", 0};
     }
     const auto artOf = [&packs](int index) {
         const PackDefinition& definition = packs[static_cast<std::size_t>(index)];
-        return std::pair<std::string, int>{definition.PackSpritesheet, definition.PackQuadIndex};
+        return std::pair<std::string_view, int>{definition.PackSpritesheet, definition.PackQuadIndex};
     };
-    std::pair<std::string, int> art = artOf(pack >= 0 && pack < static_cast<int>(packs.size()) ? pack : 0);
+    std::pair<std::string_view, int> art = artOf(pack >= 0 && pack < static_cast<int>(packs.size()) ? pack : 0);
     const Framework::Visual::Texture2D* atlas = Image::FindTextureForResource(art.first);
     if (atlas == nullptr || art.second < 0 || art.second >= atlas->quadsCount) {
         art = artOf(0);

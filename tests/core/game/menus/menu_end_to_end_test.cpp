@@ -1,6 +1,6 @@
 // The player's whole road in each menu style, under a recording render back-end: PLAY, the first
-// box, the first level (all tapped); the level won by a swipe across its rope, given to the scene
-// as the replay harness gives it; its score kept and the next level opened; NEXT through the last
+// box, the first level (all tapped); the level won by a swipe across its rope, the candy taking a
+// star on its way down; its stars and score kept and the next level opened; NEXT through the last
 // level back to the pack screen, which moves on to the next pack; or MENU back to the level screen
 // with the new result.
 
@@ -18,12 +18,17 @@ namespace Vinesnap::GameMain {
 namespace {
 
 using Framework::Core::Preferences;
+using Framework::Core::TouchLocation;
+using Framework::Core::Vector;
 
 class MenuEndToEndTest : public Testing::MenuTest, public ::testing::WithParamInterface<MenuStyle> {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
         MenuTheme::set_Active(GetParam());
+        // A star on the candy's way down into the mouth.
+        overlay.Write("maps/1_1.xml", Testing::SmallLevel(R"(<grab x="320" y="50" radius="-1" length="100"/>
+            <star x="320" y="300"/><target x="320" y="400"/>)"));
     }
     // The second pack opens with the stars of the first, or needs more than it has.
     void SecondPackNeeds(int stars) {
@@ -65,22 +70,28 @@ protected:
         ASSERT_LT(TickUntilChild(GameRootController::GameChildId), 2000);
         ASSERT_EQ(Root().CurrentMapName, "1_1.xml");
     }
-    // The rope of the small level hangs from (1280, 150) to the candy at (1280, 550); the swipe goes
-    // to the scene as the replay harness gives it.
+    // The rope of the small level hangs from (1280, 150) to the candy at (1280, 550): a swipe across
+    // it through the lifecycle's touch entry, as the host hands the mouse over.
     static void SwipeAcrossTheRope() {
         Tick(30);
-        GameScene& scene = *Game()->Scene();
-        scene.TouchDownXYIndex(1180, 300, 0);
-        scene.TouchMoveXYIndex(1380, 300, 0);
-        scene.TouchUpXYIndex(1380, 300, 0);
+        for (int i = 0; i < 200 && Root().IsTransitionRunning(); ++i) {
+            Tick();
+        }
+        Touch(TouchLocation::StatePressed, Vector(1180, 300));
         Tick();
-        ASSERT_NE(scene.Grabs.at(0)->Rope()->cutLink, -1) << "the rope was cut";
+        Touch(TouchLocation::StateMoved, Vector(1280, 300));
+        Tick();
+        Touch(TouchLocation::StateMoved, Vector(1380, 300));
+        Tick();
+        Touch(TouchLocation::StateReleased, Vector(1380, 300));
+        Tick();
+        ASSERT_NE(Game()->Scene()->Grabs.at(0)->Rope()->cutLink, -1) << "the rope was cut";
     }
     void WinTheFirstLevel() {
         TapIntoTheFirstLevel();
         SwipeAcrossTheRope();
         ASSERT_TRUE(PlayUntilStored(0)) << "the level was not won";
-        EXPECT_EQ(Stars(0), 0) << "the small level has no stars to collect";
+        EXPECT_EQ(Stars(0), 1) << "STARS_0_0 stored";
         EXPECT_EQ(Preferences::GetUnlockedForPackLevel(PackConfig::GetSaveSlot(0), 0, 1), UNLOCKEDSTATE::UNLOCKED)
             << "level 2 opened";
     }

@@ -76,6 +76,26 @@ TEST_F(MenuNavigationTest, WithOnePackPlayGoesStraightToItsLevelsAndBackLeadsToT
     EXPECT_EQ(Shown(), Menus::MainMenuViewId);
 }
 
+TEST_F(MenuNavigationTest, AnIntroMovieBeforeTheFirstWinPlaysAndThePackScreenFollows) {
+    overlay.Write("packlist.json", R"({"entries": [{"boxDataName": "vynoriginal_packs", "introVideo": "intro", )"
+                                   R"("saveSlot": 0}]})");
+    PackConfig::ResetForTesting();
+    ASSERT_EQ(PackConfig::get_IntroVideo(), std::optional<std::string>("intro"));
+    BootToMenu();
+    TapId(MenuCommand::Play);
+    Tick();
+    EXPECT_EQ(Shown(), Menus::PackSelectViewId) << "the movie (ended at once by the empty player) led on";
+    EXPECT_FALSE(Menu()->StartLevelAfterMovie);
+
+    // Replaying level 1-1 after a win shows the intro first and then starts the level.
+    Preferences::SetBoxIntForKey(PackConfig::GetSaveSlot(0), Preferences::GetPackLevelKey("SCORE_", 0, 0), 1200);
+    Menu()->SelectedPack = 0;
+    Menu()->SelectedLevel = 0;
+    Menu()->HandOverChosenLevel();
+    ASSERT_LT(TickUntilChild(GameRootController::GameChildId), 2000) << "the level followed the movie";
+    EXPECT_EQ(Root().CurrentMapName, "1_1.xml");
+}
+
 TEST_F(MenuNavigationTest, NoQuitButtonWithoutAHost) {
     BootToMenu();
     EXPECT_EQ(Framework::Platform::PlatformServices::get_Host(), nullptr);
