@@ -1,0 +1,119 @@
+// What air and bars do to a candy point in the scene: the pump's gust by distance and model, and
+// the bouncer's kick with its minimum and its one bounce per contact.
+
+#include "core/game/scene/replay_fixture.hpp"
+
+#include "core/framework/helpers/game_object.hpp"
+#include "core/framework/physics/constrained_point.hpp"
+#include "core/game/game_test_support.hpp"
+#include "core/game/objects/bouncer.hpp"
+#include "core/game/objects/pump.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace Vinesnap::GameMain {
+namespace {
+
+using Framework::Core::Vector;
+
+const char* const MobileDesign = R"(<gameDesign ropePhysicsSpeed="1" useMobilePhysics="true"/>)";
+
+class SceneAirTest : public Testing::ReplayTest {
+protected:
+    // The main candy at rest at the point; a frame places its picture there too, as in play.
+    Framework::Physics::ConstrainedPoint& CandyRestingAt(const Vector& at) {
+        Framework::Physics::ConstrainedPoint& point = *MainBody().Point;
+        point.pos = at;
+        point.prevPos = at;
+        Scene().Draw();
+        return point;
+    }
+    // What one step of the point's own motion now is.
+    Vector Velocity() const {
+        const Framework::Physics::ConstrainedPoint& point = *MainBody().Point;
+        return Vector(point.pos.x - point.prevPos.x, point.pos.y - point.prevPos.y);
+    }
+
+    Testing::RecordingObjectServices services;
+};
+
+struct GustCase {
+    const char* name;
+    bool mobile;
+    // From the pump to the candy.
+    Vector offset;
+    // The impulse the gust gives, applied over one step.
+    Vector impulse;
+};
+
+class PumpGustTest : public SceneAirTest, public ::testing::WithParamInterface<GustCase> {};
+
+TEST_P(PumpGustTest, PushesByWhatIsLeftOfItsReach) {
+    const GustCase& c = GetParam();
+    Load(Level(std::string(R"(<candy x="100" y="100"/>)") + (c.mobile ? MobileDesign : ""),
+               R"(<pump x="320" y="400" angle="-90"/>)"));
+    const Pump& pump = *Scene().Pumps.front();
+    ASSERT_EQ(pump.angleRadians, 0.0f) << "a pump of level angle -90 blows straight up";
+    Framework::Physics::ConstrainedPoint& point = CandyRestingAt(Vector(pump.x + c.offset.x, pump.y + c.offset.y));
+    Scene().HandlePumpFlowPtSkin(pump, point, static_cast<const Framework::Helpers::GameObject&>(*MainBody().Visual));
+    // Positions near 1,000 keep about 1e-4 of a step.
+    EXPECT_NEAR(Velocity().x, c.impulse.x * GameScene::Step, 1e-3f);
+    EXPECT_NEAR(Velocity().y, c.impulse.y * GameScene::Step, 1e-3f);
+}
+
+const GustCase GustCases[] = {
+    {"ClassicThreeHundredAbove", false, Vector(0.0f, -300.0f), Vector(0.0f, -648.0f)},
+    {"ClassicAtTheEndOfItsReach", false, Vector(0.0f, -624.0f), Vector(0.0f, 0.0f)},
+    {"ClassicSevenHundredAbove", false, Vector(0.0f, -700.0f), Vector(0.0f, 0.0f)},
+    {"ClassicBelowTheNozzle", false, Vector(0.0f, 10.0f), Vector(0.0f, 0.0f)},
+    {"ClassicFarToTheSide", false, Vector(400.0f, -300.0f), Vector(0.0f, 0.0f)},
+    {"MobileThreeHundredAbove", true, Vector(0.0f, -300.0f), Vector(0.0f, -600.0f)},
+    // Beyond the reach, though the candy's own box reaches into it: no pull towards the pump.
+    {"MobileSixHundredTwentyAbove", true, Vector(0.0f, -620.0f), Vector(0.0f, 0.0f)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scene, PumpGustTest, ::testing::ValuesIn(GustCases),
+                         [](const ::testing::TestParamInfo<GustCase>& info) { return info.param.name; });
+
+struct BounceCase {
+    const char* name;
+    bool mobile;
+    // How far the candy moved down onto the flat bar in its last step.
+    float fall;
+    // The upward speed per step it leaves with.
+    float kick;
+};
+
+class BouncerKickTest : public SceneAirTest, public ::testing::WithParamInterface<BounceCase> {};
+
+TEST_P(BouncerKickTest, KicksBackAtLeastTheMinimumOncePerContact) {
+    const BounceCase& c = GetParam();
+    Load(Level(std::string(R"(<candy x="100" y="100"/>)") + (c.mobile ? MobileDesign : ""),
+               R"(<bouncer1 x="320" y="300" size="1" angle="0"/>)"));
+    Bouncer& bar = *Scene().Bouncers.front();
+    Framework::Physics::ConstrainedPoint& point = CandyRestingAt(Vector(bar.x, bar.y + 1.0f));
+    point.prevPos = Vector(bar.x, bar.y + 1.0f - c.fall);
+    Scene().HandleBouncePtDelta(bar, point, GameScene::Step);
+    EXPECT_NEAR(Velocity().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(Velocity().y, -c.kick * GameScene::Step, 1e-3f) << "straight back up";
+    EXPECT_TRUE(bar.Bouncing);
+
+    const Vector after = point.pos;
+    Scene().HandleBouncePtDelta(bar, point, GameScene::Step);
+    EXPECT_EQ(point.pos.y, after.y) << "the same contact does not bounce twice";
+    EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "bouncer"), 1);
+}
+
+const BounceCase BounceCases[] = {
+    // 40 per unit of the last step's travel, never less than the minimum.
+    {"ClassicSlowGetsTheMinimum", false, 2.0f, 840.0f},  {"ClassicJustUnderTheMinimum", false, 20.9f, 840.0f},
+    {"ClassicFastKeepsItsSpeed", false, 30.0f, 1200.0f}, {"MobileSlowGetsTheMinimum", true, 2.0f, 900.0f},
+    {"MobileFastKeepsItsSpeed", true, 30.0f, 1200.0f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scene, BouncerKickTest, ::testing::ValuesIn(BounceCases),
+                         [](const ::testing::TestParamInfo<BounceCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace Vinesnap::GameMain
