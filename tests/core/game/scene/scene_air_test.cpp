@@ -1,5 +1,6 @@
-// What air and bars do to a candy point in the scene: the pump's gust by distance and model, and
-// the bouncer's kick with its minimum and its one bounce per contact.
+// What air and bars do to a candy point in the scene: the pump's gust by distance and model, the
+// steam's lift by model and tube angle, and the bouncer's kick with its minimum and its one bounce
+// per contact.
 
 #include "core/game/scene/replay_fixture.hpp"
 
@@ -8,8 +9,10 @@
 #include "core/game/game_test_support.hpp"
 #include "core/game/objects/bouncer.hpp"
 #include "core/game/objects/pump.hpp"
+#include "core/game/objects/steam_tube.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace Vinesnap::GameMain {
@@ -75,6 +78,46 @@ const GustCase GustCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Scene, PumpGustTest, ::testing::ValuesIn(GustCases),
                          [](const ::testing::TestParamInfo<GustCase>& info) { return info.param.name; });
+
+struct SteamCase {
+    const char* name;
+    bool mobile;
+    float angle;
+    // The lift as a share of the upright tube's full lift for the model.
+    float share;
+};
+
+class SteamLiftTest : public SceneAirTest, public ::testing::WithParamInterface<SteamCase> {};
+
+TEST_P(SteamLiftTest, LiftsACandyAtRestInItsColumnByTheModelsFactor) {
+    const SteamCase& c = GetParam();
+    Load(Level(std::string(R"(<candy x="100" y="100"/>)") + (c.mobile ? MobileDesign : ""),
+               R"(<steamTube x="320" y="400" angle=")" + std::to_string(c.angle) + R"("/>)"));
+    SteamTube& tube = *Scene().SteamTubes.front();
+    ASSERT_EQ(tube.rotation, c.angle);
+    const float s = tube.scale;
+    const float alpha = c.angle * 3.14159265f / 180.0f;
+    // Just inside the column, straight out of the nozzle.
+    const float out = 17.5f * s + 1.0f;
+    Framework::Physics::ConstrainedPoint& point =
+        CandyRestingAt(Vector(tube.x + out * std::sin(alpha), tube.y - out * std::cos(alpha)));
+    point.v = Vector(0.0f, 0.0f);
+    Scene().OperateSteamTube(tube, GameScene::Step);
+    const float full = c.mobile ? 32.0f * s : 32.0f * std::sqrt(s);
+    // Along the tube's axis, away from the nozzle.
+    const float along = Velocity().x * std::sin(alpha) - Velocity().y * std::cos(alpha);
+    EXPECT_NEAR(along, c.share * full * GameScene::Step, 1e-3f);
+}
+
+const SteamCase SteamCases[] = {
+    {"ClassicUpright", false, 0.0f, 1.0f},      {"ClassicSideways", false, 90.0f, 0.25f},
+    {"ClassicUpsideDown", false, 180.0f, 0.5f}, {"ClassicAtAnOddAngle", false, 45.0f, 0.5f},
+    {"MobileUpright", true, 0.0f, 1.0f},        {"MobileSideways", true, 90.0f, 0.25f},
+    {"MobileUpsideDown", true, 180.0f, 0.5f},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scene, SteamLiftTest, ::testing::ValuesIn(SteamCases),
+                         [](const ::testing::TestParamInfo<SteamCase>& info) { return info.param.name; });
 
 struct BounceCase {
     const char* name;
