@@ -108,8 +108,10 @@ void GameScene::HandlePumpFlowPtSkin(const Pump& pump, ConstrainedPoint& point, 
           o.y + h / 2.0f >= py - reach)) {
         return;
     }
-    // Strongest at the nozzle, nothing at the end of its reach.
-    const Vector impulse = MathHelper::VectRotate(Vector(0.0f, -2.0f * (reach - (py - o.y))), turn);
+    // Strongest at the nozzle, nothing at the end of its reach. A body whose box only reaches into
+    // the gust from beyond it is not pushed (the plain formula would pull it towards the pump).
+    const float strength = std::max(0.0f, reach - (py - o.y));
+    const Vector impulse = MathHelper::VectRotate(Vector(0.0f, -2.0f * strength), turn);
     point.ApplyImpulseDelta(impulse, Step);
 }
 

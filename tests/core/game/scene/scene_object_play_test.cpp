@@ -322,6 +322,23 @@ const PlayCase PlayCases[] = {
          t.Tick(20);
          EXPECT_GT(std::abs(t.CandyAt().x - at.x) + std::abs(t.CandyAt().y - at.y), 20.0f);
      }},
+    // Nothing to reel in: a candy resting exactly on the rocket's point flies at once instead of
+    // waiting on a reel that never moves.
+    {"ACandyBoundRightAtTheRocketFliesAtOnce", R"(<candy x="100" y="100"/>)",
+     R"(<rocket x="320" y="200" angle="270" impulse="50" time="3"/>)",
+     [](const GameScene& s) { return s.Rockets.size() == 1; },
+     [](ObjectPlay& t) {
+         const Rocket& rocket = *t.Scene().Rockets.front();
+         Framework::Physics::ConstrainedPoint& candy = *t.MainBody().Point;
+         candy.disableGravity = true;
+         candy.pos = rocket.point->pos;
+         candy.prevPos = candy.pos;
+         t.Tick(3);
+         EXPECT_EQ(rocket.state, Rocket::StateFlying);
+         const float at = t.CandyAt().y;
+         t.Tick(10);
+         EXPECT_LT(t.CandyAt().y, at) << "up, where the rocket points";
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Scene, SceneObjectPlayTest, ::testing::ValuesIn(PlayCases),

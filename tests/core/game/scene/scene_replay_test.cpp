@@ -75,21 +75,59 @@ TEST(ReplayResultTest, LineShowsTheOutcomeAndSixteenHexDigits) {
 
 using SceneReplayTest = ReplayTest;
 
-TEST_F(SceneReplayTest, CutAndWinMatchesItsGoldenLine) {
+// A scripted level of tests/data/replays/ (<name>.xml, <name>.replay, <name>.golden) and how it
+// ends.
+struct GoldenReplay {
+    const char* name;
+    ReplayOutcome outcome;
+};
+
+class GoldenReplayTest : public ReplayTest, public ::testing::WithParamInterface<GoldenReplay> {};
+
+TEST_P(GoldenReplayTest, EndsAsScriptedAndMatchesItsGoldenLine) {
+    const GoldenReplay& c = GetParam();
+    const std::string name(c.name);
     std::string error;
-    const auto script = ReplayScript::Parse(ReadFile(ReplayData("cut_and_win.replay")), error);
+    const auto script = ReplayScript::Parse(ReadFile(ReplayData(name + ".replay")), error);
     ASSERT_TRUE(script.has_value()) << error;
-    ASSERT_TRUE(replay->LoadLevelFile(ReplayData("cut_and_win.xml"), error)) << error;
+    ASSERT_TRUE(replay->LoadLevelFile(ReplayData(name + ".xml"), error)) << error;
     const ReplayResult result = replay->Run(*script);
     EXPECT_TRUE(result.Met);
-    EXPECT_EQ(result.Outcome, ReplayOutcome::Won);
-    std::string golden = ReadFile(ReplayData("cut_and_win.golden"));
+    EXPECT_EQ(result.Outcome, c.outcome);
+    std::string golden = ReadFile(ReplayData(name + ".golden"));
     while (!golden.empty() && (golden.back() == '\n' || golden.back() == '\r')) {
         golden.pop_back();
     }
-    // A change of physics, order of steps or cutting shows here first; a deliberate one updates
-    // the golden line beside the script.
+    // A change of physics, order of steps, cutting or of an object's play shows here first; a
+    // deliberate one updates the golden line beside the script.
     EXPECT_EQ(result.Line(), golden);
+}
+
+const GoldenReplay GoldenReplays[] = {
+    // One swipe cuts the rope and the candy falls into the mouth.
+    {"cut_and_win", ReplayOutcome::Won},
+    // Into one sock, out of the other over the mouth.
+    {"sock_teleport", ReplayOutcome::Won},
+    // A bubble carries the candy up into the mouth above.
+    {"bubble_lift", ReplayOutcome::Won},
+    // Pump puffs swing the hanging candy over the mouth before the cut.
+    {"pump_gust", ReplayOutcome::Won},
+    // A rocket pointing up takes the candy away from the mouth below and off the level.
+    {"rocket_flight", ReplayOutcome::Lost},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scene, GoldenReplayTest, ::testing::ValuesIn(GoldenReplays),
+                         [](const ::testing::TestParamInfo<GoldenReplay>& info) { return info.param.name; });
+
+TEST_F(SceneReplayTest, WithoutThePumpsGustsTheSameCutMissesTheMouth) {
+    std::string error;
+    ASSERT_TRUE(replay->LoadLevelFile(ReplayData("pump_gust.xml"), error)) << error;
+    const auto cutOnly =
+        ReplayScript::Parse("75 down 1180 300 0\n76 move 1380 300 0\n77 up 1380 300 0\nuntil won 600", error);
+    ASSERT_TRUE(cutOnly.has_value()) << error;
+    const ReplayResult result = replay->Run(*cutOnly);
+    EXPECT_FALSE(result.Met);
+    EXPECT_EQ(result.Outcome, ReplayOutcome::Lost);
 }
 
 TEST_F(SceneReplayTest, TheSameScriptTwiceGivesTheSameHashEveryTick) {

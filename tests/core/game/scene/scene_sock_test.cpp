@@ -1,0 +1,66 @@
+// Socks in play: only a candy going into the opening is taken, and the sock it comes out of stays
+// closed for 0.8 s.
+
+#include "core/game/scene/replay_fixture.hpp"
+
+#include "core/framework/physics/constrained_point.hpp"
+#include "core/game/game_test_support.hpp"
+#include "core/game/objects/candy_context.hpp"
+#include "core/game/objects/candy_presence.hpp"
+#include "core/game/objects/sock.hpp"
+
+#include <algorithm>
+
+namespace Vinesnap::GameMain {
+namespace {
+
+using Framework::Core::Vector;
+
+class SceneSockTest : public Testing::ReplayTest {
+protected:
+    void SetUp() override {
+        ReplayTest::SetUp();
+        // No gravity, two socks opening upwards.
+        Load(Level(R"(<candy x="50" y="50"/><gameDesign ropePhysicsSpeed="1" globalGravityX="0" globalGravityY="0"/>)",
+                   R"(<sock x="150" y="300" group="0" angle="-90"/><sock x="500" y="300" group="0" angle="-90"/>)"));
+    }
+    // The candy in the middle of the first sock's opening, moving by `step` per tick.
+    void CandyInTheOpening(float step) {
+        const Sock& sock = *Scene().Socks[0];
+        Framework::Physics::ConstrainedPoint& point = *MainBody().Point;
+        point.pos = Vector((sock.topStart.x + sock.topEnd.x) / 2.0f, (sock.topStart.y + sock.topEnd.y) / 2.0f);
+        point.prevPos = Vector(point.pos.x, point.pos.y - step);
+    }
+    int Teleports() const {
+        return static_cast<int>(std::count(services.sounds.begin(), services.sounds.end(), "teleport"));
+    }
+
+    Testing::RecordingObjectServices services;
+};
+
+TEST_F(SceneSockTest, ACandyComingOutOfTheOpeningIsNotTaken) {
+    CandyInTheOpening(-4.0f);
+    Tick(3);
+    EXPECT_EQ(Teleports(), 0);
+    EXPECT_EQ(Scene().Candies.front()->Lifecycle.Presence(), CandyPresence::Present);
+}
+
+TEST_F(SceneSockTest, ACandyGoingInIsTakenAndTheOtherSockStaysClosedForFourFifthsOfASecond) {
+    CandyInTheOpening(4.0f);
+    Tick();
+    ASSERT_EQ(Teleports(), 1);
+    const Sock& exit = *Scene().Socks[1];
+    EXPECT_EQ(exit.state, Sock::StateSentCandy);
+    int ticks = 0;
+    while (exit.state != Sock::StateReady && ticks < 100) {
+        Tick();
+        ++ticks;
+    }
+    // The countdown lands on exactly 0 after 0.8 / 0.016 steps.
+    EXPECT_EQ(ticks, 50);
+    EXPECT_EQ(exit.cooldown, 0.0f);
+    EXPECT_EQ(Teleports(), 1) << "the candy that left it was not taken back";
+}
+
+} // namespace
+} // namespace Vinesnap::GameMain
