@@ -202,7 +202,16 @@ public:
                         "the swipe at tick " + std::to_string(tick) + " did not cut rope " + std::to_string(cut->Index);
                 }
             }
+            for (std::size_t i = 0; i < scene.Grabs.size() && i < 32; ++i) {
+                if (scene.Grabs[i]->Rope() != nullptr) {
+                    result_.HooksThatHeld |= 1u << i;
+                }
+            }
+            const int before = result_.ForecastStars;
             Forecast(tick);
+            if (options_.TraceEvery > 0 && result_.ForecastStars != before) {
+                std::printf("t%d star taken\n", tick);
+            }
             if (options_.TraceEvery > 0 && tick % options_.TraceEvery == 0) {
                 Trace(tick);
             }
@@ -411,12 +420,14 @@ private:
                                           : "=");
             line << text;
         }
-        for (std::size_t i = 0; i < result_.Stars.size(); ++i) {
-            if (result_.Stars[i].Taken && result_.Stars[i].TakenAt == tick) {
-                line << " *star" << i;
-            }
-        }
         line << " outcome=" << static_cast<int>(scene.FlowState.Outcome);
+        if (scene.CameraPanActive) {
+            line << " panning";
+        }
+        char camera[64];
+        std::snprintf(camera, sizeof camera, " camera(%.0f,%.0f x%.2f)", scene.Camera->offset.x, scene.Camera->offset.y,
+                      scene.Camera->zoom);
+        line << camera;
         std::puts(line.str().c_str());
     }
 

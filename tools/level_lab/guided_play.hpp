@@ -8,6 +8,7 @@
 #include "core/framework/core/vector.hpp"
 #include "core/game/scene/scene_replay.hpp"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,6 +59,8 @@ struct PlayResult {
     // whose stars the scene does not collect.
     int ForecastStars = 0;
     std::vector<StarForecast> Stars;
+    // Hooks (by index, at most 32) that held a rope at some tick: a reach that caught a candy shows.
+    std::uint32_t HooksThatHeld = 0;
 };
 
 struct PlayOptions {

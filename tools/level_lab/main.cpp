@@ -3,12 +3,15 @@
 //
 //   vinesnap-level-lab trace <level.xml> <script.replay> [--every N]
 //       plays a script and prints the candies, hooks and stars every N ticks (level units)
+//   vinesnap-level-lab play <level.xml> <plan> [--every N] [--out script]
+//       plays the plan's moves at the first tick of each window and traces the play
 //   vinesnap-level-lab solve <level.xml> <plan> [--jobs J] [--out script] [--stars K] [--forecast]
 //                            [--top N] [--comment TEXT]
 //       tries every combination of the plan's windows, lists the winning ones (most stars, then
 //       quickest first) and writes the best as a replay script; --stars K keeps only wins with at
 //       least K stars; --forecast counts the stars the candies pass through as the level file
-//       places them, for levels whose stars the scene does not collect yet
+//       places them, for levels whose stars the scene does not collect yet; --catch H takes the
+//       trials in which hook H caught the candy as the goal (to tune one stage of a level)
 //
 // Plans are described in plan.hpp.
 
@@ -47,6 +50,8 @@ struct Options {
     int Jobs = 8;
     int MinStars = 0;
     int Top = 10;
+    // With a hook index: the trials in which that hook caught the candy count as the goal.
+    int Catch = -1;
     bool Forecast = false;
     std::string Out;
     std::string Comment;
@@ -70,6 +75,8 @@ Options ReadOptions(int argc, char** argv, int first) {
             options.MinStars = std::stoi(value());
         } else if (arg == "--top") {
             options.Top = std::stoi(value());
+        } else if (arg == "--catch") {
+            options.Catch = std::stoi(value());
         } else if (arg == "--forecast") {
             options.Forecast = true;
         } else if (arg == "--out") {
@@ -115,6 +122,7 @@ struct Trial {
     int Forecast = 0;
     int EndTick = 0;
     bool Faulty = false;
+    std::uint32_t Held = 0;
 };
 
 std::vector<Move> MovesFor(const Plan& plan, const std::vector<int>& ticks) {
@@ -136,37 +144,40 @@ public:
         }
     }
 
-    // The trials of the worker's share: the outermost move's values i with i % jobs == worker.
+    // The trials of the worker's share: the combinations of the first moves (as many as it takes
+    // to give every worker several) are dealt out in turn.
     std::vector<Trial> Run(int worker, int jobs) {
         trials_.clear();
+        worker_ = worker;
+        jobs_ = jobs;
+        splitDepth_ = 0;
+        long prefixes = 1;
+        while (splitDepth_ < plan_.Moves.size() && prefixes < 4L * jobs) {
+            const PlannedMove& move = plan_.Moves[splitDepth_];
+            prefixes *= (move.To - move.From) / move.Step + 1;
+            ++splitDepth_;
+        }
+        prefix_ = 0;
         std::vector<int> ticks(plan_.Moves.size(), 0);
-        if (plan_.Moves.empty()) {
-            Leaf(ticks);
-            return trials_;
-        }
-        const PlannedMove& first = plan_.Moves[0];
-        int index = 0;
-        for (int v = first.From; v <= first.To; v += first.Step, ++index) {
-            if (index % jobs != worker) {
-                continue;
-            }
-            ticks[0] = v;
-            const int end = Walk(1, ticks);
-            if (end <= v && allRelativeAfter_[1]) {
-                break;
-            }
-        }
+        Walk(0, ticks);
         return trials_;
     }
 
 private:
-    // Plays every combination of the moves from k on; answers the end tick of the first leaf.
+    // Plays every combination of the moves from k on; answers the end tick of the first leaf
+    // played (-1 when none was this worker's).
     int Walk(std::size_t k, std::vector<int>& ticks) {
+        if (k == splitDepth_) {
+            const bool mine = prefix_++ % jobs_ == worker_;
+            if (!mine) {
+                return -1;
+            }
+        }
         if (k == plan_.Moves.size()) {
             return Leaf(ticks);
         }
         const PlannedMove& move = plan_.Moves[k];
-        const int base = move.Relative ? ticks[k - 1] : 0;
+        const int base = move.Relative && k > 0 ? ticks[k - 1] : 0;
         int firstEnd = -1;
         for (int v = move.From; v <= move.To; v += move.Step) {
             ticks[k] = base + v;
@@ -174,8 +185,9 @@ private:
             if (firstEnd < 0) {
                 firstEnd = end;
             }
-            // The level ended before this move: later ticks of it change nothing.
-            if (end <= ticks[k] && allRelativeAfter_[k + 1]) {
+            // The level ended before this move: later ticks of it change nothing. (Only below the
+            // dealt-out moves, so that every worker skips the same.)
+            if (k >= splitDepth_ && end >= 0 && end <= ticks[k] && allRelativeAfter_[k + 1]) {
                 break;
             }
         }
@@ -193,6 +205,7 @@ private:
         trial.Forecast = result.ForecastStars;
         trial.EndTick = result.Replay.Ticks;
         trial.Faulty = result.Fault.has_value();
+        trial.Held = result.HooksThatHeld;
         trials_.push_back(trial);
         return trial.EndTick;
     }
@@ -201,12 +214,16 @@ private:
     const Plan& plan_;
     std::vector<bool> allRelativeAfter_;
     std::vector<Trial> trials_;
+    int worker_ = 0;
+    int jobs_ = 1;
+    std::size_t splitDepth_ = 0;
+    long prefix_ = 0;
 };
 
 std::string Encode(const Trial& trial) {
     std::ostringstream line;
     line << static_cast<int>(trial.Outcome) << ' ' << trial.Stars << ' ' << trial.Forecast << ' ' << trial.EndTick
-         << ' ' << trial.Faulty << ' ' << trial.Ticks.size();
+         << ' ' << trial.Faulty << ' ' << trial.Held << ' ' << trial.Ticks.size();
     for (int tick : trial.Ticks) {
         line << ' ' << tick;
     }
@@ -218,7 +235,7 @@ Trial Decode(const std::string& text) {
     Trial trial;
     int outcome = 0;
     std::size_t count = 0;
-    in >> outcome >> trial.Stars >> trial.Forecast >> trial.EndTick >> trial.Faulty >> count;
+    in >> outcome >> trial.Stars >> trial.Forecast >> trial.EndTick >> trial.Faulty >> trial.Held >> count;
     trial.Outcome = static_cast<ReplayOutcome>(outcome);
     trial.Ticks.resize(count);
     for (int& tick : trial.Ticks) {
@@ -284,7 +301,9 @@ int Solve(const std::string& level, const std::string& planPath, const Options& 
     std::vector<Trial> wins;
     int lost = 0;
     for (const Trial& trial : trials) {
-        if (trial.Outcome == ReplayOutcome::Won && !trial.Faulty && stars(trial) >= options.MinStars) {
+        const bool goal =
+            options.Catch >= 0 ? (trial.Held >> options.Catch & 1u) != 0 : trial.Outcome == ReplayOutcome::Won;
+        if (goal && !trial.Faulty && stars(trial) >= options.MinStars) {
             wins.push_back(trial);
         } else if (trial.Outcome == ReplayOutcome::Lost) {
             ++lost;
@@ -296,7 +315,12 @@ int Solve(const std::string& level, const std::string& planPath, const Options& 
         }
         return a.EndTick < b.EndTick;
     });
-    std::cout << trials.size() << " tried, " << wins.size() << " won, " << lost << " lost" << std::endl;
+    int byStars[4] = {0, 0, 0, 0};
+    for (const Trial& trial : wins) {
+        ++byStars[std::clamp(stars(trial), 0, 3)];
+    }
+    std::cout << trials.size() << " tried, " << wins.size() << " won (" << byStars[0] << " / " << byStars[1] << " / "
+              << byStars[2] << " / " << byStars[3] << " with 0 / 1 / 2 / 3 stars), " << lost << " lost" << std::endl;
     for (int i = 0; i < std::min<int>(options.Top, static_cast<int>(wins.size())); ++i) {
         std::cout << "  " << Describe(plan, wins[static_cast<std::size_t>(i)]) << std::endl;
     }
@@ -322,12 +346,34 @@ int Solve(const std::string& level, const std::string& planPath, const Options& 
     return 0;
 }
 
+// The plan's moves at the first tick of each window, traced.
+int PlayPlan(const std::string& level, const std::string& planPath, const Options& options) {
+    const Plan plan = Plan::Parse(ReadText(planPath));
+    std::vector<int> ticks;
+    for (const PlannedMove& move : plan.Moves) {
+        ticks.push_back((move.Relative && !ticks.empty() ? ticks.back() : 0) + move.From);
+    }
+    PlayOptions play;
+    play.MaxTicks = plan.MaxTicks;
+    play.TraceEvery = options.Every;
+    const PlayResult result = Play(level, MovesFor(plan, ticks), play);
+    std::cout << result.Replay.Line() << " forecast=" << result.ForecastStars
+              << (result.Fault.has_value() ? " fault: " + *result.Fault : std::string()) << std::endl;
+    if (!options.Out.empty()) {
+        std::ofstream(options.Out, std::ios::binary) << ScriptText(result, options.Comment, result.Replay.Stars);
+    }
+    return result.Replay.Outcome == ReplayOutcome::Won ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     try {
         if (argc >= 4 && std::strcmp(argv[1], "trace") == 0) {
             return Trace(argv[2], argv[3], ReadOptions(argc, argv, 4));
+        }
+        if (argc >= 4 && std::strcmp(argv[1], "play") == 0) {
+            return PlayPlan(argv[2], argv[3], ReadOptions(argc, argv, 4));
         }
         if (argc >= 4 && std::strcmp(argv[1], "solve") == 0) {
             return Solve(argv[2], argv[3], ReadOptions(argc, argv, 4));
@@ -337,6 +383,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cerr << "usage: vinesnap-level-lab trace <level.xml> <script.replay> [--every N]\n"
+                 "       vinesnap-level-lab play <level.xml> <plan> [--every N] [--out script]\n"
                  "       vinesnap-level-lab solve <level.xml> <plan> [--jobs J] [--out script] [--stars K] "
                  "[--forecast] [--top N] [--comment TEXT]"
               << std::endl;
