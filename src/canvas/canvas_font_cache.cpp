@@ -17,14 +17,21 @@ namespace {
 struct CacheState {
     std::map<std::string, std::unique_ptr<FontFace>> typefaces;
     std::map<std::string, std::unique_ptr<CanvasFont>> fonts;
-    // Fonts disposed before Clear and replaced in the map. Whoever still holds one may ask it the
-    // layout questions, which it answers safely, so it lives on until Clear.
+    // Disposed fonts no longer in the map. A text that still holds one may ask it the layout
+    // questions, which it answers safely (without its face), so each lives on until no text holds
+    // it.
     std::vector<std::unique_ptr<CanvasFont>> retired;
 };
 
+// Never destroyed: a text that holds a font may be destroyed after the cache would be at the end
+// of the process, and counts itself out of the font then.
 CacheState& State() {
-    static CacheState state;
+    static CacheState& state = *new CacheState();
     return state;
+}
+
+void FreeUnheld(std::vector<std::unique_ptr<CanvasFont>>& retired) {
+    std::erase_if(retired, [](const std::unique_ptr<CanvasFont>& font) { return font->Holders() <= 0; });
 }
 
 // Shortest text that reads back as the same float.
@@ -90,9 +97,10 @@ void CanvasFontCache::Clear() {
     CacheState& state = State();
     for (auto& [key, font] : state.fonts) {
         font->Dispose();
+        state.retired.push_back(std::move(font));
     }
     state.fonts.clear();
-    state.retired.clear();
+    FreeUnheld(state.retired);
     for (auto& [path, face] : state.typefaces) {
         CanvasTextRenderer::Glyphs().ForgetFace(*face);
     }

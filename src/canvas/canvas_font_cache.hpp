@@ -18,7 +18,7 @@ public:
     CanvasFontCache() = delete;
 
     // The live font of the configuration, made on first use; a disposed one is replaced, but kept
-    // until Clear for those who still hold it. Throws what GetTypeface throws.
+    // for those who still hold it. Throws what GetTypeface throws.
     static CanvasFont& Load(const Framework::Visual::FontConfiguration& configuration);
 
     // The face of "fonts/..." read through the content store once. Throws ContentFileMissing
@@ -29,7 +29,9 @@ public:
     // "none", or the effects' fields joined with ":".
     static std::string Describe(const std::optional<Framework::Visual::FontEffectSettings>& effects);
 
-    // Disposes and releases every font, then every typeface (and its glyph atlases).
+    // Disposes every font, then releases every typeface (and its glyph atlases). Disposed fonts
+    // that a text still holds stay, answering layout questions without their face, until a later
+    // Clear finds no text holding them.
     static void Clear();
 };
 

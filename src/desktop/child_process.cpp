@@ -1,5 +1,7 @@
 #include "desktop/child_process.hpp"
 
+#include "core/framework/diagnostics/failure_hooks.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -55,7 +57,13 @@ public:
         if (cancel_.Get() < 0) {
             ThrowErrno(errno, "eventfd");
         }
-        thread_ = std::thread([this, out, err] { Run(out, err); });
+        thread_ = std::thread([this, out, err] {
+            try {
+                Run(out, err);
+            } catch (...) {
+                Framework::Diagnostics::FailureHooks::ReportUnhandled(std::current_exception());
+            }
+        });
     }
     ~Drain() {
         Cancel();

@@ -10,18 +10,28 @@
 #include "core/framework/language_helper.hpp"
 #include "core/framework/media/sound_mgr.hpp"
 #include "core/framework/platform/headless_asset_platform.hpp"
+#include "core/game/flow/game_flow.hpp"
 #include "core/game/menus/menu_theme.hpp"
 #include "core/game/menus/pack_config.hpp"
-#include "core/game/mascot/mawbit_sound_resolver.hpp"
 #include "core/game/scene/custom_level_file.hpp"
 #include "core/game/scene/custom_level_session.hpp"
 #include "core/game/scene/playtest_handshake.hpp"
+#include "core/game/scene/playtest_log.hpp"
 #include "desktop/command_line.hpp"
+#include "desktop/crash/crash_dialog.hpp"
+#include "desktop/crash/crash_handlers.hpp"
 #include "desktop/logging_setup.hpp"
 #include "desktop/renderer_probe.hpp"
 #include "desktop/sdl_desktop_host.hpp"
+#include "desktop/startup_log.hpp"
+#include "desktop/update/https_client.hpp"
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <exception>
+#include <filesystem>
+#include <sstream>
 
 namespace Vinesnap::Desktop {
 
@@ -65,7 +75,8 @@ int Program::Main(std::span<const std::string> args, std::ostream& out, std::ost
     GameMain::MenuTheme::set_Active(command.Menu);
     // Before the bootstrap loads the preferences: they count, unlock and total the game's packs.
     Framework::Core::Preferences::SetPackCatalogue(&GameMain::PackConfig::Catalogue());
-    Framework::Media::SoundMgr::set_MawbitSoundResolver(&GameMain::MawbitSoundResolver::ResolveSoundResource);
+    GameMain::GameFlow::Install();
+    std::optional<std::string> handshake;
     if (command.LevelRequested) {
         if (command.Error) {
             err << *command.Error << std::endl;
@@ -78,27 +89,54 @@ int Program::Main(std::span<const std::string> args, std::ostream& out, std::ost
             return 1;
         }
         GameMain::CustomLevelSession::Activate(*command.LevelPath);
-        GameMain::PlaytestHandshake::Announce(out);
+        handshake = GameMain::PlaytestHandshake::Announce(out);
     }
     if (command.Headless) {
         return RunHeadless(out);
     }
-    return RunWindowed(args, out, err);
+    return RunWindowed(args, out, err, handshake);
 }
 
-int Program::RunWindowed(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int Program::RunWindowed(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+                         const std::optional<std::string>& handshake) {
+    std::optional<Framework::Diagnostics::LogLevel> level;
     try {
-        (void)LoggingSetup::ParseLevel(args);
+        level = LoggingSetup::ParseLevel(args);
     } catch (const std::invalid_argument& unknownLevel) {
         err << unknownLevel.what() << std::endl;
         return 1;
     }
-    // The log files, the crash handlers, the playtest log lines and the preference store's start-up
-    // notes are set up here, in that order, once they exist; until then the run's log entries are
-    // discarded.
-    SdlDesktopHost host;
-    host.Run(args, out);
-    host.Dispose();
+    // Before any thread starts: libcurl's global set-up, and no SIGPIPE from a console or a chat
+    // client that went away (their writes fail instead).
+    Update::HttpsClient::GlobalInit();
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::filesystem::path saveFolder = Framework::Core::Preferences::get_SaveDirectory();
+    const std::unique_ptr<Logging::SinkLoggerFactory> logging =
+        LoggingSetup::Create(saveFolder, level, std::chrono::system_clock::now());
+    Framework::Diagnostics::Log::set_Factory(logging->Share());
+    Crash::CrashHandlers::Install(logging.get(), (saveFolder / LoggingSetup::LogsFolderName).string());
+    Crash::CrashDialog::set_Enabled(std::find(args.begin(), args.end(), "--sdl-frames") == args.end());
+
+    // The summary line comes after everything the run logged to the console.
+    std::ostringstream summary;
+    try {
+        if (GameMain::CustomLevelSession::get_IsActive()) {
+            GameMain::PlaytestLog::SessionActive(GameMain::CustomLevelSession::get_LevelPath());
+            GameMain::PlaytestLog::Handshake(handshake.value_or(""));
+        }
+        const Framework::Diagnostics::Logger preferences = Framework::Diagnostics::Log::For("Preferences");
+        for (const Framework::Core::StartupDiagnostic& note : Framework::Core::Preferences::DrainStartupDiagnostics()) {
+            StartupLog::Diagnostic(preferences, note.Level, note.Message);
+        }
+        SdlDesktopHost host;
+        host.Run(args, summary);
+        host.Dispose();
+    } catch (...) {
+        Crash::CrashHandlers::Terminate(std::current_exception());
+    }
+    Framework::Diagnostics::Log::set_Factory(nullptr);
+    logging->Dispose();
+    out << summary.str() << std::flush;
     return 0;
 }
 

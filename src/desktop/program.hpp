@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -27,8 +28,11 @@ public:
     static int RunHeadless(std::ostream& out);
 
     // The windowed run through the desktop host, after the log level is read (an unknown level is
-    // one line on `err` and 1). 0 when the host returned; its failures are not caught here.
-    static int RunWindowed(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+    // one line on `err` and 1): log files, crash handlers, the playtest lines (with the handshake
+    // line announced before), the preference store's start-up notes, the host. 0 when the host
+    // returned; a failure that leaves the run takes the crash path and ends the process.
+    static int RunWindowed(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+                           const std::optional<std::string>& handshake);
 };
 
 } // namespace Vinesnap::Desktop

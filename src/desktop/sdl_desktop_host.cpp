@@ -17,9 +17,12 @@
 #include "core/framework/platform/file_content_store.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "core/framework/visual/screen_presentation.hpp"
+#include "desktop/integration_settings.hpp"
 #include "desktop/media/desktop_video_player_factory.hpp"
+#include "desktop/presence/rpc_helpers.hpp"
 #include "desktop/renderer_probe.hpp"
 #include "desktop/system_shell.hpp"
+#include "desktop/update/desktop_update_service.hpp"
 #include "desktop_platform/audio/sdl_audio_backend.hpp"
 #include "desktop_platform/desktop_file_watcher_factory.hpp"
 #include "desktop_platform/graphics/sdl_graphics_device.hpp"
@@ -121,6 +124,7 @@ void SdlDesktopHost::StartUp(std::span<const std::string> args) {
     }
     dialogEnabled_ = std::find(args.begin(), args.end(), "--sdl-frames") == args.end();
     explicitKind_ = BackendSelector::ParseRendererOption(RendererValue(args).value_or("auto"));
+    recovery_.emplace(PlatformName, explicitKind_);
 
     // SDL2 has no application metadata call: the name goes to its hint, the identifier to the
     // window class (an environment setting SDL reads; one the user set wins).
@@ -180,7 +184,10 @@ void SdlDesktopHost::StartUp(std::span<const std::string> args) {
     PlatformServices::set_FileWatcherFactory(fileWatcherFactory_.get());
     PlatformServices::set_VideoPlayerFactory(videoPlayerFactory_ ? videoPlayerFactory_
                                                                  : &Media::DesktopVideoPlayerFactory::Create);
-    // The update service and the presence service fill their slots here once they exist.
+    updateService_ = std::make_unique<Update::DesktopUpdateService>();
+    PlatformServices::set_UpdateService(updateService_.get());
+    presence_ = std::make_unique<Presence::RPCHelpers>(std::string(IntegrationSettings::PresenceApplicationId()));
+    PlatformServices::set_Presence(presence_.get());
 
     renderBackend_ = std::make_unique<Rendering::Canvas::CanvasRenderBackend>(*Device(), &registry_);
     PlatformServices::set_RenderBackend(renderBackend_.get());
@@ -203,6 +210,15 @@ void SdlDesktopHost::StartUp(std::span<const std::string> args) {
     loop_.Prime(Now());
 }
 
+BackendSelector::Create<Platform::SdlGraphicsDevice> SdlDesktopHost::DeviceFactory() const {
+    if (deviceFactory_) {
+        return deviceFactory_;
+    }
+    return [](GraphicsBackendKind kind, Platform::CandidateLifetime& lifetime) -> Platform::SdlGraphicsDevice& {
+        return CreateDevice(kind, lifetime);
+    };
+}
+
 void SdlDesktopHost::SelectDevice() {
     const std::vector<GraphicsBackendKind> order = BackendSelector::PreferenceOrder(PlatformName, explicitKind_);
     const std::filesystem::path markerPath =
@@ -210,16 +226,17 @@ void SdlDesktopHost::SelectDevice() {
     marker_.emplace(markerPath, RendererMemory::Read(markerPath));
     const std::vector<GraphicsBackendKind> candidates = marker_->Filter(order);
     const bool forced = explicitKind_.has_value();
+    const BackendSelector::Create<Platform::SdlGraphicsDevice> create = DeviceFactory();
     selection_ = BackendSelector::Attempt<Platform::SdlGraphicsDevice>(
         candidates,
-        [this, forced](GraphicsBackendKind kind,
-                       Platform::CandidateLifetime& lifetime) -> Platform::SdlGraphicsDevice& {
+        [this, forced, &create](GraphicsBackendKind kind,
+                                Platform::CandidateLifetime& lifetime) -> Platform::SdlGraphicsDevice& {
             if (RendererProbe::Required(PlatformName, forced, kind)) {
                 RendererProbe::Run(probeCommand_ ? *probeCommand_
                                                  : RendererProbe::Command(RendererProbe::ProgramPath()));
             }
             marker_->BeginAttempt(kind);
-            return CreateDevice(kind, lifetime);
+            return create(kind, lifetime);
         },
         [](Platform::SdlGraphicsDevice& device) { ValidateDevice(device); }, [this] { marker_->Absolve(); });
     marker_->RecordSuccess();
@@ -308,11 +325,18 @@ void SdlDesktopHost::Dispose() {
         return;
     }
     disposed_ = true;
-    // The release check is cancelled here once it exists.
+    if (PlatformServices::get_UpdateService() != nullptr && updateService_) {
+        updateService_->Cancel();
+    }
     if (windowService_) {
         windowService_->SavePreferences();
         Preferences::RequestSave();
         Preferences::Update(true);
+    }
+    PlatformServices::set_Presence(nullptr);
+    if (presence_) {
+        presence_->Dispose();
+        presence_.reset();
     }
     // The game's textures and sounds go before the platform objects they were made on.
     if (runtimeStarted_) {
@@ -325,6 +349,7 @@ void SdlDesktopHost::Dispose() {
     PlatformServices::set_Host(nullptr);
     PlatformServices::set_Cursor(nullptr);
     PlatformServices::set_FileWatcherFactory(nullptr);
+    PlatformServices::set_UpdateService(nullptr);
     PlatformServices::set_Window(nullptr);
     PlatformServices::set_RenderBackend(nullptr);
     if (gamepads_) {

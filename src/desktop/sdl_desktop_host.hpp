@@ -7,6 +7,7 @@
 #include "core/framework/platform/platform_services.hpp"
 #include "desktop/backend_selector.hpp"
 #include "desktop/child_process.hpp"
+#include "desktop/graphics_recovery_coordinator.hpp"
 #include "desktop/renderer_memory.hpp"
 #include "desktop/scripted_run.hpp"
 #include "desktop/sdl_host_loop.hpp"
@@ -30,6 +31,12 @@ class CanvasRenderBackend;
 } // namespace Vinesnap::Rendering::Canvas
 namespace Vinesnap::Desktop::Audio {
 class SdlAudioBackend;
+}
+namespace Vinesnap::Desktop::Presence {
+class RPCHelpers;
+}
+namespace Vinesnap::Desktop::Update {
+class DesktopUpdateService;
 }
 namespace Vinesnap::Desktop::Platform {
 class DesktopFileWatcherFactory;
@@ -139,6 +146,11 @@ public:
 
     // The probe child to run instead of this program's own file (tests run the game's).
     void set_ProbeCommand(ChildCommand command) { probeCommand_ = std::move(command); }
+    // The graphics devices the run makes, at start-up and after a loss, instead of CreateDevice's
+    // (tests give devices that fail as a test needs).
+    void set_DeviceFactory(BackendSelector::Create<Platform::SdlGraphicsDevice> factory) {
+        deviceFactory_ = std::move(factory);
+    }
     // The movie player the run installs instead of the FFmpeg one (tests give a scripted player).
     void set_VideoPlayerFactory(Framework::Platform::PlatformServices::VideoPlayerFactoryFunction factory) {
         videoPlayerFactory_ = std::move(factory);
@@ -157,6 +169,7 @@ private:
     void ShowAbandonDialog(const std::string& message);
     void DisposeAudio();
     Platform::SdlGraphicsDevice* Device() const { return selection_.Device; }
+    BackendSelector::Create<Platform::SdlGraphicsDevice> DeviceFactory() const;
 
     Clock clock_;
     std::int64_t clockStart_ = 0; // the clock's value when the main loop began
@@ -168,6 +181,8 @@ private:
 
     std::optional<GraphicsBackendKind> explicitKind_;
     std::optional<ChildCommand> probeCommand_;
+    BackendSelector::Create<Platform::SdlGraphicsDevice> deviceFactory_;
+    std::optional<GraphicsRecoveryCoordinator> recovery_;
     Framework::Platform::PlatformServices::VideoPlayerFactoryFunction videoPlayerFactory_;
     std::optional<RendererMemory> marker_;
     GraphicsSelection<Platform::SdlGraphicsDevice> selection_;
@@ -178,6 +193,8 @@ private:
     std::unique_ptr<Platform::SdlGamepadService> gamepads_;
     std::unique_ptr<Platform::SdlCursorService> cursor_;
     std::unique_ptr<Platform::DesktopFileWatcherFactory> fileWatcherFactory_;
+    std::unique_ptr<Update::DesktopUpdateService> updateService_;
+    std::unique_ptr<Presence::RPCHelpers> presence_;
     std::unique_ptr<Rendering::Canvas::CanvasRenderBackend> renderBackend_;
     std::unique_ptr<Rendering::Canvas::CanvasAssetPlatform> assetPlatform_;
     Framework::Platform::PendingKeyPresses noKeys_; // before the input router exists

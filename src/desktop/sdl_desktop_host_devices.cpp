@@ -6,8 +6,10 @@
 #include "core/framework/core/invalid_operation_error.hpp"
 #include "desktop/draw_check.hpp"
 #include "desktop_platform/graphics/gl_context_profile.hpp"
+#include "desktop_platform/graphics/metal_device.hpp"
 #include "desktop_platform/graphics/sdl_gl_device.hpp"
 #include "desktop_platform/graphics/sdl_software_device.hpp"
+#include "desktop_platform/graphics/vulkan_device.hpp"
 #include "desktop_platform/sdl_support.hpp"
 
 #include <SDL.h>
@@ -35,6 +37,16 @@ std::string Hex2(unsigned value) {
 
 SdlGraphicsDevice& SdlDesktopHost::CreateDevice(GraphicsBackendKind kind, Platform::CandidateLifetime& lifetime) {
     switch (kind) {
+    case GraphicsBackendKind::Vulkan: {
+        auto& device = lifetime.Own(std::make_unique<Platform::VulkanDevice>(IgnoreStage));
+        device.Initialize();
+        return device;
+    }
+    case GraphicsBackendKind::Metal: {
+        auto& device = lifetime.Own(std::make_unique<Platform::MetalDevice>(IgnoreStage));
+        device.Initialize();
+        return device;
+    }
     case GraphicsBackendKind::OpenGL: {
         auto& device =
             lifetime.Own(std::make_unique<Platform::SdlGlDevice>(IgnoreStage, Platform::GlContextProfile::Desktop()));
@@ -49,7 +61,6 @@ SdlGraphicsDevice& SdlDesktopHost::CreateDevice(GraphicsBackendKind kind, Platfo
         return device;
     }
     default:
-        // Vulkan and Metal are not built yet, so they fall through to the next kind.
         throw Platform::PlatformNotSupportedError(std::to_string(static_cast<int>(kind)) +
                                                   " device is not implemented.");
     }

@@ -1,12 +1,15 @@
 // The host's per-frame work: the fixed update, the guarded frame, movies, scripted taps, losses
-// and screenshots, and giving up on a lost device.
+// and screenshots, recovering from a lost device and giving up on one.
 #include "desktop/sdl_desktop_host.hpp"
 
+#include "canvas/canvas_asset_platform.hpp"
+#include "canvas/canvas_render_backend.hpp"
 #include "canvas/canvas_video_frame_texture.hpp"
 #include "canvas/codec/png_codec.hpp"
 #include "canvas/painter.hpp"
 #include "core/framework/core/application.hpp"
 #include "core/framework/core/game_lifecycle.hpp"
+#include "core/framework/core/graphics_recovery.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/renderer.hpp"
 #include "core/framework/diagnostics/log.hpp"
@@ -14,6 +17,8 @@
 #include "core/framework/media/movie_mgr.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "core/framework/visual/screen_presentation.hpp"
+#include "desktop/crash/crash_dialog.hpp"
+#include "desktop/logging_setup.hpp"
 #include "desktop_platform/audio/sdl_audio_backend.hpp"
 #include "desktop_platform/graphics/graphics_device_lost_exception.hpp"
 #include "desktop_platform/graphics/sdl_graphics_device.hpp"
@@ -25,6 +30,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -266,8 +272,59 @@ void SdlDesktopHost::RecoverDevice(const Platform::GraphicsDeviceLostException& 
                 "without any of them drawing a frame.");
         return;
     }
-    // Bringing a replacement device up is not built yet: a lost device ends the run in order.
-    Abandon(loss.what());
+    if (inputRouter_) {
+        inputRouter_->ClearInput();
+    }
+    const Framework::Core::GraphicsRecoveryPlan plan = Framework::Core::GraphicsRecovery::Begin();
+    renderBackend_->DiscardDeviceResources();
+    assetPlatform_->DiscardDeviceResources();
+    registry_.Invalidate();
+
+    int width = 0;
+    int height = 0;
+    bool fullScreen = false;
+    bool maximized = false;
+    if (windowService_) {
+        width = windowService_->WindowedWidth();
+        height = windowService_->WindowedHeight();
+        fullScreen = windowService_->get_IsFullScreen();
+        maximized = windowService_->get_IsMaximized();
+        windowService_->SavePreferences();
+    }
+    // The window goes with the lost device; nothing may reach it through the service meanwhile.
+    // The cursors go now too: making the OpenGL device restarts SDL's video, which frees them.
+    windowService_.reset();
+    Framework::Platform::PlatformServices::set_Window(nullptr);
+    if (cursor_) {
+        cursor_->DisposeCursors();
+    }
+
+    try {
+        selection_ = recovery_->Recover<Platform::SdlGraphicsDevice>(&selection_, DeviceFactory(),
+                                                                     &SdlDesktopHost::ValidateDevice);
+    } catch (const GraphicsRecoveryFailedException& failed) {
+        Abandon(failed.what());
+        return;
+    }
+
+    Framework::Core::GraphicsRecoveryReport counts;
+    try {
+        SDL_SetWindowTitle(Device()->Window(), TitleFor(selection_.Kind).c_str());
+        AttachWindow(*Device());
+        windowService_->Initialize(width, height, fullScreen, maximized);
+        renderBackend_->Rebind(Device());
+        assetPlatform_->SetGpuContext(Device()->Context());
+        if (cursor_) {
+            cursor_->set_CursorVisible(cursor_->get_CursorVisible()); // a restarted video shows it again
+        }
+        counts = Framework::Core::GraphicsRecovery::Complete(plan);
+    } catch (const std::exception& error) {
+        Abandon(std::string("The replacement renderer could not be brought up: ") + error.what());
+        return;
+    }
+    loop_.Prime(Now());
+    HostLog().Write(SdlDesktopHostLog::Recovered, Platform::KindName(selection_.Kind), presentedFrames_,
+                    counts.reloaded, counts.rebuilt, counts.lost);
 }
 
 void SdlDesktopHost::Abandon(const std::string& reason) {
@@ -295,11 +352,12 @@ void SdlDesktopHost::DisposeAudio() {
     }
 }
 
-// The crash dialog with its button to the logs folder takes this place once it exists; a scripted
-// run never shows a box.
+// The crash box with its button to the logs folder; a scripted run never shows it.
 void SdlDesktopHost::ShowAbandonDialog(const std::string& message) {
     if (dialogEnabled_) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, ApplicationName, message.c_str(), nullptr);
+        Crash::CrashDialog::Show(
+            ApplicationName, message,
+            (std::filesystem::path(Preferences::get_SaveDirectory()) / LoggingSetup::LogsFolderName).string());
     }
 }
 

@@ -1,5 +1,7 @@
 #include "desktop_platform/desktop_file_watcher_factory.hpp"
 
+#include "core/framework/diagnostics/failure_hooks.hpp"
+
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
@@ -43,7 +45,13 @@ DesktopFileWatcherFactory::FileWatch::FileWatch(const std::string& folder, const
         CloseIfOpen(inotify_);
         throw std::system_error(error, std::generic_category(), "Could not start watching files");
     }
-    thread_ = std::thread([this] { Run(); });
+    thread_ = std::thread([this] {
+        try {
+            Run();
+        } catch (...) {
+            Framework::Diagnostics::FailureHooks::ReportUnhandled(std::current_exception());
+        }
+    });
 }
 
 DesktopFileWatcherFactory::FileWatch::~FileWatch() {

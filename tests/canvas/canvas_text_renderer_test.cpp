@@ -12,6 +12,7 @@
 #include "canvas_test_support.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "core/framework/visual/screen_presentation.hpp"
+#include "core/framework/visual/text.hpp"
 #include "support/temporary_content_folder.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
@@ -121,6 +122,33 @@ TEST_F(CanvasTextRendererTest, DisposedFontAnswersSafelyAlsoAfterItsConfiguratio
     EXPECT_TRUE(again.IsAlive()); // made again
     EXPECT_NE(&again, &font);
     EXPECT_EQ(font.FontHeight(), 60.0f); // a text still holding the old font may go on asking
+}
+
+// A reset of the cache (a language change, the asset platform going with its device) must not free
+// the font under a text that holds it: AddressSanitizer sees any read of it once freed.
+TEST_F(CanvasTextRendererTest, TextHoldingAFontAcrossACacheResetLaysOutAndDrawsSafely) {
+    Framework::Visual::Text text;
+    CanvasFont& first = CanvasFontCache::Load(Config());
+    text.InitWithFont(&first);
+    text.SetStringandWidth("Snap", -1);
+    EXPECT_GT(text.width, 0);
+
+    CanvasFontCache::Clear();
+    EXPECT_EQ(first.Holders(), 1) << "kept for the text";
+    EXPECT_FALSE(first.IsAlive());
+    text.SetStringandWidth("Snap again", -1);
+    text.Draw();
+    EXPECT_TRUE(InkWhere(Pixels(), White).Empty()) << "a disposed font draws nothing";
+
+    // The text moves to the new font; the old one, held by nobody, goes at the next reset.
+    CanvasFont& second = CanvasFontCache::Load(Config());
+    text.InitWithFont(&second);
+    EXPECT_EQ(second.Holders(), 1);
+    CanvasFontCache::Clear();
+    text.SetStringandWidth("Snap", -1);
+    text.Dispose();
+    EXPECT_EQ(second.Holders(), 0) << "a disposed text lets go";
+    CanvasFontCache::Clear();
 }
 
 TEST_F(CanvasTextRendererTest, ConfigurationsDifferingInAnEffectColourGetTwoFonts) {

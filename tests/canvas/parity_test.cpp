@@ -11,7 +11,10 @@
 #include "canvas/painter.hpp"
 #include "canvas/text/font_face.hpp"
 #include "canvas/text/glyph_cache.hpp"
+#include "canvas/vulkan/vulkan_canvas_device.hpp"
 #include "canvas_test_support.hpp"
+#include "support/lavapipe_environment.hpp"
+#include "vulkan/vulkan_test_device.hpp"
 #include <epoxy/gl.h>
 
 namespace Vinesnap::Rendering::Canvas {
@@ -189,16 +192,29 @@ TEST_P(CanvasParityTest, CpuMatchesItsReferenceImage) {
     EXPECT_EQ(diff.pixelsOver, 0) << "first at " << diff.firstX << "," << diff.firstY << ", worst " << diff.maxChannel;
 }
 
-TEST_P(CanvasParityTest, OpenGlMatchesTheCpuWithinASmallTolerance) {
-    Device* gl = Testing::GlDevice();
-    ASSERT_NE(gl, nullptr);
+// The scene on a GPU device against the CPU reference: GL snaps vertices after its own clip-space
+// round trip, so a few edge pixels may differ.
+void ExpectCloseToTheCpu(Device& device, const Scene& scene) {
     RasterDevice cpu;
-    const std::vector<std::uint8_t> expected = Render(cpu, GetParam());
-    const std::vector<std::uint8_t> actual = Render(*gl, GetParam());
+    const std::vector<std::uint8_t> expected = Render(cpu, scene);
+    const std::vector<std::uint8_t> actual = Render(device, scene);
     const auto diff = Compare(expected, actual, kSize, 3);
     EXPECT_LE(diff.pixelsOver, Testing::EdgeTieAllowance(kSize * kSize))
         << diff.pixelsOver << " pixels differ, first at " << diff.firstX << "," << diff.firstY
         << ", worst channel difference " << diff.maxChannel;
+}
+
+TEST_P(CanvasParityTest, OpenGlMatchesTheCpuWithinASmallTolerance) {
+    Device* gl = Testing::GlDevice();
+    ASSERT_NE(gl, nullptr);
+    ExpectCloseToTheCpu(*gl, GetParam());
+}
+
+TEST_P(CanvasParityTest, VulkanMatchesTheCpuWithinASmallTolerance) {
+    Device* vulkan = Testing::VulkanDevice();
+    ASSERT_NE(vulkan, nullptr);
+    ExpectCloseToTheCpu(*vulkan, GetParam());
+    EXPECT_EQ(Vinesnap::Testing::LavapipeEnvironment::TakeValidationErrors(), "");
 }
 
 class CanvasWindowParityTest : public ::testing::TestWithParam<Scene> {};
@@ -230,6 +246,34 @@ TEST_P(CanvasWindowParityTest, OpenGlWindowFramebufferReadsBackTopRowFirst) {
     const auto diff = Compare(Render(cpu, GetParam()), actual, kSize, 3);
     EXPECT_LE(diff.pixelsOver, Testing::EdgeTieAllowance(kSize * kSize))
         << diff.pixelsOver << " pixels differ, first at " << diff.firstX << "," << diff.firstY;
+}
+
+// A window's offscreen image is B8G8R8A8 and owned by its device; the canvas draws into it like into
+// its own targets and reads it back as RGBA rows.
+TEST_P(CanvasWindowParityTest, VulkanWindowImageInBgraReadsBackAsRgba) {
+    auto* vulkan = Testing::VulkanDevice();
+    ASSERT_NE(vulkan, nullptr);
+    std::vector<std::uint8_t> actual;
+    {
+        const Testing::OwnedImage image(vulkan->Context(), VK_FORMAT_B8G8R8A8_UNORM, kSize, kSize);
+        std::unique_ptr<VulkanSurface> window =
+            vulkan->WrapImage(image.Handle(), VK_FORMAT_B8G8R8A8_UNORM, kSize, kSize, VK_IMAGE_LAYOUT_UNDEFINED);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->Content(), nullptr);
+        EXPECT_EQ(window->Snapshot(), nullptr);
+        GetParam().draw(window->GetPainter(), *vulkan);
+        actual = ReadAll(*window);
+        vulkan->SubmitAndWait();
+        EXPECT_EQ(window->ExternalLayout(), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL)
+            << "the window device finds its image as the canvas's pass leaves it";
+        window.reset();
+        vulkan->SubmitAndWait(); // the image goes only after the canvas let go of it
+    }
+    RasterDevice cpu;
+    const auto diff = Compare(Render(cpu, GetParam()), actual, kSize, 3);
+    EXPECT_LE(diff.pixelsOver, Testing::EdgeTieAllowance(kSize * kSize))
+        << diff.pixelsOver << " pixels differ, first at " << diff.firstX << "," << diff.firstY;
+    EXPECT_EQ(Vinesnap::Testing::LavapipeEnvironment::TakeValidationErrors(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, CanvasParityTest, ::testing::ValuesIn(kScenes),

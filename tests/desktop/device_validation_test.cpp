@@ -6,6 +6,7 @@
 #include "desktop_platform/graphics/sdl_graphics_device.hpp"
 #include "desktop_platform/platform_errors.hpp"
 #include "desktop_platform/sdl_support.hpp"
+#include "support/lavapipe_environment.hpp"
 #include "support/xvfb_display.hpp"
 
 #include <SDL.h>
@@ -148,14 +149,16 @@ TEST(DeviceValidationTest, DeviceThatShowsNoShadingIsRejectedWithWhatItReadBack)
 }
 
 TEST(CreateDeviceTest, KindsThatCannotBeMadeHereFailWithTheirReason) {
+    Platform::SdlThread::RecordMainThread();
     struct Case {
         GraphicsBackendKind kind;
         std::string message;
+        std::size_t made; // the device object is registered before it is initialised
     };
-    for (const Case& c : {Case{GraphicsBackendKind::Vulkan, "0 device is not implemented."},
-                          Case{GraphicsBackendKind::Metal, "1 device is not implemented."},
-                          Case{static_cast<GraphicsBackendKind>(9), "9 device is not implemented."},
-                          Case{GraphicsBackendKind::Angle, "The ANGLE libraries are not installed beside the game."}}) {
+    for (const Case& c :
+         {Case{GraphicsBackendKind::Metal, "Metal requires macOS.", 1},
+          Case{static_cast<GraphicsBackendKind>(9), "9 device is not implemented.", 0},
+          Case{GraphicsBackendKind::Angle, "The ANGLE libraries are not installed beside the game.", 0}}) {
         Platform::CandidateLifetime lifetime;
         try {
             SdlDesktopHost::CreateDevice(c.kind, lifetime);
@@ -163,16 +166,19 @@ TEST(CreateDeviceTest, KindsThatCannotBeMadeHereFailWithTheirReason) {
         } catch (const Platform::PlatformNotSupportedError& error) {
             EXPECT_EQ(std::string(error.what()), c.message);
         }
-        EXPECT_EQ(lifetime.Count(), 0u) << "nothing was made";
+        EXPECT_EQ(lifetime.Count(), c.made);
+        lifetime.Dispose();
     }
 }
 
 TEST(CreateDeviceTest, RealDevicesPassTheValidationFrameAndShowBlack) {
     std::string error;
     ASSERT_TRUE(Testing::XvfbDisplay::Ensure(error)) << error;
+    ASSERT_TRUE(Testing::LavapipeEnvironment::Ensure(error)) << error;
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     Platform::SdlThread::RecordMainThread();
-    for (const GraphicsBackendKind kind : {GraphicsBackendKind::Software, GraphicsBackendKind::OpenGL}) {
+    for (const GraphicsBackendKind kind :
+         {GraphicsBackendKind::Software, GraphicsBackendKind::OpenGL, GraphicsBackendKind::Vulkan}) {
         Platform::CandidateLifetime lifetime;
         Platform::SdlGraphicsDevice& device = SdlDesktopHost::CreateDevice(kind, lifetime);
         EXPECT_NO_THROW(SdlDesktopHost::ValidateDevice(device)) << Platform::KindName(kind);
@@ -182,6 +188,7 @@ TEST(CreateDeviceTest, RealDevicesPassTheValidationFrameAndShowBlack) {
         lifetime.Dispose();
     }
     SDL_Quit();
+    EXPECT_EQ(Testing::LavapipeEnvironment::TakeValidationErrors(), "");
 }
 
 } // namespace

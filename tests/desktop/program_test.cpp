@@ -51,11 +51,13 @@ protected:
     std::ostringstream err;
 };
 
-TEST_F(ProgramTest, HeadlessRunReportsTheActiveControllerAndSucceeds) {
-    EXPECT_EQ(Run({"--headless"}), 0);
-    EXPECT_EQ(out.str(), Summary + "none\n");
-    EXPECT_EQ(err.str(), "");
-    EXPECT_EQ(Application::ExistingRootController(), nullptr) << "the runtime is gone after the run";
+TEST_F(ProgramTest, HeadlessRunReachesTheMenuInBothStylesAndSucceeds) {
+    for (const char* style : {"classic", "fizzwork"}) {
+        EXPECT_EQ(Run({"--headless", "--menu", style}), 0) << style;
+        EXPECT_EQ(out.str(), Summary + "menu\n") << style;
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(Application::ExistingRootController(), nullptr) << "the runtime is gone after the run";
+    }
 }
 
 TEST_F(ProgramTest, HeadlessRunGivesThePreferencesTheGamesPacks) {
@@ -79,11 +81,10 @@ public:
     }
 };
 
-TEST_F(ProgramTest, HeadlessRunNamesTheScreenTheGameFlowShows) {
+TEST_F(ProgramTest, HeadlessRunNamesTheScreenTheRootShows) {
     Application::set_RootControllerFactory([] { return std::make_unique<StartupFlowRoot>(); });
-    EXPECT_EQ(Run({"--headless", "--menu", "fizzwork"}), 0);
+    EXPECT_EQ(Program::RunHeadless(out), 0);
     EXPECT_EQ(out.str(), Summary + "startup\n");
-    EXPECT_EQ(GameMain::MenuTheme::get_Active(), GameMain::MenuStyle::Fizzwork);
 }
 
 TEST_F(ProgramTest, HeadlessRunNeverParsesTheLogLevel) {
@@ -91,16 +92,25 @@ TEST_F(ProgramTest, HeadlessRunNeverParsesTheLogLevel) {
     EXPECT_EQ(err.str(), "");
 }
 
-TEST_F(ProgramTest, PlaytestHeadlessRunThatNeverReachesTheGameFails) {
+TEST_F(ProgramTest, PlaytestHeadlessRunAnnouncesItselfAndReachesTheGame) {
     Testing::TemporaryFolder folder;
     const std::string level = folder.Write("mine.xml", "<map/>").string();
 
-    EXPECT_EQ(Run({"--headless", level}), 1);
+    EXPECT_EQ(Run({"--headless", level}), 0) << err.str();
 
     const std::string handshake = "vynx-playtest 1 " + GameMain::PlaytestHandshake::ResolveVersion();
-    EXPECT_EQ(out.str(), handshake + "\n" + Summary + "none\n");
+    EXPECT_EQ(out.str(), handshake + "\n" + Summary + "game\n");
     EXPECT_TRUE(GameMain::CustomLevelSession::get_IsActive());
     EXPECT_EQ(GameMain::CustomLevelSession::get_LevelPath(), level);
+}
+
+TEST_F(ProgramTest, PlaytestHeadlessRunThatNeverReachesTheGameFails) {
+    Testing::TemporaryFolder folder;
+    GameMain::CustomLevelSession::Activate(folder.Write("mine.xml", "<map/>").string());
+    Application::set_RootControllerFactory([] { return std::make_unique<StartupFlowRoot>(); });
+
+    EXPECT_EQ(Program::RunHeadless(out), 1);
+    EXPECT_EQ(out.str(), Summary + "startup\n");
 }
 
 TEST_F(ProgramTest, CommandLineErrorsPrintOneLineAndExitWithOne) {

@@ -1,7 +1,10 @@
 #include "desktop/sdl_desktop_host.hpp"
 
 #include "canvas/canvas_video_frame_texture.hpp"
+#include "canvas/codec/png_codec.hpp"
+#include "canvas/cpu/raster_device.hpp"
 #include "core/framework/core/application.hpp"
+#include "core/framework/core/invalid_operation_error.hpp"
 #include "core/framework/core/preference_keys.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/root_controller.hpp"
@@ -9,8 +12,16 @@
 #include "core/framework/media/movie_mgr.hpp"
 #include "core/framework/platform/cursor_service.hpp"
 #include "core/framework/platform/platform_services.hpp"
+#include "core/framework/platform/rich_presence.hpp"
+#include "core/framework/platform/update_service.hpp"
+#include "core/framework/visual/texture_2d.hpp"
+#include "desktop/crash/crash_dialog.hpp"
 #include "desktop/system_shell.hpp"
+#include "desktop_platform/graphics/graphics_device_lost_exception.hpp"
+#include "desktop_platform/graphics/sdl_graphics_device.hpp"
+#include "desktop_platform/platform_errors.hpp"
 #include "desktop_platform/sdl_window_service.hpp"
+#include "support/lavapipe_environment.hpp"
 #include "support/log_capture.hpp"
 #include "support/runtime_sandbox.hpp"
 #include "support/scoped_environment.hpp"
@@ -25,7 +36,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -49,6 +62,7 @@ struct Script {
     int pauseRequests = 0;
     int movieFromUpdate = 0;   // the screen shows a movie from this update on; 0: never
     bool movieOnPress = false; // ... or from the update after a press reached it
+    bool drawsLogo = false;    // the screen draws a texture from the content folder every frame
 };
 
 // A movie player whose frame is a red picture, recording what the host asks of it.
@@ -100,12 +114,30 @@ public:
     void Draw() override { Framework::Platform::PlatformServices::get_Host()->DrawMovie(); }
 };
 
+// A screen that draws the game's logo, a texture the device-loss recovery must load again.
+class LogoView final : public Framework::Core::View {
+public:
+    LogoView() : logo_(Framework::Visual::Texture2D::InitWithPath("images/VinesnapLogo")) {}
+    void Draw() override {
+        if (logo_) {
+            logo_->DrawAtPoint({100, 100});
+        }
+    }
+
+private:
+    std::unique_ptr<Framework::Visual::Texture2D> logo_;
+};
+
 class ScriptedScreen final : public Framework::Core::ViewController {
 public:
     ScriptedScreen(ViewController* parent, Script& script) : ViewController(parent), script_(script) {}
     void Update(float dt) override {
         ViewController::Update(dt);
         ++script_.updates;
+        if (script_.drawsLogo && script_.updates == 1) {
+            AddViewwithID(std::make_unique<LogoView>(), 1);
+            ShowView(1);
+        }
         const bool pressed = !script_.touches.empty();
         if (script_.updates == script_.movieFromUpdate ||
             (script_.movieOnPress && pressed && ActiveView() == nullptr)) {
@@ -181,6 +213,7 @@ protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(Testing::XvfbDisplay::Ensure(error)) << error;
+        ASSERT_TRUE(Testing::LavapipeEnvironment::Ensure(error)) << error;
         setenv("LD_PRELOAD", Testing::ChildPreloadForLeakChecks().c_str(), 1);
         setenv("LSAN_OPTIONS",
                (std::string(Testing::SdlLeakOptions) + ":print_suppressions=0:suppressions=" + Suppressions()).c_str(),
@@ -191,6 +224,7 @@ protected:
     void TearDown() override {
         host.Dispose();
         unsetenv("LD_PRELOAD");
+        EXPECT_EQ(Testing::LavapipeEnvironment::TakeValidationErrors(), "");
     }
     std::string Suppressions() const { return sandbox.SaveFolder().Write("lsan.supp", Testing::SdlLeakSuppressions); }
 
@@ -204,13 +238,14 @@ protected:
         const auto lines = logs.WithName("Renderer");
         return lines.empty() ? "" : lines[0].Message;
     }
-    std::vector<std::string> Rejected() const {
+    std::vector<std::string> Messages(std::string_view name) const {
         std::vector<std::string> lines;
-        for (const auto& entry : logs.WithName("RejectedRenderer")) {
+        for (const auto& entry : logs.WithName(name)) {
             lines.push_back(entry.Message);
         }
         return lines;
     }
+    std::vector<std::string> Rejected() const { return Messages("RejectedRenderer"); }
 
     Testing::RuntimeSandbox sandbox;
     Testing::LogCapture logs;
@@ -239,6 +274,58 @@ TEST_F(SdlDesktopHostTest, ScriptedRunPresentsItsFramesTitlesTheWindowAndKeepsIt
     EXPECT_THAT(prefs, HasSubstr("\"PREFS_WINDOW_FULLSCREEN\": false"));
     EXPECT_EQ(sandbox.SaveFolder().Read("renderer.txt"), "");
     EXPECT_EQ(Framework::Platform::PlatformServices::get_Host(), nullptr) << "the slots are empty after disposal";
+}
+
+TEST_F(SdlDesktopHostTest, PresenceAndUpdateServicesServeTheGameForTheWholeRun) {
+    using Framework::Platform::PlatformServices;
+    bool filled = false;
+    script.onUpdate = [&](int update) {
+        if (update == 1) {
+            // What the start-up screen does; this build names no presence id and no release address.
+            filled = PlatformServices::get_Presence() != nullptr && PlatformServices::get_UpdateService() != nullptr;
+            if (filled) {
+                PlatformServices::get_UpdateService()->StartIfNeeded();
+                Preferences::SetBooleanForKey(true, Keys::PREFS_RPC_ENABLED, false);
+                PlatformServices::get_Presence()->Setup();
+                PlatformServices::get_Presence()->MenuPresence();
+            }
+        }
+    };
+    Run({"--sdl-frames", "2", "--renderer", "software"});
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(logs.Count("NoApplicationId"), 1u);
+    EXPECT_EQ(logs.Count("ActivitySet"), 0u);
+    EXPECT_EQ(PlatformServices::get_Presence(), nullptr);
+    EXPECT_EQ(PlatformServices::get_UpdateService(), nullptr);
+}
+
+TEST_F(SdlDesktopHostTest, GivingUpOnTheDeviceShowsTheCrashBoxWithTheLogsFolder) {
+    const std::filesystem::path logsFolder = sandbox.SaveFolder().Path() / "logs";
+    std::filesystem::create_directories(logsFolder);
+    std::vector<std::string> boxes;
+    Crash::CrashDialog::set_Enabled(true);
+    Crash::CrashDialog::set_Box([&](std::uint32_t, const std::string& title, std::string_view message, int,
+                                    std::span<const Crash::NativeMessageBox::Button> buttons) {
+        boxes.push_back(title + "|" + std::string(message) + "|" + std::to_string(buttons.size()));
+        return 0;
+    });
+    script.onUpdate = [&](int update) {
+        if (update > 600) {
+            host.Exit(); // a run that never gives up fails below instead of running on
+        }
+    };
+    // Losses without a frame in between, until the host gives up; no frame limit, so the box is due.
+    std::vector<std::string> args = {"--renderer", "software"};
+    for (int loss = 0; loss <= SdlDesktopHost::LossLimit; ++loss) {
+        args.insert(args.end(), {"--sdl-lose-device", "2"});
+    }
+    Run(args);
+    Crash::CrashDialog::set_Box(nullptr);
+    Crash::CrashDialog::set_Enabled(false);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_THAT(boxes[0], ::testing::StartsWith("Vinesnap|"));
+    EXPECT_THAT(boxes[0], HasSubstr("The game cannot continue and has to be closed. Your progress is unaffected.|2"))
+        << "with the button to the logs folder";
 }
 
 TEST_F(SdlDesktopHostTest, ScriptedTapArrivesAsTouchZeroPressedThenReleased) {
@@ -390,44 +477,236 @@ TEST_F(SdlDesktopHostMovieTest, PressOnAPausedMovieResumesIt) {
         << "once per press: the press held on does not skip the resumed movie";
 }
 
+// The movie's frame was uploaded to the lost device; the replacement gets its own upload, and
+// recovery leaves the movie paused for the player to go on.
+TEST_F(SdlDesktopHostMovieTest, MovieShownWhileTheDeviceIsLostIsPausedAndDrawnOnTheReplacement) {
+    host.set_VideoPlayerFactory([this] { return std::make_unique<RedMoviePlayer>(movie); });
+    script.movieFromUpdate = 1;
+    const std::string shot = sandbox.SaveFolder().Write("shot.png", "");
+    EXPECT_EQ(Run({"--sdl-frames", "16", "--renderer", "vulkan", "--sdl-lose-device", "8", "--sdl-screenshot", shot}),
+              "[sdl] presented 16 frames; active controller = startup\n");
+    EXPECT_EQ(logs.Count("Recovered"), 1u);
+    EXPECT_TRUE(movie.paused);
+    std::ifstream file(shot, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    Rendering::Canvas::DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(Rendering::Canvas::PngCodec::Decode(bytes, image, error)) << error;
+    const std::uint8_t* middle =
+        image.pixels.data() + (static_cast<std::size_t>(image.height / 2) * image.width + image.width / 2) * 4;
+    EXPECT_EQ((std::array<int, 4>{middle[0], middle[1], middle[2], middle[3]}), (std::array<int, 4>{255, 0, 0, 255}))
+        << "the red frame, drawn on the new device";
+}
+
 TEST_F(SdlDesktopHostMovieTest, PressHeldSinceBeforeTheMovieDoesNothing) {
     EXPECT_EQ(PlayAndTap(0, false, "2:0.5,0.5"), std::vector<std::string>{}) << "the press is released 6 frames later";
 }
 
-TEST_F(SdlDesktopHostTest, LostDeviceEndsTheRunInOrderWithItsReason) {
-    const std::string out = Run({"--sdl-frames", "10", "--renderer", "software", "--sdl-lose-device", "2"});
-    EXPECT_EQ(out, "[sdl] presented 2 frames; active controller = startup\n");
-    ASSERT_EQ(logs.Count("DeviceLost"), 1u);
-    EXPECT_EQ(logs.WithName("DeviceLost")[0].Message, "Device lost: Loss injected at frame 2.");
-    ASSERT_EQ(logs.Count("Abandoning"), 1u);
-    EXPECT_EQ(logs.WithName("Abandoning")[0].Message, "Loss injected at frame 2.");
-    EXPECT_THAT(sandbox.SaveFolder().Read("vyn_preferences.json"), HasSubstr("\"PREFS_WINDOW_WIDTH\": 1820"))
-        << "the window was saved on the way out";
+TEST_F(SdlDesktopHostTest, PlatformOrderChoosesVulkanAndRecoversOnIt) {
+    EXPECT_EQ(Run({"--sdl-frames", "30", "--sdl-lose-device", "10"}),
+              "[sdl] presented 30 frames; active controller = startup\n");
+    EXPECT_EQ(Renderer(), "Renderer Vulkan, audio on");
+    EXPECT_TRUE(Rejected().empty());
+    ASSERT_EQ(logs.Count("Recovered"), 1u);
+    EXPECT_THAT(logs.WithName("Recovered")[0].Message, ::testing::StartsWith("Recovered on Vulkan at frame 10: "));
 }
 
 TEST_F(SdlDesktopHostTest, PlatformOrderValidatesOpenGlInTheProbeChild) {
+    Testing::ScopedEnvironment noVulkan{{"VK_ICD_FILENAMES", "/nonexistent/icd.json"},
+                                        {"VK_DRIVER_FILES", "/nonexistent/icd.json"}};
     Run({"--sdl-frames", "1"});
-    EXPECT_EQ(Rejected(), std::vector<std::string>{"Rejected Vulkan: 0 device is not implemented."});
+    EXPECT_EQ(Rejected(), std::vector<std::string>{
+                              "Rejected Vulkan: Installed Vulkan doesn't implement the VK_KHR_surface extension"});
     EXPECT_EQ(Renderer(), "Renderer OpenGL, audio on");
 }
 
 TEST_F(SdlDesktopHostTest, OpenGlThatTheProbeRejectsFallsThroughToSoftware) {
-    setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1); // for the probe child: no 3.2 core context
+    Testing::ScopedEnvironment noVulkan{{"VK_ICD_FILENAMES", "/nonexistent/icd.json"},
+                                        {"VK_DRIVER_FILES", "/nonexistent/icd.json"},
+                                        {"MESA_GL_VERSION_OVERRIDE", "3.0"}}; // for the probe child
     Run({"--sdl-frames", "1"});
-    unsetenv("MESA_GL_VERSION_OVERRIDE");
     const std::vector<std::string> rejected = Rejected();
     ASSERT_EQ(rejected.size(), 2u);
-    EXPECT_EQ(rejected[0], "Rejected Vulkan: 0 device is not implemented.");
+    EXPECT_EQ(rejected[0], "Rejected Vulkan: Installed Vulkan doesn't implement the VK_KHR_surface extension");
     EXPECT_THAT(rejected[1], HasSubstr("Rejected OpenGL: OpenGL validation process exited with code 1; "
                                        "skipping OpenGL. "));
     EXPECT_EQ(Renderer(), "Renderer Software, audio on");
 }
 
 TEST_F(SdlDesktopHostTest, MarkedKindIsSkippedOnceAndTheMarkerEmptied) {
-    sandbox.SaveFolder().Write("renderer.txt", "OpenGL");
+    sandbox.SaveFolder().Write("renderer.txt", "Vulkan");
     Run({"--sdl-frames", "1"});
-    EXPECT_EQ(Renderer(), "Renderer Software, audio on") << "the driver that ended the last run is skipped";
+    EXPECT_EQ(Renderer(), "Renderer OpenGL, audio on") << "the driver that ended the last run is skipped";
     EXPECT_EQ(sandbox.SaveFolder().Read("renderer.txt"), "");
+}
+
+TEST_F(SdlDesktopHostTest, MetalIsRejectedOffMacOsWithTheAggregateError) {
+    std::ostringstream out;
+    try {
+        host.Run(std::vector<std::string>{"--sdl-frames", "1", "--renderer", "metal"}, out);
+        FAIL();
+    } catch (const Platform::AggregateError& error) {
+        EXPECT_STREQ(error.what(),
+                     "No desktop renderer completed its validation frame. Passed over: Metal (Metal requires macOS.)");
+        EXPECT_EQ(error.InnerErrors().size(), 1u);
+    }
+}
+
+// A device loss at frame 10 on each kind: the device is replaced by one of the same kind, the
+// logo is loaded again onto it, and the run goes on to its 30 frames, titled after the kind.
+class SdlDesktopHostRecoveryTest : public SdlDesktopHostTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SdlDesktopHostRecoveryTest, LostDeviceIsReplacedByTheSameKindAndPlayGoesOn) {
+    std::vector<std::string> titles;
+    script.drawsLogo = true;
+    script.onUpdate = [&](int) {
+        const std::string title = SDL_GetWindowTitle(GameWindow());
+        if (titles.empty() || titles.back() != title) {
+            titles.push_back(title);
+        }
+    };
+    EXPECT_EQ(Run({"--sdl-frames", "30", "--sdl-lose-device", "10", "--renderer", GetParam()}),
+              "[sdl] presented 30 frames; active controller = startup\n");
+    const std::string kind = Renderer().substr(std::string("Renderer ").size(), Renderer().find(',') - 9);
+    EXPECT_EQ(Messages("DeviceLost"), std::vector<std::string>{"Device lost: Loss injected at frame 10."});
+    EXPECT_EQ(Messages("Recovered"), std::vector<std::string>{"Recovered on " + kind +
+                                                              " at frame 10: 1 assets "
+                                                              "reloaded, 0 textures rebuilt, 0 captures dropped"});
+    EXPECT_EQ(logs.Count("Abandoning"), 0u);
+    EXPECT_EQ(titles, std::vector<std::string>{"Vinesnap v" + SdlDesktopHost::ResolveVersion() + " | " + kind})
+        << "the replacement window has the same title";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SdlDesktopHostRecoveryTest, ::testing::Values("software", "gl", "vulkan"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(SdlDesktopHostTest, FifthLossWithoutAFrameGivesUpAndFourWithFramesBetweenNeverDo) {
+    EXPECT_EQ(Run({"--sdl-frames", "12", "--renderer", "software", "--sdl-lose-device", "0", "--sdl-lose-device", "0",
+                   "--sdl-lose-device", "0", "--sdl-lose-device", "0", "--sdl-lose-device", "0"}),
+              "[sdl] presented 0 frames; active controller = startup\n");
+    EXPECT_EQ(logs.Count("DeviceLost"), 5u);
+    EXPECT_EQ(logs.Count("Recovered"), 4u);
+    EXPECT_EQ(Messages("Abandoning"), std::vector<std::string>{"The graphics device was replaced 4 times without any "
+                                                               "of them drawing a frame."});
+    EXPECT_THAT(sandbox.SaveFolder().Read("vyn_preferences.json"), HasSubstr("\"PREFS_WINDOW_WIDTH\": 1820"))
+        << "the window was saved on the way out";
+}
+
+TEST_F(SdlDesktopHostTest, FourLossesWithAFramePresentedBetweenEachNeverGiveUp) {
+    EXPECT_EQ(Run({"--sdl-frames", "12", "--renderer", "software", "--sdl-lose-device", "2", "--sdl-lose-device", "4",
+                   "--sdl-lose-device", "6", "--sdl-lose-device", "8"}),
+              "[sdl] presented 12 frames; active controller = startup\n");
+    EXPECT_EQ(logs.Count("Recovered"), 4u);
+    EXPECT_EQ(logs.Count("Abandoning"), 0u);
+}
+
+TEST_F(SdlDesktopHostTest, FullScreenWindowIsFullScreenAgainAfterRecovery) {
+    bool fullAfter = false;
+    script.onUpdate = [&](int) {
+        auto* window = dynamic_cast<Platform::SdlWindowService*>(Framework::Platform::PlatformServices::get_Window());
+        if (host.PresentedFrames() == 2 && !window->get_IsFullScreen()) {
+            window->ToggleFullScreen();
+        }
+        if (host.PresentedFrames() > 5) {
+            fullAfter = window->get_IsFullScreen() && (SDL_GetWindowFlags(GameWindow()) & SDL_WINDOW_FULLSCREEN) != 0;
+        }
+    };
+    Run({"--sdl-frames", "8", "--renderer", "software", "--sdl-lose-device", "5"});
+    ASSERT_EQ(logs.Count("Recovered"), 1u);
+    EXPECT_TRUE(fullAfter);
+    EXPECT_THAT(sandbox.SaveFolder().Read("vyn_preferences.json"), HasSubstr("\"PREFS_WINDOW_FULLSCREEN\": true"));
+}
+
+TEST_F(SdlDesktopHostTest, ExplicitVulkanThatNoLongerWorksIsTheOnlyKindTried) {
+    std::optional<Testing::ScopedEnvironment> broken;
+    script.onUpdate = [&](int) {
+        if (host.PresentedFrames() == 3 && !broken) {
+            // The driver goes away while the game runs: the next instance finds none.
+            broken.emplace(std::initializer_list<std::pair<std::string, std::string>>{
+                {"VK_ICD_FILENAMES", "/nonexistent/icd.json"}, {"VK_DRIVER_FILES", "/nonexistent/icd.json"}});
+        }
+    };
+    EXPECT_EQ(Run({"--sdl-frames", "10", "--renderer", "vulkan", "--sdl-lose-device", "4"}),
+              "[sdl] presented 4 frames; active controller = startup\n");
+    EXPECT_EQ(Messages("Abandoning"), std::vector<std::string>{"No renderer replaced the lost device (tried Vulkan)."});
+    EXPECT_EQ(Framework::Platform::PlatformServices::get_Window(), nullptr);
+}
+
+// Devices that fail as a test needs once the first one was lost: every kind refused (the display is
+// gone), or one that passes its validation frame but has no window to bring up.
+class WindowlessDevice final : public Platform::SdlGraphicsDevice {
+public:
+    bool AcquireFrame() override {
+        if (!HasSurface()) {
+            width_ = 64;
+            height_ = 48;
+            SetRasterSurface(raster_.MakeSurface(width_, height_));
+        }
+        return true;
+    }
+    void Present() override {}
+    void Resize() override {}
+
+private:
+    Rendering::Canvas::RasterDevice raster_;
+};
+
+TEST_F(SdlDesktopHostTest, ADisplayGoneDuringRecoveryFailsEveryKindAndTheRunEndsInOrder) {
+    bool lost = false;
+    host.set_DeviceFactory(
+        [&lost](GraphicsBackendKind kind, Platform::CandidateLifetime& lifetime) -> Platform::SdlGraphicsDevice& {
+            if (lost) {
+                throw Framework::Core::InvalidOperationError("No available video device");
+            }
+            return SdlDesktopHost::CreateDevice(kind, lifetime);
+        });
+    script.onUpdate = [&](int) { lost = host.PresentedFrames() >= 3; };
+    EXPECT_EQ(Run({"--sdl-frames", "10", "--renderer", "software", "--sdl-lose-device", "3"}),
+              "[sdl] presented 3 frames; active controller = startup\n");
+    EXPECT_EQ(Messages("Abandoning"),
+              std::vector<std::string>{"No renderer replaced the lost device (tried Software)."});
+
+    // Without --renderer every kind is tried, the lost one first.
+    GraphicsRecoveryCoordinator coordinator(SdlDesktopHost::PlatformName, std::nullopt);
+    EXPECT_EQ(GraphicsRecoveryFailedException::MessageFor(coordinator.OrderAfter(GraphicsBackendKind::Software)),
+              "No renderer replaced the lost device (tried Software, Vulkan, OpenGL).");
+}
+
+TEST_F(SdlDesktopHostTest, AReplacementThatCannotBeBroughtUpGivesUpWithTheReason) {
+    bool lost = false;
+    host.set_DeviceFactory(
+        [&lost](GraphicsBackendKind kind, Platform::CandidateLifetime& lifetime) -> Platform::SdlGraphicsDevice& {
+            if (lost) {
+                return lifetime.Own(std::make_unique<WindowlessDevice>());
+            }
+            return SdlDesktopHost::CreateDevice(kind, lifetime);
+        });
+    script.onUpdate = [&](int) { lost = host.PresentedFrames() >= 3; };
+    EXPECT_EQ(Run({"--sdl-frames", "10", "--renderer", "software", "--sdl-lose-device", "3"}),
+              "[sdl] presented 3 frames; active controller = startup\n");
+    ASSERT_EQ(logs.Count("Abandoning"), 1u);
+    EXPECT_THAT(logs.WithName("Abandoning")[0].Message,
+                ::testing::StartsWith("The replacement renderer could not be brought up: "));
+    EXPECT_EQ(logs.Count("Recovered"), 0u);
+}
+
+TEST_F(SdlDesktopHostTest, ASecondAbandonAndALossWhileQuittingDoNothing) {
+    script.onUpdate = [&](int update) {
+        if (update == 3) {
+            host.Abandon("first");
+            host.Abandon("second");
+            host.RecoverDevice(Platform::GraphicsDeviceLostException("late"));
+        }
+    };
+    Run({"--sdl-frames", "10", "--renderer", "software"});
+    EXPECT_EQ(Messages("Abandoning"), std::vector<std::string>{"first"});
+    EXPECT_EQ(logs.Count("DeviceLost"), 0u);
+
+    // A loss reported after a plain quit is ignored too.
+    SdlDesktopHost quitting;
+    quitting.Exit();
+    quitting.RecoverDevice(Platform::GraphicsDeviceLostException("late"));
+    EXPECT_EQ(logs.Count("DeviceLost"), 0u);
 }
 
 TEST_F(SdlDesktopHostTest, UnknownRendererFailsBeforeSdlStarts) {

@@ -2,6 +2,7 @@
 // the install (the program and its content) so that its save folder is its own.
 #include "canvas/codec/png_codec.hpp"
 #include "desktop/child_process.hpp"
+#include "support/lavapipe_environment.hpp"
 #include "support/sdl_leak_suppressions.hpp"
 #include "support/xvfb_display.hpp"
 
@@ -14,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <sstream>
+#include <vector>
 
 #include <unistd.h>
 
@@ -23,10 +26,41 @@ namespace Vinesnap::Desktop {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+using ::testing::Not;
 using ::testing::StartsWith;
 
-const std::string OneFrame = "[sdl] presented 1 frames; active controller = none\n";
+// A normal start shows the start-up screen first.
+const std::string OneFrame = "[sdl] presented 1 frames; active controller = startup\n";
+
+// True for a console log line: "<time> [<Level>] <category> <message>".
+bool IsLogLine(const std::string& line) {
+    return ::testing::Matches(::testing::MatchesRegex(
+        R"([0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:.]+[+-][0-9]{2}:[0-9]{2} \[(Trace|Debug|Information|Warning)\] .*)"))(line);
+}
+
+// A run's standard output ends with the summary; what comes before it is the console's log lines.
+std::string Summary(const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    if (lines.empty()) {
+        return "";
+    }
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_TRUE(IsLogLine(lines[i])) << "not a log line: " << lines[i];
+    }
+    return lines.back() + "\n";
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
 
 class GameInstall {
 public:
@@ -82,32 +116,38 @@ private:
     fs::path folder_;
 };
 
+// The runs inherit this process's lavapipe and validation layer: what the layer finds in any of
+// them fails the test.
 class WindowedRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(Testing::XvfbDisplay::Ensure(error)) << error;
+        ASSERT_TRUE(Testing::LavapipeEnvironment::Ensure(error)) << error;
     }
+    void TearDown() override { EXPECT_EQ(Testing::LavapipeEnvironment::TakeValidationErrors(), ""); }
     GameInstall install;
 };
 
 TEST_F(WindowedRunTest, OneScriptedFramePrintsTheSummaryAndSucceedsOnEveryDevice) {
-    for (const char* renderer : {"software", "gl"}) {
+    for (const char* renderer : {"software", "gl", "vulkan", "auto"}) {
         const ChildResult result = install.Run({"--sdl-frames", "1", "--renderer", renderer});
         EXPECT_EQ(result.ExitCode, 0) << renderer << ": " << result.Error;
-        EXPECT_EQ(result.Output, OneFrame) << renderer;
+        EXPECT_EQ(Summary(result.Output), OneFrame) << renderer;
     }
 }
 
-// Decoded screenshots of both devices: the size of the window in pixels, and the same picture.
+// Decoded screenshots of both devices: the size of the window in pixels, and the same picture. The
+// first frame is the start-up screen before its first loading slice (the loader bar still empty),
+// which the wall clock does not change.
 TEST_F(WindowedRunTest, ScreenshotIsTheWindowsLastFrameAndTheDevicesAgree) {
     std::vector<Rendering::Canvas::DecodedImage> shots;
-    for (const char* renderer : {"software", "gl"}) {
+    for (const char* renderer : {"software", "gl", "vulkan"}) {
         const fs::path shot = install.Folder() / (std::string(renderer) + ".png");
         const ChildResult result =
-            install.Run({"--sdl-frames", "60", "--renderer", renderer, "--sdl-screenshot", shot.string()});
+            install.Run({"--sdl-frames", "1", "--renderer", renderer, "--sdl-screenshot", shot.string()});
         ASSERT_EQ(result.ExitCode, 0) << renderer << ": " << result.Error;
-        EXPECT_EQ(result.Output, "[sdl] presented 60 frames; active controller = none\n");
+        EXPECT_EQ(Summary(result.Output), OneFrame);
         std::ifstream file(shot, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         Rendering::Canvas::DecodedImage image;
@@ -117,29 +157,34 @@ TEST_F(WindowedRunTest, ScreenshotIsTheWindowsLastFrameAndTheDevicesAgree) {
         EXPECT_EQ(image.height, 980) << renderer;
         shots.push_back(std::move(image));
     }
-    ASSERT_EQ(shots[0].pixels.size(), shots[1].pixels.size());
-    int worst = 0;
-    for (std::size_t i = 0; i < shots[0].pixels.size(); ++i) {
-        worst = std::max(worst, std::abs(int(shots[0].pixels[i]) - int(shots[1].pixels[i])));
+    for (std::size_t other = 1; other < shots.size(); ++other) {
+        ASSERT_EQ(shots[0].pixels.size(), shots[other].pixels.size());
+        int worst = 0;
+        for (std::size_t i = 0; i < shots[0].pixels.size(); ++i) {
+            worst = std::max(worst, std::abs(int(shots[0].pixels[i]) - int(shots[other].pixels[i])));
+        }
+        EXPECT_LE(worst, 8) << "the software frame and that of device " << other << " differ";
     }
-    EXPECT_LE(worst, 8) << "the software and OpenGL frames differ";
 }
 
 TEST_F(WindowedRunTest, ScreenshotWithoutAFrameLimitIsNeverWritten) {
     const fs::path shot = install.Folder() / "never.png";
     // The quit comes from the frame limit of another option's value: none here, so the run is
-    // ended by a lost device instead.
-    const ChildResult result = install.Run(
-        {"--renderer", "software", "--sdl-screenshot", shot.string(), "--sdl-lose-device", "3", "--sdl-frames", "x"});
+    // ended by losing the device five times in a row instead.
+    std::vector<std::string> args{"--renderer", "software", "--sdl-screenshot", shot.string(), "--sdl-frames", "x"};
+    for (int loss = 0; loss < 5; ++loss) {
+        args.insert(args.end(), {"--sdl-lose-device", "3"});
+    }
+    const ChildResult result = install.Run(args);
     EXPECT_EQ(result.ExitCode, 0) << result.Error;
-    EXPECT_EQ(result.Output, "[sdl] presented 3 frames; active controller = none\n");
+    EXPECT_EQ(Summary(result.Output), "[sdl] presented 3 frames; active controller = startup\n");
     EXPECT_FALSE(fs::exists(shot));
 }
 
 TEST_F(WindowedRunTest, ProbeOptionAmongOthersIsAnOrdinaryRun) {
     const ChildResult result = install.Run({"--sdl-probe-gl", "--sdl-frames", "1", "--renderer", "software"});
     EXPECT_EQ(result.ExitCode, 0) << result.Error;
-    EXPECT_EQ(result.Output, OneFrame);
+    EXPECT_EQ(Summary(result.Output), OneFrame);
 }
 
 TEST_F(WindowedRunTest, ProbeChildReportsByItsExitCode) {
@@ -156,7 +201,7 @@ TEST_F(WindowedRunTest, StartUpFailuresEndTheRunAbnormally) {
     const ChildResult noDisplay = install.Run({"--sdl-frames", "1"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
     EXPECT_NE(noDisplay.ExitCode, 0);
     EXPECT_THAT(noDisplay.Error, HasSubstr("not available")) << "SDL's own text";
-    EXPECT_EQ(noDisplay.Output, "");
+    EXPECT_THAT(noDisplay.Output, Not(HasSubstr("[sdl] presented"))) << "no summary";
 
     const ChildResult badRenderer = install.Run({"--sdl-frames", "1", "--renderer", "direct3d"});
     EXPECT_NE(badRenderer.ExitCode, 0);
@@ -167,11 +212,107 @@ TEST_F(WindowedRunTest, StartUpFailuresEndTheRunAbnormally) {
     EXPECT_NE(angle.ExitCode, 0);
     EXPECT_THAT(angle.Error, HasSubstr(noRenderer + "Angle (The ANGLE libraries are not installed beside the game.)"));
     const ChildResult metal = install.Run({"--sdl-frames", "1", "--renderer", "metal"});
-    EXPECT_THAT(metal.Error, HasSubstr(noRenderer + "Metal (1 device is not implemented.)"));
+    EXPECT_NE(metal.ExitCode, 0);
+    EXPECT_THAT(metal.Error, HasSubstr(noRenderer + "Metal (Metal requires macOS.)"));
 
     const ChildResult badTap = install.Run({"--sdl-frames", "1", "--sdl-tap", "120:0.5"});
     EXPECT_NE(badTap.ExitCode, 0);
     EXPECT_THAT(badTap.Error, HasSubstr("Could not read the tap '120:0.5'; expected FRAME:X,Y."));
+}
+
+TEST_F(WindowedRunTest, ALostDeviceIsReplacedOnEveryKindAndTheRunGoesOn) {
+    for (const char* renderer : {"software", "gl", "vulkan", "auto"}) {
+        const ChildResult result =
+            install.Run({"--sdl-frames", "30", "--sdl-lose-device", "10", "--renderer", renderer});
+        EXPECT_EQ(result.ExitCode, 0) << renderer << ": " << result.Error;
+        EXPECT_EQ(Summary(result.Output), "[sdl] presented 30 frames; active controller = startup\n") << renderer;
+    }
+}
+
+TEST_F(WindowedRunTest, WithoutAChoiceVulkanIsTakenAndRecoveredOnAfterALoss) {
+    const ChildResult result = install.Run({"--sdl-frames", "30", "--sdl-lose-device", "10"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Error;
+    EXPECT_THAT(result.Output, HasSubstr("Renderer Vulkan, audio on"));
+    EXPECT_THAT(result.Output, HasSubstr("Recovered on Vulkan at frame 10"));
+    EXPECT_EQ(Summary(result.Output), "[sdl] presented 30 frames; active controller = startup\n");
+}
+
+TEST_F(WindowedRunTest, FiveLossesBeforeAnyFrameGiveUpWithoutADialog) {
+    std::vector<std::string> args{"--sdl-frames", "30"};
+    for (int loss = 0; loss < 5; ++loss) {
+        args.insert(args.end(), {"--sdl-lose-device", "0"});
+    }
+    const ChildResult result = install.Run(args);
+    EXPECT_EQ(result.ExitCode, 0) << result.Error;
+    EXPECT_EQ(Summary(result.Output), "[sdl] presented 0 frames; active controller = startup\n");
+}
+
+TEST_F(WindowedRunTest, RunLeavesALogFileThatOpensWithTheHeader) {
+    const ChildResult result = install.Run({"--sdl-frames", "1", "--renderer", "software"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Error;
+    const fs::path logs = install.SaveFolder() / "logs";
+    std::vector<fs::path> files(fs::directory_iterator(logs), fs::directory_iterator{});
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_THAT(files[0].filename().string(), MatchesRegex(R"(vynx-[0-9]{8}-[0-9]{6}\.log)"));
+    const std::string text = ReadFile(files[0]);
+    EXPECT_THAT(text, MatchesRegex("Vinesnap\r\nRelease version\r\nVersion: [^\r]+\r\nOS: [^\r]+\r\n"
+                                   "CPU: [^\r]+ cores\\)\r\nRAM: [0-9]+ MB\r\n[0-9]{4}-.*"));
+    EXPECT_THAT(text, HasSubstr("[Information] Sdl.Host Renderer Software, audio"));
+    // The console showed the same lines: each log line of standard output is in the file.
+    std::istringstream out(result.Output);
+    for (std::string line; std::getline(out, line);) {
+        if (IsLogLine(line)) {
+            EXPECT_THAT(text, HasSubstr(line + "\n"));
+        }
+    }
+}
+
+TEST_F(WindowedRunTest, PlaytestRunAnnouncesItselfFirstAndLogsTheLevelAndTheHandshake) {
+    const fs::path level = install.Folder() / "mine.xml";
+    std::ofstream(level) << "<map/>";
+    const ChildResult result = install.Run({level.string(), "--sdl-frames", "1", "--renderer", "software"});
+    ASSERT_EQ(result.ExitCode, 0) << result.Error;
+    const std::string handshake = result.Output.substr(0, result.Output.find('\n'));
+    EXPECT_THAT(handshake, StartsWith("vynx-playtest 1 ")) << "the first line of standard output";
+    const fs::path logs = install.SaveFolder() / "logs";
+    std::vector<fs::path> files(fs::directory_iterator(logs), fs::directory_iterator{});
+    ASSERT_EQ(files.size(), 1u);
+    const std::string text = ReadFile(files[0]);
+    const std::string active = "[Information] Playtest Playtest active for '" + level.string() + "'\n";
+    const std::string announced = "[Information] Playtest Playtest handshake: " + handshake + "\n";
+    const std::string saveFolder = "[Information] Preferences Using save directory: ";
+    ASSERT_THAT(text, HasSubstr(active));
+    ASSERT_THAT(text, HasSubstr(announced));
+    ASSERT_THAT(text, HasSubstr(saveFolder));
+    EXPECT_LT(text.find(active), text.find(announced));
+    EXPECT_LT(text.find(announced), text.find(saveFolder)) << "the preference notes follow the playtest lines";
+}
+
+TEST_F(WindowedRunTest, CrashEndsTheLogWithTheCriticalLineAndTheProcessAbnormally) {
+    const ChildResult result = install.Run({"--renderer", "bogus", "--sdl-frames", "1"});
+    EXPECT_NE(result.ExitCode, 0);
+    const std::string critical = "[Critical] Sdl.Host Unhandled exception, terminating=True\r\n";
+    const std::string failure = "Unknown SDL renderer 'bogus'.";
+    const fs::path logs = install.SaveFolder() / "logs";
+    std::vector<fs::path> files(fs::directory_iterator(logs), fs::directory_iterator{});
+    ASSERT_EQ(files.size(), 1u);
+    const std::string text = ReadFile(files[0]);
+    const std::size_t last = text.rfind("\n20");
+    ASSERT_NE(last, std::string::npos);
+    const std::string lastEntry = text.substr(last + 1);
+    EXPECT_THAT(lastEntry, HasSubstr(critical)) << text;
+    EXPECT_THAT(lastEntry, EndsWith(failure + "\n"));
+    EXPECT_THAT(result.Error, HasSubstr(critical)) << "the console's standard error has it too";
+    EXPECT_THAT(result.Output, Not(HasSubstr("[sdl] presented")));
+}
+
+TEST_F(WindowedRunTest, UnknownLogLevelEndsTheRunBeforeAnyLogOrWindow) {
+    const ChildResult result = install.Run({"--log-level", "verbose", "--sdl-frames", "1", "--renderer", "software"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Error, "Unknown --log-level 'verbose'. Expected trace, debug, info, warn or error.\n");
+    EXPECT_EQ(result.Output, "");
+    EXPECT_FALSE(fs::exists(install.SaveFolder() / "logs"));
+    EXPECT_FALSE(fs::exists(install.SaveFolder() / "renderer.txt")) << "no graphics device was tried";
 }
 
 TEST_F(WindowedRunTest, WindowStateIsKeptForTheNextRun) {

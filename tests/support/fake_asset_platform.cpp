@@ -80,8 +80,9 @@ Framework::Platform::ImageDimensionsResult FakeAssetPlatform::ImageDimensions(st
 }
 
 std::unique_ptr<Framework::Platform::ITextureHandle>
-FakeAssetPlatform::TintedRegion(const Framework::Platform::ITextureHandle* texture, int, int, int width, int height,
-                                float, float, float) {
+FakeAssetPlatform::TintedRegion(const Framework::Platform::ITextureHandle* texture, int x, int y, int width, int height,
+                                float red, float green, float blue) {
+    tintedRegions.push_back({texture, x, y, width, height, red, green, blue});
     const auto* fake = dynamic_cast<const FakeTextureHandle*>(texture);
     if (fake == nullptr || width <= 0 || height <= 0) {
         return nullptr;

@@ -45,6 +45,13 @@ struct FakeQuad {
     std::optional<Framework::Core::Vector> preCutSize;
 };
 
+// The arguments of one TintedRegion call.
+struct FakeTintedRegionCall {
+    const Framework::Platform::ITextureHandle* texture = nullptr;
+    int x = 0, y = 0, width = 0, height = 0;
+    float red = 0, green = 0, blue = 0;
+};
+
 class FakeAssetPlatform : public Framework::Platform::IAssetPlatform {
 public:
     // Installs itself as the asset platform; the previous one comes back on destruction.
@@ -91,6 +98,7 @@ public:
     std::vector<std::string> prepared;
     std::vector<std::string> discarded;
     std::vector<std::string> freed;
+    std::vector<FakeTintedRegionCall> tintedRegions;
     int loads = 0;
 
 private:

@@ -11,7 +11,9 @@
 // (and the dependency lists of libraries opened at run time) then looks lost. And when the X
 // display closes, Mesa unloads its software driver while blocks it allocated are still held by
 // its loader: the scan finds them unreachable in an unknown module. The driver is kept loaded, in
-// this process and (by preloading it) in the game processes the tests start. FFmpeg's network
+// this process and (by preloading it) in the game processes the tests start. The Vulkan loader
+// does the same with lavapipe and the validation layer when the last instance goes; both stay
+// loaded in this process too. FFmpeg's network
 // layer (libsrt, linked for the movie player) keeps a block only its thread-local storage points
 // at, which the scan without thread-local storage then reports. None of this is ours.
 
@@ -30,9 +32,11 @@ inline constexpr const char* SdlLeakSuppressions =
     "leak:libsrt-gnutls.so\n";
 inline constexpr const char* SdlLeakOptions = "use_tls=0";
 inline constexpr const char* MesaSoftwareDriver = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
+inline constexpr const char* MesaVulkanDriver = "/usr/lib/x86_64-linux-gnu/libvulkan_lvp.so";
+inline constexpr const char* VulkanValidationLayer = "/usr/lib/x86_64-linux-gnu/libVkLayer_khronos_validation.so";
 
 // What a child game process of a sanitized test needs in LD_PRELOAD for the same scan: the
-// sanitizer runtime first (it must come first), then the driver; empty in other builds.
+// sanitizer runtime first (it must come first), then the drivers; empty in other builds.
 inline std::string ChildPreloadForLeakChecks() {
     std::ifstream maps("/proc/self/maps");
     std::string line;
@@ -47,13 +51,23 @@ inline std::string ChildPreloadForLeakChecks() {
     if (runtime.empty()) {
         return "";
     }
-    std::error_code error;
-    return std::filesystem::exists(MesaSoftwareDriver, error) ? runtime + " " + MesaSoftwareDriver : runtime;
+    // lavapipe only exports its loader entry points, so preloading it changes no other lookup (the
+    // validation layer, which exports the loader's names, is not preloaded; it leaves nothing the
+    // scan finds).
+    for (const char* driver : {MesaSoftwareDriver, MesaVulkanDriver}) {
+        std::error_code error;
+        if (std::filesystem::exists(driver, error)) {
+            runtime += std::string(" ") + driver;
+        }
+    }
+    return runtime;
 }
 
 namespace Detail {
 inline const bool driverPinned = [] {
-    dlopen(MesaSoftwareDriver, RTLD_LAZY | RTLD_NODELETE);
+    for (const char* library : {MesaSoftwareDriver, MesaVulkanDriver, VulkanValidationLayer}) {
+        dlopen(library, RTLD_LAZY | RTLD_NODELETE);
+    }
     return true;
 }();
 } // namespace Detail

@@ -232,7 +232,7 @@ void MoonRock(cairo_t* cr, const PackTheme& t) {
         cr, [&](cairo_t* c) { EllipsePath(c, kMid, kTop, 178, 20); }, Lighter(rock, 0.3), Outlined());
     for (auto [x, y, r] : {std::tuple{-90.0, 44.0, 16.0}, {30.0, 70.0, 12.0}, {110.0, 36.0, 10.0}}) {
         Sticker(
-            cr, [&](cairo_t* c) { CirclePath(c, kMid + x, kTop + y, r); }, Darker(rock, 0.15),
+            cr, [&, x = x, y = y, r = r](cairo_t* c) { CirclePath(c, kMid + x, kTop + y, r); }, Darker(rock, 0.15),
             StickerStyle{.outline = 3, .highlight = false});
     }
     DrawStar(cr, kMid + 176, kTop + 60, 16, t.accent, 3);
@@ -302,7 +302,7 @@ void Crystal(cairo_t* cr, const PackTheme& t) {
         cairo_rotate(cr, a);
         Sticker(
             cr,
-            [&](cairo_t* c) {
+            [&, h = h](cairo_t* c) {
                 PolygonPath(c, {{-16, 0}, {-16, -h + 20}, {0, -h}, {16, -h + 20}, {16, 0}});
             },
             t.accent, Outlined(4));
@@ -470,7 +470,7 @@ void Reef(cairo_t* cr, const PackTheme& t) {
         cr, [&](cairo_t* c) { SoftStarPath(c, kMid + 120, kTop + 58, 24, 10, 5, 0.1); }, t.accent, Outlined(3.5));
     for (auto [x, y] : {std::pair{-120.0, 50.0}, {-60.0, 74.0}, {20.0, 56.0}}) {
         Sticker(
-            cr, [&](cairo_t* c) { CirclePath(c, kMid + x, kTop + y, 9); }, Lighter(rock, 0.4),
+            cr, [&, x = x, y = y](cairo_t* c) { CirclePath(c, kMid + x, kTop + y, 9); }, Lighter(rock, 0.4),
             StickerStyle{.outline = 2.5, .highlight = false});
     }
 }

@@ -29,7 +29,8 @@ void Tree(cairo_t* cr, double x, double y, double s, Color c) {
         Mix(c, Hex(0x8a5a34), 0.6), Soft(5 * s));
     for (auto [dx, dy, r] : {std::tuple{-34.0, -110.0, 52.0}, {30.0, -118.0, 48.0}, {0.0, -160.0, 60.0}}) {
         Sticker(
-            cr, [&](cairo_t* p) { CirclePath(p, x + dx * s, y + dy * s, r * s); }, c, StickerStyle{.outline = 5 * s});
+            cr, [&, dx = dx, dy = dy, r = r](cairo_t* p) { CirclePath(p, x + dx * s, y + dy * s, r * s); }, c,
+            StickerStyle{.outline = 5 * s});
     }
 }
 
@@ -105,7 +106,8 @@ void Mushroom(cairo_t* cr, double x, double y, double s, Color c) {
         c, StickerStyle{.outline = 4 * s});
     for (auto [dx, dy] : {std::pair{-20.0, -58.0}, {14.0, -66.0}, {28.0, -48.0}}) {
         Flat(
-            cr, [&](cairo_t* p) { CirclePath(p, x + dx * s, y + dy * s, 6 * s); }, Hex(0xffffff, 0.85));
+            cr, [&, dx = dx, dy = dy](cairo_t* p) { CirclePath(p, x + dx * s, y + dy * s, 6 * s); },
+            Hex(0xffffff, 0.85));
     }
 }
 
@@ -292,14 +294,14 @@ void Crystals(cairo_t* cr, double x, double y, double s, Color c) {
         cairo_rotate(cr, a);
         Sticker(
             cr,
-            [&](cairo_t* p) {
+            [&, h = h](cairo_t* p) {
                 PolygonPath(
                     p, {{-20 * s, 0}, {-20 * s, -(h - 30) * s}, {0, -h * s}, {20 * s, -(h - 30) * s}, {20 * s, 0}});
             },
             c, StickerStyle{.outline = 4 * s});
         Flat(
             cr,
-            [&](cairo_t* p) {
+            [&, h = h](cairo_t* p) {
                 PolygonPath(p,
                             {{-12 * s, -10 * s}, {-12 * s, -(h - 34) * s}, {-2 * s, -(h - 14) * s}, {-2 * s, -10 * s}});
             },

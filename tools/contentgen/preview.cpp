@@ -131,7 +131,7 @@ void Belt(Composer& c, double cx, double cy, double W, double H, int direction, 
         cairo_rectangle(cr, left, 0, sw, H);
         cairo_clip(cr);
         for (double y = o - th; y < H; y += th) {
-            c.Draw("obj_conveyor", 4, [&](const Frame&) {
+            c.Draw("obj_conveyor", 4, [&, tw = tw](const Frame&) {
                 cairo_translate(cr, left, y);
                 cairo_scale(cr, sw / tw, 1);
             });

@@ -575,7 +575,7 @@ Costume Prehistoric() {
             Hex(0xa86a3a), Ink(4));
         for (auto [x, y] : {std::pair{-8.0, 62.0}, {10.0, 74.0}, {-4.0, 84.0}}) {
             Flat(
-                cr, [&](cairo_t* p) { EllipsePath(p, x, y, 4, 3); }, Hex(0x6e3f1f));
+                cr, [&, x = x, y = y](cairo_t* p) { EllipsePath(p, x, y, 4, 3); }, Hex(0x6e3f1f));
         }
     }));
     return c;
@@ -627,7 +627,7 @@ Costume Western() {
             red, Ink(5));
         for (auto [x, y] : {std::pair{-50.0, -48.0}, {0.0, -30.0}, {48.0, -50.0}, {-20.0, -52.0}, {22.0, -16.0}}) {
             Flat(
-                cr, [&](cairo_t* p) { CirclePath(p, x, y, 4); }, kWhite);
+                cr, [&, x = x, y = y](cairo_t* p) { CirclePath(p, x, y, 4); }, kWhite);
         }
         cairo_save(cr);
         cairo_translate(cr, -96, -34);
@@ -850,7 +850,7 @@ Costume Cyborg() {
             steel, Ink(6));
         for (auto [x, y] : {std::pair{-96.0, -10.0}, {-60.0, -28.0}, {-20.0, -32.0}, {-110.0, 20.0}}) {
             Sticker(
-                cr, [&](cairo_t* p) { CirclePath(p, x, y, 4.5); }, Hex(0xe8edf2),
+                cr, [&, x = x, y = y](cairo_t* p) { CirclePath(p, x, y, 4.5); }, Hex(0xe8edf2),
                 StickerStyle{.outline = 2, .highlight = false});
         }
         Line(

@@ -2,6 +2,7 @@
 
 #include "canvas/canvas_video_frame_texture.hpp"
 #include "core/common/content_paths.hpp"
+#include "core/framework/diagnostics/failure_hooks.hpp"
 #include "core/framework/platform/content_store.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "desktop/media/video_player_log.hpp"
@@ -165,7 +166,11 @@ void VideoPlayerFFmpeg::Start() {
     }
     thread_ = std::thread([session = session_] {
         pthread_setname_np(pthread_self(), "FFmpegDecode");
-        session->RunDecodeLoop();
+        try {
+            session->RunDecodeLoop();
+        } catch (...) {
+            Framework::Diagnostics::FailureHooks::ReportUnhandled(std::current_exception());
+        }
     });
 }
 

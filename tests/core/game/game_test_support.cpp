@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace Vinesnap::Testing {
 
@@ -98,6 +99,13 @@ RecordingObjectServices::~RecordingObjectServices() {
 
 void RecordingObjectServices::SetSoundOn(bool on) {
     Preferences::SetBooleanForKey(on, Keys::SOUND_ON, false);
+}
+
+std::vector<std::string> RecordingObjectServices::SoundsStartingWith(std::string_view prefix) const {
+    std::vector<std::string> heard;
+    std::copy_if(sounds.begin(), sounds.end(), std::back_inserter(heard),
+                 [prefix](const std::string& sound) { return sound.starts_with(prefix); });
+    return heard;
 }
 
 std::uint64_t RecordingObjectServices::PlaySoundLooped(std::string_view name) {

@@ -75,6 +75,9 @@ public:
     void StopTrackedSound(std::uint64_t handle) override;
     bool IsXmas() const override { return xmas; }
 
+    // The one-shots played so far whose names start with the prefix, in order.
+    std::vector<std::string> SoundsStartingWith(std::string_view prefix) const;
+
     std::vector<std::string> sounds;
     // Handles of the loops that play now.
     std::vector<std::uint64_t> loops;

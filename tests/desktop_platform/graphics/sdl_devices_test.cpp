@@ -1,6 +1,7 @@
 #include "canvas/canvas_errors.hpp"
 #include "canvas/painter.hpp"
 #include "core/framework/core/invalid_operation_error.hpp"
+#include "desktop_platform/graphics/device_frame_check.hpp"
 #include "desktop_platform/graphics/sdl_gl_device.hpp"
 #include "desktop_platform/graphics/sdl_software_device.hpp"
 #include "desktop_platform/sdl_support.hpp"
@@ -28,18 +29,6 @@ protected:
         SdlThread::RecordMainThread();
     }
     void TearDown() override { SDL_Quit(); }
-
-    // Clears the frame to a colour and reads the middle pixel back as RGBA bytes.
-    static std::array<int, 4> ClearAndReadBack(SdlGraphicsDevice& device, Rendering::Canvas::CanvasColor color) {
-        EXPECT_TRUE(device.AcquireFrame());
-        device.Canvas().Clear(color);
-        device.Flush();
-        const auto frame = device.ReadPixels();
-        const std::uint8_t* px = frame->Pixels() + static_cast<std::size_t>(frame->Height() / 2) * frame->RowBytes() +
-                                 static_cast<std::size_t>(frame->Width() / 2) * 4;
-        device.Present();
-        return {px[0], px[1], px[2], px[3]};
-    }
 
     Testing::LogCapture logs;
 };

@@ -4,6 +4,7 @@
 #include "core/framework/core/application.hpp"
 #include "core/framework/core/gl_canvas.hpp"
 #include "core/framework/core/math_helper.hpp"
+#include "core/framework/core/preferences.hpp"
 #include "core/framework/core/renderer.hpp"
 #include "core/framework/core/root_controller.hpp"
 #include "core/framework/diagnostics/log.hpp"
@@ -183,6 +184,9 @@ void GameLifecycle::ResumeRuntime() {
 void GameLifecycle::DisposeRuntime() {
     LifecycleState& lifecycle = Lifecycle();
     Application::DisposeShared();
+    // The game fills these when its flow root is made; they would outlive the root they read.
+    Preferences::SetCurrentPackSource(nullptr);
+    Media::SoundMgr::set_MawbitSoundResolver(nullptr);
     lifecycle.runtime.reset();
     lifecycle.state = StateNotStarted;
     lifecycle.paused = false;

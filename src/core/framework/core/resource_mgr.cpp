@@ -108,7 +108,9 @@ void ResourceMgr::StopLoadingTimer() {
 }
 
 void ResourceMgr::InitLoading() {
-    StopLoadingTimer();
+    // A running loading timer is kept: the batch it loads is replaced by this one, and the timer's
+    // next firing completes it and tells the delegate. Stopping it would leave a delegate waiting
+    // for ever when the new batch is loaded at once.
     DiscardDecodeWindow();
     loadQueue_.clear();
     loadedCount_ = 0;

@@ -62,8 +62,9 @@ public:
     ~ResourceMgr() override;
     using FrameworkTypes::Dispose;
 
-    // Batch loading. InitLoading also stops a time-sliced batch that is still running, so that two
-    // timers never load into one batch.
+    // Batch loading. InitLoading empties the queue and the counts but keeps a running loading
+    // timer: the new batch takes the place of the old one, and the timer completes it (telling the
+    // delegate) whether it is loaded at once or in slices. StartLoading keeps one timer.
     void InitLoading();
     // Queues each name in order, stopping at the first empty one; names the catalogue does not know
     // are dropped and do not count.

@@ -51,6 +51,12 @@ std::string LogEntryFormat::Compose(LogLevel level, std::string_view category, s
 
 std::string LogEntryFormat::ComposeAt(std::chrono::system_clock::time_point time, LogLevel level,
                                       std::string_view category, std::string_view message, std::string_view exception) {
+    return ComposeAt(time, level, category, message, exception, ResolveUserNames());
+}
+
+std::string LogEntryFormat::ComposeAt(std::chrono::system_clock::time_point time, LogLevel level,
+                                      std::string_view category, std::string_view message, std::string_view exception,
+                                      const std::vector<std::string>& names) {
     std::string line = TimeStamp(time);
     line += " [";
     line += LogLevelName(level);
@@ -62,7 +68,7 @@ std::string LogEntryFormat::ComposeAt(std::chrono::system_clock::time_point time
         line += "\r\n";
         line += exception;
     }
-    return Redact(line);
+    return Redact(line, names);
 }
 
 std::string LogEntryFormat::Redact(std::string_view text) {

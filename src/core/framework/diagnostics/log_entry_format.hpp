@@ -23,6 +23,11 @@ public:
     // The same at a given time (Compose uses the current time).
     static std::string ComposeAt(std::chrono::system_clock::time_point time, LogLevel level, std::string_view category,
                                  std::string_view message, std::string_view exception = {});
+    // The same with the names to redact given (a sink set up with its own list, a test that must
+    // not depend on the account it runs under).
+    static std::string ComposeAt(std::chrono::system_clock::time_point time, LogLevel level, std::string_view category,
+                                 std::string_view message, std::string_view exception,
+                                 const std::vector<std::string>& names);
 
     // Every occurrence of each name of ResolveUserNames(), ignoring case, replaced by RedactedName.
     static std::string Redact(std::string_view text);

@@ -58,4 +58,21 @@ constexpr std::size_t FindIgnoringCase(std::string_view text, std::string_view n
     return std::string_view::npos;
 }
 
+// Every occurrence of `from` (exact, case-sensitive) replaced by `to`, left to right; the text is
+// never read as a format. An empty `from` changes nothing.
+inline std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string result;
+    if (from.empty()) {
+        return std::string(text);
+    }
+    std::size_t start = 0;
+    for (std::size_t found = text.find(from); found != std::string_view::npos; found = text.find(from, start)) {
+        result.append(text.substr(start, found - start));
+        result.append(to);
+        start = found + from.size();
+    }
+    result.append(text.substr(start));
+    return result;
+}
+
 } // namespace Vinesnap::Framework::Helpers

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/framework/diagnostics/failure_hooks.hpp"
 #include "core/framework/helpers/cancellation.hpp"
 
 namespace Vinesnap::Framework::Helpers {
@@ -16,9 +17,22 @@ enum class TaskStatus { Pending, Completed, Faulted, Canceled };
 
 // The outcome of one piece of background work: its result, its failure or its cancellation. The
 // pool and whoever waits for the result share it, hence the shared ownership.
+//
+// Reading the outcome (TakeResult or Error) observes a failure. A failed task that goes away with
+// its failure never observed hands it to FailureHooks::ReportUnobserved, so that it is logged
+// rather than lost.
 template <class T> class Task {
 public:
     using Continuation = std::function<void(Task&)>;
+
+    Task() = default;
+    Task(const Task&) = delete;
+    Task& operator=(const Task&) = delete;
+    ~Task() {
+        if (status_ == TaskStatus::Faulted && !observed_ && error_) {
+            Diagnostics::FailureHooks::ReportUnobserved(error_);
+        }
+    }
 
     TaskStatus Status() const {
         std::lock_guard lock(mutex_);
@@ -36,13 +50,23 @@ public:
     std::optional<T> TakeResult() {
         Wait();
         std::lock_guard lock(mutex_);
+        observed_ = true;
         std::optional<T> result = std::move(result_);
         result_.reset();
         return result;
     }
 
+    // Waits, then the result, left in the task for later readers; none when the work failed or was
+    // cancelled (or the result was taken). Nothing writes the result once the work has ended.
+    const std::optional<T>& PeekResult() const {
+        Wait();
+        std::lock_guard lock(mutex_);
+        return result_;
+    }
+
     std::exception_ptr Error() const {
         std::lock_guard lock(mutex_);
+        observed_ = true;
         return error_;
     }
 
@@ -97,6 +121,7 @@ private:
     TaskStatus status_ = TaskStatus::Pending;
     std::optional<T> result_;
     std::exception_ptr error_;
+    mutable bool observed_ = false;
     std::vector<Continuation> continuations_;
 };
 

@@ -1,5 +1,7 @@
 #include "core/framework/helpers/thread_pool.hpp"
 
+#include "core/framework/diagnostics/failure_hooks.hpp"
+
 #include <algorithm>
 
 namespace Vinesnap::Framework::Helpers {
@@ -48,7 +50,13 @@ void ThreadPool::Work() {
             job = std::move(jobs_.front());
             jobs_.pop_front();
         }
-        job();
+        // A job that lets a failure out ends the process through the crash path, like any other
+        // thread of ours; Run's tasks keep theirs.
+        try {
+            job();
+        } catch (...) {
+            Diagnostics::FailureHooks::ReportUnhandled(std::current_exception());
+        }
     }
 }
 

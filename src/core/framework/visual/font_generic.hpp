@@ -37,9 +37,18 @@ public:
     // (length - 1).
     virtual float StringWidth(std::u32string_view text) const;
 
+    // Texts holding a platform font (they count themselves in and out): its maker may dispose it,
+    // but frees it only once none is left. Main thread only.
+    void AddHolder() { ++holders_; }
+    void RemoveHolder() { --holders_; }
+    int Holders() const { return holders_; }
+
     // The char offset a layout adds after a character: none for the headless font, none after the
     // last character of the measured string for a bitmap font, always for a platform font.
     float CharOffsetAfter(bool lastCharacter) const;
+
+private:
+    int holders_ = 0;
 };
 
 } // namespace Vinesnap::Framework::Visual

@@ -28,15 +28,28 @@ constexpr bool IsSeparator(char32_t ch) {
 
 Text::Text() = default;
 
-Text::~Text() = default;
+Text::~Text() {
+    LetGoOfFont();
+}
+
+void Text::LetGoOfFont() {
+    if (heldFont_ != nullptr) {
+        heldFont_->RemoveHolder();
+        heldFont_ = nullptr;
+    }
+}
 
 void Text::SetFontSource(FontSource source) {
     fontSource_ = std::move(source);
 }
 
+FontGeneric* Text::FindFont(std::string_view name) {
+    return fontSource_ ? fontSource_(name) : nullptr;
+}
+
 std::unique_ptr<Text> Text::CreateWithFontandString(std::string_view fontName, std::string_view utf8) {
     auto created = std::make_unique<Text>();
-    created->InitWithFont(fontSource_ ? fontSource_(fontName) : nullptr);
+    created->InitWithFont(FindFont(fontName));
     created->SetStringandWidth(utf8, -1);
     return created;
 }
@@ -45,7 +58,14 @@ Text* Text::InitWithFont(FontGeneric* newFont) {
     if (newFont == nullptr) {
         throw std::invalid_argument("Value cannot be null. (Parameter 'font')");
     }
+    LetGoOfFont();
     font = newFont;
+    // Only platform fonts are counted: the others are freed by their maker whenever it likes, and
+    // the text must not touch them then.
+    if (newFont->Kind() == FontKind::Platform) {
+        newFont->AddHolder();
+        heldFont_ = newFont;
+    }
     formattedStrings.clear();
     drawers.clear();
     drawnQuadCount = 0;
@@ -370,6 +390,7 @@ void Text::Draw() {
 void Text::Dispose(bool disposing) {
     if (disposing) {
         text.clear();
+        LetGoOfFont();
         font = nullptr;
         formattedStrings.clear();
         drawCall_.lines.clear();

@@ -25,7 +25,8 @@ class ImageMultiDrawer;
 //
 // A space, a line feed and "*" are break points; "*" has no width and is never drawn. A text is
 // laid out only by SetStringandWidth: changes to the fields take effect at its next call. The font
-// belongs to its maker (the resource manager) and is not disposed by the text.
+// belongs to its maker (the resource manager) and is not disposed by the text; a platform font
+// counts the texts that hold it, so that its maker keeps it while one does.
 class Text : public BaseElement {
 public:
     using FontSource = std::function<FontGeneric*(std::string_view name)>;
@@ -58,6 +59,8 @@ public:
 
     // The application installs its font lookup here (Application.GetFont).
     static void SetFontSource(FontSource source);
+    // The installed lookup's font of that name; null when there is no lookup or no such font.
+    static FontGeneric* FindFont(std::string_view name);
     // A text in the named font showing the string on one line. Throws std::invalid_argument when
     // the font cannot be had.
     static std::unique_ptr<Text> CreateWithFontandString(std::string_view fontName, std::string_view utf8);
@@ -89,7 +92,11 @@ private:
     int BitmapQuad(char32_t ch) const;
     Image* BitmapImage() const;
 
+    // Counts this text out of the platform font it counted itself into.
+    void LetGoOfFont();
+
     static inline FontSource fontSource_;
+    FontGeneric* heldFont_ = nullptr; // the platform font this text counts as a holder of
     std::vector<std::pair<std::size_t, std::size_t>> lineRanges_;
     TextDrawCall drawCall_;
     bool drawCallLinesStale_ = true;

@@ -166,9 +166,6 @@ void Bungee::Draw() {
             DrawPiece(split, second);
         }
     }
-    if (lightCount == -1 && lightsDrawn_ > 0) {
-        lightCount = lightsDrawn_;
-    }
 }
 
 void Bungee::DrawPiece(std::size_t first, std::size_t count) {
@@ -414,6 +411,12 @@ void Bungee::DrawChristmasLights(float alpha) {
         state.lightIndex += 1;
         lightsDrawn_ += 1;
         state.lightCarry = (i + LightSpacing) + state.lightEndMargin - drawPtsCount + 2;
+    }
+    // The first piece drawn at Christmas fixes the count, also when it had no room for a light: a
+    // rope first lit after its cut keeps lights on that piece only, and no later draw rolls new
+    // colours.
+    if (lightCount == -1) {
+        lightCount = lightsDrawn_;
     }
     Renderer::SetColor(Renderer::OpaqueWhite);
 }

@@ -93,6 +93,8 @@ public:
     LoopedSound sparkSound;
     // A child of the spike.
     Framework::Visual::Button* rotateButton = nullptr;
+    // The touch slot that pressed the rotate button; -1 none. Kept by the scene's touch handling.
+    int rotateTouchIndex = -1;
     // Empty for toggle id 0.
     RotateAllSpikesWithID rotateAllSpikesWithID;
     Framework::Core::Vector line1Start;

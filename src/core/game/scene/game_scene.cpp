@@ -16,26 +16,50 @@
 #include "core/framework/visual/animations_pool.hpp"
 #include "core/framework/visual/camera_2d.hpp"
 #include "core/framework/visual/content_fit.hpp"
+#include "core/framework/visual/flash_xml_one_shot_effect.hpp"
 #include "core/framework/visual/key_frame.hpp"
 #include "core/framework/visual/text.hpp"
 #include "core/framework/visual/texture_2d.hpp"
 #include "core/framework/visual/tile_map.hpp"
 #include "core/framework/visual/timeline.hpp"
 #include "core/framework/visual/timeline_action.hpp"
+#include "core/game/finger_traces/finger_trace_factory.hpp"
 #include "core/game/flow/game_root_controller.hpp"
 #include "core/game/mascot/original_target_animation_backend.hpp"
 #include "core/game/menus/levels_list.hpp"
 #include "core/game/menus/pack_config.hpp"
+#include "core/game/objects/ants_path.hpp"
+#include "core/game/objects/axe.hpp"
+#include "core/game/objects/bamboo_tube.hpp"
+#include "core/game/objects/bomb.hpp"
+#include "core/game/objects/bouncer.hpp"
+#include "core/game/objects/bubble.hpp"
+#include "core/game/objects/conveyor_belt_object.hpp"
+#include "core/game/objects/ghost.hpp"
 #include "core/game/objects/hook.hpp"
+#include "core/game/objects/lantern.hpp"
 #include "core/game/objects/level_context.hpp"
+#include "core/game/objects/light_bulb.hpp"
+#include "core/game/objects/mechanical_hand.hpp"
+#include "core/game/objects/pause_switcher.hpp"
+#include "core/game/objects/pause_switcher_waves.hpp"
 #include "core/game/objects/pollen_drawer.hpp"
+#include "core/game/objects/pump.hpp"
 #include "core/game/objects/rope.hpp"
+#include "core/game/objects/rotated_circle.hpp"
+#include "core/game/objects/snail.hpp"
+#include "core/game/objects/sock.hpp"
+#include "core/game/objects/spikes.hpp"
+#include "core/game/objects/star.hpp"
+#include "core/game/objects/steam_tube.hpp"
+#include "core/game/objects/water_element.hpp"
 #include "core/game/scene/custom_level_file.hpp"
 #include "core/game/scene/custom_level_session.hpp"
 #include "core/game/scene/level_file_reader.hpp"
 #include "core/game/scene/level_label.hpp"
 #include "core/game/scene/level_load_log.hpp"
 #include "core/game/scene/playtest_log.hpp"
+#include "core/game/seasonal/fizzwork_voice.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -113,13 +137,30 @@ GameScene::GameScene(GameRootController& root) : root_(root) {
         slot = std::make_unique<PointerGestureState>(FingerTraceFactory::Create(trace));
     }
     ClickToCut = Preferences::GetBooleanForKey(Keys::PREFS_CLICK_TO_CUT);
-    Tutorials = std::make_unique<TutorialDirector>(TutorialWorld());
     SignTints = std::make_unique<TutorialSignTints>();
+    Tutorials = std::make_unique<TutorialDirector>(&TutorialWorld());
     PollenTrails = std::make_unique<PollenDrawer>();
 }
 
 GameScene::~GameScene() {
     Dispose(true);
+}
+
+Framework::Visual::FlashXmlOneShotEffect* GameScene::OneShotEffect(std::string_view file, std::string_view texture,
+                                                                   bool centred) {
+    // By file, for the whole run: a file that cannot be read is tried once.
+    static std::map<std::string, std::unique_ptr<Framework::Visual::FlashXmlOneShotEffect>, std::less<>> effects;
+    const auto known = effects.find(file);
+    if (known != effects.end()) {
+        return known->second.get();
+    }
+    std::unique_ptr<Framework::Visual::FlashXmlOneShotEffect> effect;
+    try {
+        effect = std::make_unique<Framework::Visual::FlashXmlOneShotEffect>(file, std::string(texture), centred);
+    } catch (const std::exception& error) {
+        LevelLoadLog::Logger().Write(LevelLoadLog::PictureMissing, file, error.what());
+    }
+    return effects.emplace(std::string(file), std::move(effect)).first->second.get();
 }
 
 bool GameScene::TryPicture(Framework::Visual::Image& image, std::string_view resource, int quad, bool report) {
@@ -185,9 +226,14 @@ void GameScene::BuildHudStars() {
 
 void GameScene::Dispose(bool disposing) {
     if (disposing) {
+        ReleaseLevelObjects();
+        Gravity.RemoveButtonsFrom(*this);
+        Gravity.BeginLoad();
+        EarthImages.clear();
         ReleaseHooksAndRopes();
         DrivenCandies.clear();
         Candies.clear();
+        DisposeHazardObjects();
         PendingLeftHalf.reset();
         PendingRightHalf.reset();
         candyVisuals_.clear();
@@ -202,6 +248,8 @@ void GameScene::Dispose(bool disposing) {
             Back->Dispose();
             Back.reset();
         }
+        // The director's signs go before the tints they draw.
+        Tutorials.reset();
         if (SignTints != nullptr) {
             SignTints->Dispose();
             SignTints.reset();
@@ -330,8 +378,14 @@ void GameScene::ScheduleForAttempt(std::function<void()> call, float delay) {
 
 void GameScene::Hide() {
     ++attempt_;
+    Gravity.RemoveButtonsFrom(*this);
+    if (Water != nullptr) {
+        Water->Dispose();
+        Water.reset();
+    }
     PendingLeftHalf.reset();
     PendingRightHalf.reset();
+    Lanterns.RemoveAllLanterns();
 }
 
 void GameScene::InitializeGameState() {
@@ -341,21 +395,29 @@ void GameScene::InitializeGameState() {
                                static_cast<BaseElement*>(HudPool), WorldOverlay.get()}) {
         RemoveAllChildren(*layer);
     }
-    GravityVector = Vector(0.0f, 0.0f);
-    GravityInverted = false;
+    Lanterns.RemoveAllLanterns();
+    Gravity.RemoveButtonsFrom(*this);
+    Gravity.BeginLoad();
     EarthImages.clear();
     WaterHeight = 0.0f;
     WaterSpeed = 0.0f;
+    Framework::Media::SoundMgr::StopLoopedSounds();
 
+    // Everything that looks at hooks, bubbles or candies goes before them.
+    ReleaseLevelObjects();
     ReleaseHooksAndRopes();
     CandiesConnected = false;
     ConnectorBreakable = true;
-    Tutorials = std::make_unique<TutorialDirector>(TutorialWorld());
+    Tutorials = std::make_unique<TutorialDirector>(&TutorialWorld());
     SignTints->Dispose();
     SignTints = std::make_unique<TutorialSignTints>();
     TimeFrozen = false;
     PendingSwitcherPress = false;
+    PendingSwitcher = nullptr;
     PendingSwitcherSlot = -1;
+    ConveyorBelts = std::make_unique<ConveyorBeltObject>();
+    // A hook carried round a belt's end lets go of the candy other hooks hold too.
+    ConveyorBelts->hookWrappedHandler = [this](Grab& hook) { DestroyRopesForCandy(&hook); };
     PollenTrails->Dispose();
     PollenTrails = std::make_unique<PollenDrawer>();
 
@@ -366,7 +428,6 @@ void GameScene::InitializeGameState() {
     FlowState.Outcome = LevelOutcome::None;
     PendingResult.reset();
     LevelNameKey.reset();
-    unbuiltElements_.clear();
 }
 
 void GameScene::InitializeHUDStars() {
@@ -379,11 +440,6 @@ void GameScene::InitializeHUDStars() {
         }
         star->SetDrawQuad(1);
     }
-}
-
-void GameScene::PublishGravity() const {
-    const Vector current(GravityVector.x, GravityInverted ? -GravityVector.y : GravityVector.y);
-    Framework::Physics::GlobalGravity::Publish(current);
 }
 
 void GameScene::Show() {
@@ -405,6 +461,18 @@ void GameScene::Show() {
     }
 
     UpdateHands(0.0f);
+    ConveyorBelts->SortBelts();
+    ConveyorBelts->ProcessItems(Bubbles);
+    ConveyorBelts->ProcessItems(Stars);
+    ConveyorBelts->ProcessItems(Bouncers);
+    ConveyorBelts->ProcessItems(Socks);
+    ConveyorBelts->ProcessItems(SteamTubes);
+    ConveyorBelts->ProcessItems(Pumps);
+    ConveyorBelts->ProcessItems(Grabs);
+    for (const std::unique_ptr<RotatedCircle>& circle : RotatedCircles) {
+        circle->touchIndex = -1;
+        circle->allCircles = &RotatedCircles;
+    }
     StartCamera();
 
     StarsCollected = 0;
@@ -423,8 +491,9 @@ void GameScene::Show() {
     }
 
     LevelTime = 0.0f;
-    GravityInverted = false;
-    PublishGravity();
+    Gravity.isInverted = false;
+    Gravity.touchIndex = -1;
+    Gravity.Synchronize(false);
     ScheduleForAttempt([this] { DoCandyBlink(); }, CandyBlinkDelay);
     ShowLevelLabel();
 
@@ -542,7 +611,11 @@ void GameScene::CreateEarthImageWithOffsetXY(float x, float y) {
         earth->x += Back->x;
         earth->y += Back->y;
     }
+    Gravity.AddEarthAnimation(earth.get());
     EarthImages.push_back(std::move(earth));
+    if (Back != nullptr) {
+        Gravity.RelayoutEarthAnimations(Back->x, Back->y);
+    }
 }
 
 void GameScene::TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFrame& keyFrame, int index) {
@@ -556,11 +629,11 @@ void GameScene::TimelinereachedKeyFramewithIndex(Timeline* timeline, const KeyFr
 }
 
 void GameScene::TimelineFinished(Timeline* timeline) {
-    if (timeline == nullptr) {
+    if (timeline == nullptr || TryAdvanceProfessorHand(timeline)) {
         return;
     }
-    const auto flying = std::find(flyingIntoMouth_.begin(), flyingIntoMouth_.end(), timeline->element);
-    if (flying != flyingIntoMouth_.end()) {
+    const auto flying = std::find(effectVisuals_.begin(), effectVisuals_.end(), timeline->element);
+    if (flying != effectVisuals_.end()) {
         // A candy that flew into the mouth is gone; the pointer is dropped after this notification.
         *flying = nullptr;
         return;
@@ -571,6 +644,12 @@ void GameScene::TimelineFinished(Timeline* timeline) {
     const CandyBody* main = Candies.front()->WholeBody();
     if (main != nullptr && main->Visual != nullptr && timeline->element == main->Visual) {
         RestoreCandyProperties(Candies.front().get());
+    }
+    for (const std::unique_ptr<RotatedCircle>& circle : RotatedCircles) {
+        if (timeline->element == circle.get()) {
+            // The copy that stood in while its circle faded in at the front has done its part.
+            circle->isRetired = true;
+        }
     }
 }
 

@@ -3,10 +3,18 @@
 #include "core/framework/core/rectangle.hpp"
 #include "core/framework/core/vector.hpp"
 #include "core/framework/visual/base_element.hpp"
+#include "core/framework/visual/button_delegation.hpp"
 #include "core/framework/visual/timeline_delegate.hpp"
 #include "core/game/mascot/easter_egg_mawbit.hpp"
 #include "core/game/mascot/target_context.hpp"
 #include "core/game/objects/candy_context.hpp"
+#include "core/game/objects/ghost_host.hpp"
+#include "core/game/objects/gravity_state.hpp"
+#include "core/game/objects/lantern_capture.hpp"
+#include "core/game/objects/lantern_group.hpp"
+#include "core/game/objects/mice_object.hpp"
+#include "core/game/objects/parked_ghost_bubble.hpp"
+#include "core/game/objects/rocket.hpp"
 #include "core/game/objects/rope_registry.hpp"
 #include "core/game/scene/active_candy_body_range.hpp"
 #include "core/game/scene/finger_cut.hpp"
@@ -16,8 +24,10 @@
 #include "core/game/scene/level_object_records.hpp"
 #include "core/game/scene/level_result.hpp"
 #include "core/game/scene/pointer_gesture_state.hpp"
-#include "core/game/scene/scene_service_stand_ins.hpp"
 #include "core/game/scene/target_support.hpp"
+#include "core/game/tutorials/tutorial_director.hpp"
+#include "core/game/tutorials/tutorial_sign_tints.hpp"
+#include "core/game/tutorials/tutorial_world.hpp"
 
 #include <pugixml.hpp>
 
@@ -40,6 +50,7 @@ struct ViewportLayoutSnapshot;
 }
 namespace Vinesnap::Framework::Visual {
 class Animation;
+class FlashXmlOneShotEffect;
 class AnimationsPool;
 class Camera2D;
 class Image;
@@ -55,10 +66,33 @@ class DelayedDispatcher;
 
 namespace Vinesnap::GameMain {
 
+class AntsPath;
+class AntsPathSegment;
+class Axe;
+class BambooTube;
+class Bomb;
+class Bouncer;
+class Bubble;
 class Bungee;
+class ConveyorBeltObject;
 class GameRootController;
+class Ghost;
 class Grab;
+class Lantern;
+class LightBulb;
+class MechanicalHand;
+class PauseSwitcher;
+class PauseSwitcherWaves;
 class PollenDrawer;
+class Pump;
+class RotatedCircle;
+class Snail;
+class Sock;
+class Spikes;
+class Star;
+class SteamTube;
+class WaterElement;
+struct CandyTransportSession;
 
 // What the metadata pass of a level answers: the centring offset of the map and the two map
 // offsets of its settings, in design units.
@@ -80,7 +114,9 @@ struct LevelMetadataResult {
 // greetings, the candy lookups and the small queries.
 class GameScene : public Framework::Visual::BaseElement,
                   public Framework::Visual::ITimelineDelegate,
-                  private ITutorialWorld {
+                  public Framework::Visual::IButtonDelegation,
+                  private IMiceHost,
+                  private IRocketDelegate {
 public:
     static constexpr float LevelScale = 3.0f;
     static constexpr int TouchSlotCount = 5;
@@ -158,7 +194,7 @@ public:
     void InstallSplitCandyState();
 
     // Level objects: each places a level point at (x x scale + offsetX + extraX, y x scale +
-    // offsetY + extraY). Objects the game does not have yet are read and skipped.
+    // offsetY + extraY).
 
     void LoadAnts(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX, float extraY);
     void LoadAxe(const pugi::xml_node& element, float scale, float offsetX, float offsetY, float extraX, float extraY);
@@ -337,6 +373,13 @@ public:
                                           Framework::Physics::ConstrainedPoint* point);
     void DetachRopeConstraintsForPoint(const Framework::Physics::ConstrainedPoint* point);
     void ReleaseBubbleForRemoval(CandyBody& body, CandyRemovalReason reason);
+    // A hand that let go of the point as its candy left: the claw opens with "hand_drop".
+    void ReleaseDetachedHand(MechanicalHand* hand, Framework::Physics::ConstrainedPoint* point);
+    void CancelPendingLanternCaptureForRemoval(const Framework::Physics::ConstrainedPoint* point);
+    // Completes the capture when it is still the pending one (a removal may have cancelled it).
+    void CompletePendingLanternCapture(const PendingLanternCapture* capture);
+    void ReleasePendingSecondGhostBubbleForBody(const CandyBody* body);
+    void CancelParkedGhostBubble();
     bool BreakCandyTouchedByAxes();
     void BreakCandyBody(CandyBody* body);
     void SpawnCandyBreakParticles(float x, float y);
@@ -380,6 +423,12 @@ public:
     CandyContext* HandHeldCandy(const MechanicalHand* hand) const;
     bool AnyCandyInLantern() const;
     bool IsCandyGravitySuppressed(const CandyContext* candy) const;
+    bool IsBubbleClaimedByCandy(const Bubble& bubble) const;
+    // The level has mice and the one that is out carries the candy's whole-body point.
+    bool MouseCarries(const CandyContext* candy) const;
+    int ActiveSnailCountForPoint(const Framework::Physics::ConstrainedPoint* point) const;
+    // The ghost whose current form is exactly that bubble; none for a level bubble.
+    Ghost* GhostForBubble(const Bubble* bubble) const;
     // The split half nearest to the position (the first of equally near ones), else the main
     // candy's point.
     Framework::Physics::ConstrainedPoint* GetGhostRopeAnchor(const Framework::Core::Vector& position) const;
@@ -388,6 +437,108 @@ public:
     // Cuts (or, when already cut, hides the loose piece of) every rope that holds the point.
     void ReleaseRopesForPoint(const Framework::Physics::ConstrainedPoint* point);
     void ReleaseRopesForBody(const CandyBody* body);
+    // A candy leaves a sock or a bamboo tube (run 0.1 s or 0.15 s after it went in).
+    void Teleport(const CandyTransportSession& transport);
+    void Selector_teleport(const CandyTransportSession& transport) { Teleport(transport); }
+    void Selector_revealCandyFromLantern(const Framework::Physics::ConstrainedPoint* point);
+    void ExhaustRocketForCandy(CandyContext* candy);
+    // Turns the rocket's spin toward a perpendicular of the rope, at most 90 degrees a second.
+    void AlignRocketAngleToRope(Rocket& rocket, const Bungee& rope, float dt);
+    void ShutDownMice();
+    void DropMouseCandyForPoint(const Framework::Physics::ConstrainedPoint* point);
+    void DetachSnailsForPoint(const Framework::Physics::ConstrainedPoint* point);
+    void DetachHandsForPoint(const Framework::Physics::ConstrainedPoint* point);
+    void PopCandyBubble(CandyBody* body);
+    void PopCandyBubbleAt(CandyBody* body, const Framework::Core::Vector& position);
+    void PopBubbleAtXY(float x, float y);
+    void ReleaseGhostForBubble(Bubble* bubble);
+    // Turns every spike of the toggle group.
+    void RotateAllSpikesWithID(int id);
+    // The gravity button's press: gravity turns over.
+    void OnButtonPressed(int buttonId) override;
+
+    // Time freeze and pause switchers.
+
+    // The first switcher whose object holds the world point.
+    PauseSwitcher* PauseSwitcherAt(float x, float y) const;
+    void ToggleTimeFreeze(PauseSwitcher& switcher);
+    static void SetBubbleAnimationsUpdateable(CandyBody* body, bool updateable);
+    // Pauses a playing timeline of the image or resumes a paused one; a finished one stays finished.
+    static void HoldGhostBubbleFrames(Framework::Visual::BaseElement* image, bool hold);
+    void StopLoopingMoverSounds();
+    void RestartLoopingMoverSounds();
+    // Every active candy point goes back to where the frozen step found it, at rest.
+    void HoldFrozenPoints();
+
+    // Bombs and blasts.
+
+    // The bombs that have not exploded and are present, copied.
+    void LiveBombs(std::vector<CandyContext*>& into) const;
+    bool DetonateOnTouchingBody(CandyContext& bomb, float dt);
+    bool DetonateOnTouchingBomb(CandyContext& bomb, float dt);
+    static void StopBodyAtImpact(Framework::Physics::ConstrainedPoint& point);
+    void DetonateBombsTouchedBySpike(const Spikes& spike, float dt);
+    static bool SpikeEdgeCrossesBomb(const Framework::Core::Vector& edgeStart, const Framework::Core::Vector& edgeEnd,
+                                     const Framework::Core::Vector& bombPosition);
+    void BoomBoomBomb(CandyContext* bomb, float dt);
+    static void ExhaustBoundRocket(CandyContext& context);
+    // Pushes every body but the source's, exploded bombs' and flying candies' away from the centre.
+    void ApplyBlastAt(const Framework::Core::Vector& centre, const CandyContext* source, float dt);
+    void SpawnExplosionEffectAtXY(float x, float y);
+    void Selector_bombDebris(CandyContext* bomb);
+    void SpawnBombDebrisAtXY(float x, float y);
+
+    // Pumps, bouncers, steam tubes and bamboo tubes.
+
+    void OperatePump(Pump& pump);
+    // The pump's gust on one point, tested with the box of the object it belongs to.
+    void HandlePumpFlowPtSkin(const Pump& pump, Framework::Physics::ConstrainedPoint& point,
+                              const Framework::Helpers::GameObject& object);
+    void HandleBouncePtDelta(Bouncer& bouncer, Framework::Physics::ConstrainedPoint& point, float dt);
+    void OperateSteamTube(SteamTube& tube, float dt);
+    void OperateBambooTube(BambooTube* tube, CandyContext* candy);
+
+    // Ant trails.
+
+    void UpdateAntConveyorForCandy(CandyContext& candy, float dt);
+    bool TryStartAntInteraction(AntsPathSegment* segment, CandyContext* candy, bool wide);
+    // Screen units: true when the touch stopped the candy the ants carry.
+    bool HandleConveyorTouchConstrainedPointXY(Framework::Physics::ConstrainedPoint* point, float x, float y);
+    void ApplyConveyorBrake(CandyContext* candy);
+    void DetachCandyFromConveyor(CandyContext* candy);
+
+    // Flying candies.
+
+    void InstallFlyingCandies();
+    CandyContext* FlyingCandyLeaderFor(const CandyContext& candy) const;
+    // The wings, added to the visual; none without their pictures.
+    Framework::Visual::BaseElement* CreateFlyingCandyWings(Framework::Visual::BaseElement& visual);
+    bool FlyingCandyRopeWouldOverstretch(const Framework::Physics::ConstrainedPoint* point,
+                                         const Framework::Core::Vector& target) const;
+    bool PointIntersectsBouncer(const Framework::Core::Vector& target) const;
+    bool IsHoveringFlyingCandy(const CandyBody& body) const;
+    static void PushOffBouncerEdge(Framework::Physics::ConstrainedPoint& point, const Framework::Core::Vector& a,
+                                   const Framework::Core::Vector& b, const Framework::Core::Vector& normal);
+    void BreakFlyingCandyWings(CandyContext* candy, bool withEffect);
+    void BreakAllFlyingCandyWings(bool withEffect);
+    void SpawnWingsBreak(float x, float y, float angle, float speed);
+    void StopFlyingCandyFlapSounds();
+    void RestartFlyingCandyFlapSounds();
+
+    // Night levels and post-eat sleep.
+
+    bool AnyNightCandyBodyPresent() const;
+    void UpdateNightTargetAwake(TargetContext& target, bool lit);
+    void SetNightSleepVisibility(TargetContext& target, bool visible);
+    void SchedulePostEatSleep(TargetContext& target);
+    void Selector_startPostEatSleep(TargetContext* target);
+
+    // The professor hand's intro.
+
+    void StartProfessorHand();
+    std::unique_ptr<Framework::Visual::Image> CreateProfessorHandCandy() const;
+    void StretchProfessorHandSleeve();
+    bool TryAdvanceProfessorHand(const Framework::Visual::Timeline* timeline);
     static float NearestAngleTofrom(float a, float b);
     static float MinAngleBetweenAandB(float a, float b);
     static Framework::Core::Rectangle GetCandyBoundingBox();
@@ -399,7 +550,9 @@ public:
     static Framework::Core::Rectangle GetStarBoundingBox();
 
     // The tutorial director's view of the level.
-    ITutorialWorld& TutorialWorld() { return *this; }
+    ITutorialWorld& TutorialWorld() { return tutorialWorld_; }
+    // What the ghosts ask of the level.
+    IGhostHost& GhostHost() { return ghostHost_; }
 
     // Queries.
 
@@ -439,7 +592,8 @@ public:
     std::array<std::unique_ptr<PointerGestureState>, TouchSlotCount> TouchSlots;
     std::unique_ptr<EasterEggMawbit> EasterEgg;
 
-    // Level objects. The kinds of objects the game does not have yet get their lists with them.
+    // Level objects. The belts and the turntables only look at the objects they carry, so they are
+    // declared after them and go first.
     std::vector<std::unique_ptr<CandyContext>> Candies;
     // Staging of the isDriven candies until the flying candies are installed.
     std::vector<CandyContext*> DrivenCandies;
@@ -448,10 +602,44 @@ public:
     RopeRegistry Ropes;
     std::unique_ptr<Bungee> ConnectorRope;
     std::unique_ptr<PollenDrawer> PollenTrails;
-    std::unique_ptr<TutorialDirector> Tutorials;
+    // The tints before the director, so that the signs go before the tints they draw.
     std::unique_ptr<TutorialSignTints> SignTints;
+    std::unique_ptr<TutorialDirector> Tutorials;
     // The platform of the first mascot.
     Framework::Visual::Image* Support = nullptr;
+    std::vector<std::unique_ptr<Spikes>> AllSpikes;
+    std::vector<std::unique_ptr<Star>> Stars;
+    std::vector<std::unique_ptr<Bubble>> Bubbles;
+    std::vector<std::unique_ptr<Pump>> Pumps;
+    std::vector<std::unique_ptr<SteamTube>> SteamTubes;
+    std::vector<std::unique_ptr<BambooTube>> BambooTubes;
+    std::vector<std::unique_ptr<Sock>> Socks;
+    std::vector<std::unique_ptr<Bouncer>> Bouncers;
+    std::vector<std::unique_ptr<Rocket>> Rockets;
+    std::vector<std::unique_ptr<PauseSwitcher>> PauseSwitchers;
+    // The waves of frozen time all switchers share; none without a switcher.
+    std::unique_ptr<PauseSwitcherWaves> PauseWaves;
+    std::vector<std::unique_ptr<MechanicalHand>> Hands;
+    std::vector<std::unique_ptr<Snail>> Snails;
+    std::vector<std::unique_ptr<Ghost>> Ghosts;
+    // Made by the first mouse of a level; it owns the mice.
+    std::unique_ptr<MiceObject> MiceManager;
+    std::vector<std::unique_ptr<AntsPath>> AntPaths;
+    // Every segment of every trail, in trail order; the trails own them.
+    std::vector<AntsPathSegment*> AntSegments;
+    std::unique_ptr<WaterElement> Water;
+    // The level's lanterns (the scene owns them, in lanterns_) and the candy they hold.
+    LanternGroup Lanterns;
+    std::unique_ptr<PendingLanternCapture> PendingCapture;
+    std::optional<ParkedGhostBubble> ParkedGhost;
+    // The gravity of the level, its switch buttons (children of the scene) and earth pictures.
+    GravityState Gravity;
+    // The earth pictures of packs that show the planet; Gravity looks at them.
+    std::vector<std::unique_ptr<Framework::Visual::Image>> EarthImages;
+    // The turntables in drawing order, and the belts of the level: both only look at what they
+    // carry, so they go before it.
+    std::vector<std::unique_ptr<RotatedCircle>> RotatedCircles;
+    std::unique_ptr<ConveyorBeltObject> ConveyorBelts;
 
     // Level state.
     LevelFlowState FlowState;
@@ -489,16 +677,18 @@ public:
     bool EasterEggTouchArmed = false;
     bool PendingSwitcherPress = false;
     int PendingSwitcherSlot = -1;
-    // The earth pictures of packs that show the planet.
-    std::vector<std::unique_ptr<Framework::Visual::Image>> EarthImages;
-    // The level's gravity in design units per second squared, and whether it is turned upside down.
-    Framework::Core::Vector GravityVector;
-    bool GravityInverted = false;
     // The intro pan runs and is not yet within 100 units of its target; a touch asks it to hurry.
     bool CameraPanActive = false;
     bool CameraPanSkipRequested = false;
     bool ProfessorHandActive = false;
     bool ProfessorHandHoldsCandy = false;
+    // The professor hand's container (in AniPool), its candy copy and its sleeve while it runs.
+    Framework::Visual::BaseElement* ProfessorHand = nullptr;
+    Framework::Visual::BaseElement* ProfessorHandCandy = nullptr;
+    Framework::Visual::BaseElement* ProfessorHandSleeve = nullptr;
+    float ProfessorSleeveTileHeight = 1.0f;
+    // A switcher pressed by the touch of PendingSwitcherSlot, toggled when that touch lifts on it.
+    PauseSwitcher* PendingSwitcher = nullptr;
     // The mouse position in screen design units, stored by the game controller.
     Framework::Core::Vector PointerPosition;
 
@@ -538,18 +728,14 @@ private:
     void OnTargetIdleTick(TargetContext& target);
     void StartFlyIntoMouth(CandyContext& candy);
 
-    // Steps and branches of objects the scene does not build yet; each stays empty until its
-    // objects join the scene.
+    // The level objects' steps of the update, in the update's order.
     void UpdatePauseSwitchers();
     void SyncBubbleAnimationsToFreeze();
     void SyncFlyingCandyWingsToFreeze();
-    void UpdateEarthAnimations();
     void UpdateWaterSurface();
     void StepFlyingCandies();
-    bool IsHoveringFlyingCandy(const CandyBody& body) const;
     void UpdateNightTargetPresentation(float dt);
     void UpdatePostEatSleep(float dt);
-    void SchedulePostEatSleep(TargetContext& target);
     void UpdateLightEmitterPhysics();
     void UpdateNightStarLighting();
     void UpdateConveyorBelts();
@@ -565,6 +751,8 @@ private:
     void UpdateMice();
     void UpdateSocks();
     void UpdateRockets();
+    void UpdateRocket(Rocket& rocket);
+    void BindRocket(Rocket& rocket, CandyBody& body);
     void DetonateBombsOnContact(float dt);
     // True when a spike broke a candy, which ends the update.
     bool UpdateSpikes();
@@ -575,17 +763,26 @@ private:
     void ApplyBubbleLift();
     void ApplyRocketDamping();
     void ApplyAntCarryToCandyPosition();
-    void HoldFrozenPoints();
-    void StartProfessorHand();
-    void StretchProfessorHandSleeve();
-    void PopCandyBubble(CandyBody* body);
-    void PopCandyBubbleAt(CandyBody* body, const Framework::Core::Vector& position);
-    void BreakAllFlyingCandyWings(bool withEffect);
-    void ShutDownMice();
-    void DetachSnailsForPoint(const Framework::Physics::ConstrainedPoint* point);
-    void DropMouseCandyForPoint(const Framework::Physics::ConstrainedPoint* point);
-    // Where in a press, a move, a release or a frame those objects take their turn.
-    enum class PendingTouchStage {
+    void CaptureInLantern(CandyBody& body, Lantern& lantern);
+    void CollectStar(std::size_t index, CandyBody& taker);
+    // The copy that stood in for a turntable brought to the front goes, with every link to it.
+    void RemoveTurntable(RotatedCircle& circle);
+    void CaptureInBubble(CandyBody& body, Bubble& bubble);
+    void UpdateMascotSleepOverlays(TargetContext& target, float dt);
+    void RunSnoreTimer(TargetContext& target, float dt);
+    void PlayMechanicalHandClapEffectAt(const Framework::Core::Vector& position);
+    // The point's weight after the snails on it let go.
+    void DropSnailsOfPoint(Framework::Physics::ConstrainedPoint& point);
+
+    // Turntables under the pointer: a press takes one (and may bring it to the front), a move turns
+    // it with what it carries, a release lets go.
+    void PressTurntable(const Framework::Core::Vector& world, int slot);
+    bool TurnTurntable(const Framework::Core::Vector& world, int slot);
+    void ReleaseTurntables(int slot);
+    void BringTurntableToFront(std::size_t index);
+
+    // Where in a press, a move or a release the level objects take their turn.
+    enum class ObjectTouchStage {
         // Gravity switch, pause switchers, water, mice, rockets, snails: before the swipe starts.
         DownBeforeSwipe,
         // Spike rotate buttons and pumps.
@@ -603,12 +800,10 @@ private:
         // Conveyor belts.
         UpBelts,
     };
-    enum class PendingDrawStage {
+    enum class ObjectDrawStage {
         // Gravity buttons and mouse holes.
         BackObjects,
         WaterBack,
-        // The tutorial director's text and sign prompts.
-        TutorialPrompts,
         // Ants to lanterns and ghosts, in their order.
         ObjectsBehindHooks,
         // Light bulb glows and stars.
@@ -620,18 +815,65 @@ private:
         FrontObjects,
     };
     // True when an object took the touch (the touch operation then stops).
-    bool PendingObjectsTouch(PendingTouchStage stage, const Framework::Core::Vector& world,
-                             const Framework::Core::Vector& screen, int slot);
-    void DrawPendingObjects(PendingDrawStage stage);
+    bool ObjectsTouch(ObjectTouchStage stage, const Framework::Core::Vector& world,
+                      const Framework::Core::Vector& screen, int slot);
+    bool ObjectsTouchDownBeforeSwipe(const Framework::Core::Vector& world, int slot);
+    bool ObjectsTouchDownTubesToGhosts(const Framework::Core::Vector& world, const Framework::Core::Vector& screen,
+                                       int slot);
+    bool ObjectsTouchMove(const Framework::Core::Vector& world, const Framework::Core::Vector& screen, int slot);
+    bool ObjectsTouchUp(const Framework::Core::Vector& world, int slot);
+    void DrawObjects(ObjectDrawStage stage);
+    void DrawObjectsBehindHooks();
 
-    // ITutorialWorld.
-    std::vector<CandyBody*> ActiveBodies() override;
-    std::vector<TutorialRocketState> Rockets() override;
-    bool Holds(TutorialEvent event, const CandyBody* body) override;
+    // The level objects of the previous attempt go, the belts and turntables first.
+    void ReleaseLevelObjects();
+    // The axes, bombs and light bulbs, once their candy-like bodies are gone.
+    void DisposeHazardObjects();
+    // No turntable carries the object any more.
+    void ForgetOnTurntables(const Framework::Helpers::GameObject& object);
+
+    // The director's view of the level, which the scene answers.
+    class TutorialView : public ITutorialWorld {
+    public:
+        explicit TutorialView(GameScene& scene) : scene_(scene) {}
+        std::vector<CandyBody*> ActiveBodies() override;
+        std::vector<TutorialRocketState> Rockets() override;
+        bool Holds(TutorialEvent event, const CandyBody& body) override;
+
+    private:
+        GameScene& scene_;
+    };
+    // The ghosts' view of the level: the scene's lists take their forms.
+    class GhostView : public IGhostHost {
+    public:
+        explicit GhostView(GameScene& scene) : scene_(scene) {}
+        Framework::Physics::ConstrainedPoint* GetGhostRopeAnchor(const Framework::Core::Vector& position) override;
+        bool IsBubbleClaimedByCandy(const Bubble& bubble) const override;
+        void AddBubble(std::unique_ptr<Bubble> bubble) override;
+        void AddHook(std::unique_ptr<Grab> hook) override;
+        void AddBouncer(std::unique_ptr<Bouncer> bouncer) override;
+        void RetireBubble(Bubble& bubble) override;
+        void RetireHook(Grab& hook) override;
+        void RetireBouncer(Bouncer& bouncer) override;
+        RopeRegistry& Ropes() override;
+        std::optional<Framework::Core::RGBAColor> GhostGrabColor() const override;
+
+    private:
+        GameScene& scene_;
+    };
+
+    // IMiceHost.
+    void ReleaseRopesAndHandsOnPoint(Framework::Physics::ConstrainedPoint* point) override;
+    // IRocketDelegate: the candy of a rocket that burnt out lets it go.
+    void Exhausted(Rocket& rocket) override;
 
     // Makes the image a quad of the resource; false (the image stays bare, the reason logged when
     // asked) when the art cannot be had.
     static bool TryPicture(Framework::Visual::Image& image, std::string_view resource, int quad, bool report = true);
+    // A Flash-XML effect of the animations folder, parsed at its first use and kept for the run;
+    // none (logged once) when it cannot be read.
+    static Framework::Visual::FlashXmlOneShotEffect* OneShotEffect(std::string_view file, std::string_view texture,
+                                                                   bool centred);
     // A mascot's platform: centred, untrimmed.
     static std::unique_ptr<Framework::Visual::Image> MakeSupport(const SupportArt& art);
     // Queues a delayed call that belongs to this attempt: one queued by an earlier attempt does
@@ -643,6 +885,8 @@ private:
     void ShowLevelLabel();
     void BuildBackground();
     void BuildHudStars();
+    // A point of weight 1 at rest at (x, y), under gravity.
+    static std::unique_ptr<Framework::Physics::ConstrainedPoint> RestingPoint(float x, float y);
     // The visual of a whole candy at (x, y) with its parts filled into the body.
     void CreateCandyVisual(CandyBody& body);
     // A candy element read in the metadata pass.
@@ -651,18 +895,8 @@ private:
     void ReadMap(const pugi::xml_node& element, float scale, LevelMetadataResult& result);
     // The candy-joining rope when the level asks for it.
     void CreateConnectorRope();
-    // Counts an element of a kind the game does not have yet; one line per kind per load.
-    void SkipUnbuiltElement(const pugi::xml_node& element);
-    // Reads the element's record (its warnings included) for an object the game does not have yet,
-    // then skips the element.
-    template <class Record> void ReadAndSkip(const pugi::xml_node& element, const LevelTransform& transform) {
-        (void)Record::Read(element, transform);
-        SkipUnbuiltElement(element);
-    }
     // The hooks with their ropes and the candy-joining rope go, while the candies they end at live.
     void ReleaseHooksAndRopes();
-    void ReportUnbuiltElements();
-    void PublishGravity() const;
     // The first candy-like body whose number (none: not that kind of body) matches.
     CandyContext* FindHazardBody(const std::optional<std::string>& number,
                                  const std::function<const std::string*(const CandyContext&)>& numberOf) const;
@@ -672,19 +906,34 @@ private:
     void FillPollenTrail(const Grab& grab, bool circle, const pugi::xml_node& element);
 
     GameRootController& root_;
+    TutorialView tutorialWorld_{*this};
+    GhostView ghostHost_{*this};
+    // The lanterns of the level, the axes, bombs and light bulbs whose candy-like bodies are in
+    // Candies (the bodies look at them), and the pictures of objects the scene draws itself.
+    std::vector<std::unique_ptr<Lantern>> lanterns_;
+    std::vector<std::unique_ptr<Axe>> axes_;
+    std::vector<std::unique_ptr<Bomb>> bombs_;
+    std::vector<std::unique_ptr<LightBulb>> lightBulbs_;
+    // Lists copied before a walk that may change them, kept from step to step.
+    std::vector<CandyContext*> bombScratch_;
+    std::vector<CandyContext*> bombScratch2_;
+    // The switcher the releasing touch pressed, for the release's turn.
+    PauseSwitcher* releasedSwitcher_ = nullptr;
+    // Counts lantern captures, so that a delayed completion of a cancelled one does nothing.
+    std::uint64_t pendingCaptureSerial_ = 0;
     // Pictures of the candies and halves; the bodies look at them.
     std::vector<std::unique_ptr<Framework::Visual::BaseElement>> candyVisuals_;
     // The attempt that delayed calls belong to; every Show and Hide starts a new one.
     std::uint64_t attempt_ = 0;
-    std::map<std::string, int, std::less<>> unbuiltElements_;
     bool missingCandyArtReported_ = false;
     // Scratch lists reused by every update, so that a steady update allocates nothing.
     std::vector<CandyBody*> turnedBodies_;
     std::vector<CandyBody*> bodyScratch_;
     std::vector<CandyView> mouthViews_;
     std::vector<CandyOutcomeView> outcomeViews_;
-    // Candy pictures on their way into a mouth, updated and drawn with the world effects.
-    std::vector<Framework::Visual::BaseElement*> flyingIntoMouth_;
+    // Candy pictures playing a last move while their candy is out of play (into a mouth, into a
+    // bamboo tube), updated and drawn with the world effects until that timeline ends.
+    std::vector<Framework::Visual::BaseElement*> effectVisuals_;
     // The background scale the frame was last laid out for.
     float storedBackgroundScale_ = 1.0f;
     // The second part of a tall map's background, made at its first draw.

@@ -10,6 +10,8 @@
 #include "core/framework/visual/animation.hpp"
 #include "core/framework/visual/key_frame.hpp"
 #include "core/framework/visual/timeline.hpp"
+#include "core/game/objects/bubble_animation_factory.hpp"
+#include "core/game/objects/candy_in_ghost_bubble_animation.hpp"
 #include "core/game/objects/candy_skin_helper.hpp"
 #include "core/game/objects/split_candy_state.hpp"
 
@@ -35,12 +37,16 @@ constexpr int PopInTimeline = 2;
 constexpr int FirstHalfQuad = 8;
 constexpr int SecondHalfQuad = 9;
 
-std::unique_ptr<ConstrainedPoint> RestingPoint(float x, float y) {
-    auto point = std::make_unique<ConstrainedPoint>();
-    point->SetWeight(1.0f);
-    point->pos = Vector(x, y);
-    point->prevPos = point->pos;
-    return point;
+// The bubble and ghost-bubble overlays a body shows while a bubble holds it, hidden until then.
+void AddBubbleOverlays(BaseElement& visual, CandyBody& body) {
+    if (std::unique_ptr<Animation> bubble = BubbleAnimationFactory::CreateBubble()) {
+        body.bubbleVisual = bubble.get();
+        visual.AddChild(std::move(bubble));
+    }
+    if (std::unique_ptr<CandyInGhostBubbleAnimation> ghost = BubbleAnimationFactory::CreateGhostBubble()) {
+        body.ghostBubbleVisual = ghost.get();
+        visual.AddChild(std::move(ghost));
+    }
 }
 
 std::string SelectedCandyResource() {
@@ -54,10 +60,19 @@ void GameScene::InitializeCandyObjects() {
     CandyPairDistances.clear();
     DrivenCandies.clear();
     Candies.clear();
-    flyingIntoMouth_.clear();
+    DisposeHazardObjects();
+    effectVisuals_.clear();
     candyVisuals_.clear();
     MainCandyPlaced = false;
     CreateCandyContext(std::nullopt, 0.0f, 0.0f);
+}
+
+std::unique_ptr<ConstrainedPoint> GameScene::RestingPoint(float x, float y) {
+    auto point = std::make_unique<ConstrainedPoint>();
+    point->SetWeight(1.0f);
+    point->pos = Vector(x, y);
+    point->prevPos = point->pos;
+    return point;
 }
 
 void GameScene::CreateCandyVisual(CandyBody& body) {
@@ -115,6 +130,7 @@ void GameScene::CreateCandyVisual(CandyBody& body) {
     glow->scaleY = CandyScale;
     body.fxVisual = glow.get();
     visual->AddChild(std::move(glow));
+    AddBubbleOverlays(*visual, body);
 
     body.Visual = visual.get();
     body.Main = parts[0];
@@ -148,6 +164,7 @@ std::unique_ptr<CandyBody> GameScene::CreateSplitHalfBody(CandyBodyRole role, fl
     visual->y = y;
     visual->CalculateTopLeft();
     visual->boundingBox = GetSplitCandyBoundingBox();
+    AddBubbleOverlays(*visual, *body);
     body->Visual = visual.get();
     candyVisuals_.push_back(std::move(visual));
     return body;

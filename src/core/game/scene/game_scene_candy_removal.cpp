@@ -14,6 +14,8 @@
 #include "core/game/objects/candy_break_particles.hpp"
 #include "core/game/objects/candy_collision.hpp"
 #include "core/game/objects/candy_skin_helper.hpp"
+#include "core/game/objects/mechanical_hand.hpp"
+#include "core/game/objects/mechanical_hand_claw.hpp"
 #include "core/game/objects/object_services.hpp"
 #include "core/game/objects/rope.hpp"
 #include "core/game/objects/split_candy_state.hpp"
@@ -122,17 +124,36 @@ void GameScene::ReleaseRemovalOwnership(CandyBody& body, CandyRemovalReason reas
     }
     ReleaseBubbleForRemoval(body, reason);
     if (body.Role == CandyBodyRole::Whole) {
-        // Hands, mice, rockets and lanterns let go as they join the level; ants drop it audibly.
+        ReleaseDetachedHand(snapshot != nullptr ? snapshot->Hand : nullptr, point);
         DetachSnailsForPoint(point);
         DropMouseCandyForPoint(point);
         if (snapshot != nullptr && snapshot->AntSegment != nullptr) {
             ObjectServices::PlaySound("ants_drop_candy");
         }
+        if (snapshot != nullptr && snapshot->Rocket != nullptr) {
+            snapshot->Rocket->state = Rocket::StateSpent;
+            snapshot->Rocket->StopAnimation();
+        }
+        CancelPendingLanternCaptureForRemoval(point);
+        Lanterns.CancelCandyCaptureForRemoval(point);
     }
     point->disableGravity = false;
 }
 
+void GameScene::ReleaseDetachedHand(MechanicalHand* hand, ConstrainedPoint* point) {
+    if (hand == nullptr) {
+        return;
+    }
+    hand->clawPoint->RemoveConstraint(point);
+    hand->BeginRelease(true);
+    if (MechanicalHandClaw* claw = hand->TheClaw()) {
+        claw->PlayTimeline(MechanicalHandClaw::ReleaseBounceTimeline);
+    }
+    ObjectServices::PlaySound("hand_drop");
+}
+
 void GameScene::ReleaseTransportAttachments(const CandyAttachmentSnapshot* snapshot, ConstrainedPoint* point) {
+    ReleaseDetachedHand(snapshot != nullptr ? snapshot->Hand : nullptr, point);
     DropMouseCandyForPoint(point);
     if (snapshot != nullptr && snapshot->AntSegment != nullptr) {
         ObjectServices::PlaySound("ants_drop_candy");
@@ -143,7 +164,47 @@ void GameScene::ReleaseTransportAttachments(const CandyAttachmentSnapshot* snaps
 }
 
 void GameScene::ReleaseLanternCaptureAttachments(const CandyAttachmentSnapshot* snapshot, ConstrainedPoint* point) {
-    ReleaseTransportAttachments(snapshot, point);
+    ReleaseDetachedHand(snapshot != nullptr ? snapshot->Hand : nullptr, point);
+    DropMouseCandyForPoint(point);
+    if (snapshot != nullptr && snapshot->AntSegment != nullptr) {
+        ObjectServices::PlaySound("ants_drop_candy");
+    }
+    if (snapshot != nullptr && snapshot->Rocket != nullptr) {
+        snapshot->Rocket->state = Rocket::StateSpent;
+        snapshot->Rocket->StopAnimation();
+    }
+    if (const CandyContext* candy = CandyForPointOrNull(point)) {
+        point->disableGravity = IsCandyGravitySuppressed(candy);
+    }
+}
+
+void GameScene::CancelPendingLanternCaptureForRemoval(const ConstrainedPoint* point) {
+    if (PendingCapture != nullptr && PendingCapture->point == point) {
+        PendingCapture.reset();
+    }
+}
+
+void GameScene::CompletePendingLanternCapture(const PendingLanternCapture* capture) {
+    if (capture == nullptr || capture != PendingCapture.get()) {
+        return;
+    }
+    const std::unique_ptr<PendingLanternCapture> due = std::move(PendingCapture);
+    due->Complete(CandyForPointOrNull(due->point));
+}
+
+void GameScene::ReleasePendingSecondGhostBubbleForBody(const CandyBody* body) {
+    if (ParkedGhost.has_value() && &ParkedGhost->Owner() == body) {
+        CancelParkedGhostBubble();
+    }
+}
+
+void GameScene::CancelParkedGhostBubble() {
+    if (!ParkedGhost.has_value()) {
+        return;
+    }
+    const ParkedGhostBubble parked = *ParkedGhost;
+    ParkedGhost.reset();
+    parked.Cancel([this](Bubble& bubble) { ReleaseGhostForBubble(&bubble); });
 }
 
 void GameScene::DetachRopeConstraintsForPoint(const ConstrainedPoint* point) {
@@ -176,8 +237,9 @@ void GameScene::ReleaseBubbleForRemoval(CandyBody& body, CandyRemovalReason reas
         PopCandyBubbleAt(&body, body.Point->pos);
         return;
     }
-    // Off screen and to a spider the bubble goes without popping.
-    body.Bubble->isCaptured = false;
+    // Off screen and to a spider the bubble goes without popping; a level bubble is not taken again.
+    ReleaseGhostForBubble(body.Bubble);
+    ReleasePendingSecondGhostBubbleForBody(&body);
     body.Bubble = nullptr;
     body.InGhostBubble = false;
     for (BaseElement* image : {body.bubbleVisual, body.ghostBubbleVisual}) {
@@ -234,7 +296,7 @@ void GameScene::SpawnCandyBreakParticles(float x, float y) {
         image->DoRestoreCutTransparency();
         auto particles = std::make_unique<CandyBreak>();
         particles->InitWithTotalParticlesandImageGrid(BreakParticles, std::move(image));
-        if (GravityInverted) {
+        if (Gravity.IsInverted()) {
             particles->gravity.y = ActivePhysicsConstants::UseMobilePhysicsModel() ? -1500.0f : -500.0f;
             particles->angle = 90.0f;
         }

@@ -274,19 +274,7 @@ float GameScene::GetChainCutSwingAngleDegrees(const ConstrainedPoint* point) {
 }
 
 void GameScene::SpawnChainCutEffectAtXY(float x, float y, float angle) {
-    // Parsed once per process, at the first cut chain.
-    static std::unique_ptr<Framework::Visual::FlashXmlOneShotEffect> effect;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        try {
-            effect =
-                std::make_unique<Framework::Visual::FlashXmlOneShotEffect>("fx_cut_chain.xml", "fx_cut_chain", false);
-        } catch (const std::exception& error) {
-            LevelLoadLog::Logger().Write(LevelLoadLog::PictureMissing, "fx_cut_chain.xml", error.what());
-        }
-    }
-    if (effect != nullptr) {
+    if (Framework::Visual::FlashXmlOneShotEffect* effect = OneShotEffect("fx_cut_chain.xml", "fx_cut_chain", false)) {
         effect->SpawnInto(*AniPool, x, y, 0, 0.0f);
     }
     SpawnChainCutDebris(x, y, angle);
@@ -323,11 +311,11 @@ void SpawnChainParticles(Framework::Visual::AnimationsPool& pool, bool inverted,
 } // namespace
 
 void GameScene::SpawnChainCutDebris(float x, float y, float angle) {
-    SpawnChainParticles<ChainCutDebris>(*AniPool, GravityInverted, ChainDebrisCount, x, y, angle);
+    SpawnChainParticles<ChainCutDebris>(*AniPool, Gravity.IsInverted(), ChainDebrisCount, x, y, angle);
 }
 
 void GameScene::SpawnChainFlashLight(float x, float y, float angle) {
-    SpawnChainParticles<ChainFlashLight>(*AniPool, GravityInverted, ChainFlashCount, x, y, angle);
+    SpawnChainParticles<ChainFlashLight>(*AniPool, Gravity.IsInverted(), ChainFlashCount, x, y, angle);
 }
 
 // Spiders.
@@ -345,7 +333,7 @@ void GameScene::SpiderBusted(Grab& grab) {
     }
     const float x = static_cast<float>(Framework::Core::SaturatingToInt(spider != nullptr ? spider->x : grab.x));
     const float y = static_cast<float>(Framework::Core::SaturatingToInt(spider != nullptr ? spider->y : grab.y));
-    const float flip = GravityInverted ? -1.0f : 1.0f;
+    const float flip = Gravity.IsInverted() ? -1.0f : 1.0f;
     auto fall = std::make_unique<Timeline>(3, Timeline::LoopNone);
     fall->AddKeyFrame(KeyFrame::MakePos(x, y, KeyFrame::TransitionEaseOut, 0.0f));
     fall->AddKeyFrame(KeyFrame::MakePos(x, y - 50.0f * flip, KeyFrame::TransitionEaseOut, 0.3f));
@@ -399,10 +387,12 @@ void GameScene::SpiderWon(Grab& grab) {
             body->Main = nullptr;
             body->secondVisual = nullptr;
             body->fxVisual = nullptr;
+            body->bubbleVisual = nullptr;
+            body->ghostBubbleVisual = nullptr;
             carrier->AddChild(std::move(visual));
             break;
         }
-        const float flip = GravityInverted ? -1.0f : 1.0f;
+        const float flip = Gravity.IsInverted() ? -1.0f : 1.0f;
         auto away = std::make_unique<Timeline>(3, Timeline::LoopNone);
         away->AddKeyFrame(KeyFrame::MakePos(x, y - 10.0f, KeyFrame::TransitionEaseOut, 0.0f));
         away->AddKeyFrame(KeyFrame::MakePos(x, y - 70.0f * flip, KeyFrame::TransitionEaseOut, 0.3f));

@@ -18,8 +18,10 @@
 #include "core/game/flow/game_root_controller.hpp"
 #include "core/game/menus/pack_config.hpp"
 #include "core/game/objects/hook.hpp"
+#include "core/game/objects/pause_switcher_waves.hpp"
 #include "core/game/objects/pollen_drawer.hpp"
 #include "core/game/objects/rope.hpp"
+#include "core/game/objects/water_element.hpp"
 #include "core/game/scene/background_tiling.hpp"
 #include "core/game/scene/level_limits.hpp"
 
@@ -90,7 +92,24 @@ void GameScene::RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout) {
         return;
     }
     ViewRect = layout.visibleBounds;
-    // The water joins this layout with the level's water.
+    if (PauseWaves != nullptr) {
+        // The waves frame the visible area wherever it begins.
+        PauseWaves->x = ViewRect.x;
+        PauseWaves->y = ViewRect.y;
+        PauseWaves->Resize(ViewRect.width, ViewRect.height);
+    }
+    if (Water != nullptr) {
+        const float zoom = Camera->zoom;
+        const Vector camera = Camera->offset;
+        const bool narrow = MapWidth < 2560.0f;
+        const float mapLeft = narrow ? 0.0f : MapOriginX;
+        const float mapRight = narrow ? 2560.0f : mapLeft + MapWidth;
+        const float left = std::min(mapLeft, camera.x);
+        const float right = std::max(mapRight, camera.x + ViewRect.width / zoom);
+        const float bottom = std::max(MapOriginY + MapHeight, camera.y + ViewRect.height / zoom);
+        Water->RelayoutCoverage(left, right, bottom);
+        Water->RelayoutViewportClip(camera, zoom);
+    }
 }
 
 void GameScene::RelayoutHud() {
@@ -171,7 +190,20 @@ void GameScene::DrawBackground() {
         }
         Renderer::Enable(Renderer::StateBlending);
         Premultiplied();
-        // The earth pictures join the background with the gravity switches.
+        if (!Gravity.EarthAnimations().empty() && BackTexture != nullptr) {
+            const float width = static_cast<float>(BackTexture->realWidth);
+            const float height = static_cast<float>(BackTexture->realHeight);
+            const SectionRange across = BackgroundTiling::GetSectionRange(Back->x, width, view.x / s, 2560.0f);
+            const SectionRange down = BackgroundTiling::GetSectionRange(Back->y, height, view.y / s, 1440.0f);
+            for (int i = across.First; i <= across.Last; ++i) {
+                for (int k = down.First; k <= down.Last; ++k) {
+                    Renderer::PushMatrix();
+                    Renderer::Translate(static_cast<float>(i) * width, static_cast<float>(k) * height);
+                    Gravity.DrawEarthAnimations();
+                    Renderer::PopMatrix();
+                }
+            }
+        }
         Renderer::PopMatrix();
     }
     Renderer::Enable(Renderer::StateBlending);
@@ -187,7 +219,7 @@ void GameScene::DrawMascots() {
     if (Support != nullptr) {
         Support->Draw();
     }
-    DrawPendingObjects(PendingDrawStage::WaterBack);
+    DrawObjects(ObjectDrawStage::WaterBack);
     for (std::size_t i = 0; i < Targets.size(); ++i) {
         TargetContext& target = *Targets[i];
         // The main mascot's platform is drawn above, under the water's back.
@@ -205,7 +237,7 @@ void GameScene::DrawMascots() {
 
 void GameScene::DrawGrabs() {
     const CandyContext* main = Candies.empty() ? nullptr : Candies.front().get();
-    const bool mainInLantern = main != nullptr && main->Lifecycle.Attachments.InLantern;
+    const bool mainInLantern = main != nullptr && (main->Lifecycle.Attachments.InLantern || MouseCarries(main));
     for (const std::unique_ptr<Grab>& grab : Grabs) {
         StraightAlpha();
         if (GunSource* gun = grab->Gun()) {
@@ -244,7 +276,7 @@ void GameScene::DrawCandyBodies() {
         body->Visual->y = body->Point->pos.y;
         body->Visual->Draw();
     }
-    DrawPendingObjects(PendingDrawStage::OverWholeCandies);
+    DrawObjects(ObjectDrawStage::OverWholeCandies);
     for (CandyBody* body : ActiveCandyBodies()) {
         if (body->Role != CandyBodyRole::Whole && body->Visual != nullptr) {
             body->Visual->Draw();
@@ -273,17 +305,18 @@ void GameScene::Draw() {
     if (PollenTrails != nullptr) {
         PollenTrails->Draw();
     }
-    DrawPendingObjects(PendingDrawStage::BackObjects);
+    DrawObjects(ObjectDrawStage::BackObjects);
     DrawMascots();
-    DrawPendingObjects(PendingDrawStage::TutorialPrompts);
-    DrawPendingObjects(PendingDrawStage::ObjectsBehindHooks);
+    Tutorials->Draw(Tutorials->TextPrompts());
+    Tutorials->Draw(Tutorials->SignPrompts());
+    DrawObjects(ObjectDrawStage::ObjectsBehindHooks);
     DrawGrabs();
     Premultiplied();
-    DrawPendingObjects(PendingDrawStage::LightsAndStars);
+    DrawObjects(ObjectDrawStage::LightsAndStars);
     StaticAniPool->Draw();
-    DrawPendingObjects(PendingDrawStage::Rockets);
+    DrawObjects(ObjectDrawStage::Rockets);
     DrawCandyBodies();
-    DrawPendingObjects(PendingDrawStage::FrontObjects);
+    DrawObjects(ObjectDrawStage::FrontObjects);
     for (const std::unique_ptr<Grab>& grab : Grabs) {
         const SpiderRider* spider = grab->spider.get();
         if (spider != nullptr && spider->Image() != nullptr &&
@@ -293,7 +326,7 @@ void GameScene::Draw() {
         }
     }
     AniPool->Draw();
-    for (BaseElement* visual : flyingIntoMouth_) {
+    for (BaseElement* visual : effectVisuals_) {
         if (visual != nullptr && visual->visible) {
             visual->Draw();
         }
@@ -303,6 +336,10 @@ void GameScene::Draw() {
     Premultiplied();
 
     Camera->CancelCameraTransformation();
+    if (PauseWaves != nullptr && PauseWaves->visible) {
+        PauseWaves->Draw();
+        Premultiplied();
+    }
     HudPool->Draw();
     PostDraw();
 }

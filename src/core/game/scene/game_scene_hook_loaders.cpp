@@ -89,9 +89,7 @@ Grab* GameScene::BuildGrab(const GrabRecord& record, const pugi::xml_node& eleme
     if (record.spider) {
         grab->SetSpider();
     }
-    grab->rotation = record.mover.angle;
-    grab->SetMover(LevelMover::Make(record.mover, element, grab->Position()));
-    const Mover* mover = grab->GetMover();
+    const Mover* mover = LevelMover::Apply(*grab, record.mover, element);
     if (mover != nullptr) {
         grab->SetBee();
         if (!record.hidePath) {

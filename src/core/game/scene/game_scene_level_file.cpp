@@ -10,10 +10,13 @@
 #include "core/game/menus/pack_config.hpp"
 #include "core/game/objects/level_context.hpp"
 #include "core/game/objects/rope.hpp"
+#include "core/game/objects/water_element.hpp"
 #include "core/game/scene/level_limits.hpp"
 #include "core/game/scene/level_load_log.hpp"
 #include "core/game/scene/level_metadata_layer_selection.hpp"
 #include "core/game/scene/level_resource_scanner.hpp"
+#include "core/game/tutorials/tutorial_prompt_loader.hpp"
+#include "core/game/tutorials/tutorial_visual_factory.hpp"
 
 #include <algorithm>
 #include <string_view>
@@ -161,17 +164,22 @@ void GameScene::ReadGameDesign(const pugi::xml_node& element, float scale, float
     }
     WaterHeight = A::Scaled(element, "water", A::Float(element, "water"), scale, LevelLimits::MaxCoordinate);
     WaterSpeed = A::Scaled(element, "waterSpeed", A::Float(element, "waterSpeed"), scale, LevelLimits::MaxCoordinate);
-    (void)yOffset;
     if (WaterHeight > 0.0f) {
-        // The water is laid at the bottom of the map once the game has it.
-        unbuiltElements_["gameDesign water"]++;
+        const float left = result.centringOffset + static_cast<float>(result.mapOffsetX);
+        const float bottom = static_cast<float>(result.mapOffsetY) + yOffset + MapHeight;
+        Water = WaterElement::CreateForLevel(WaterHeight, left, MapWidth, bottom);
+        if (Water == nullptr) {
+            // The water said why; the level plays dry.
+            WaterHeight = 0.0f;
+            WaterSpeed = 0.0f;
+        }
     }
     RopePhysicsSpeed *= mobile ? 1.0f : 1.4f;
     const float gravityX = A::FloatOr(element, "globalGravityX", 0.0f);
     const float gravityY = A::FloatOr(element, "globalGravityY", mobile ? MobileGravity : ClassicGravity);
-    GravityVector =
+    Gravity.SetBaseVector(
         Vector(A::Clamp(element, "globalGravityX", gravityX, -LevelLimits::MaxGravity, LevelLimits::MaxGravity),
-               A::Clamp(element, "globalGravityY", gravityY, -LevelLimits::MaxGravity, LevelLimits::MaxGravity));
+               A::Clamp(element, "globalGravityY", gravityY, -LevelLimits::MaxGravity, LevelLimits::MaxGravity)));
     CandiesConnected = A::Flag(element, "candiesConnected");
     ConnectorLength = A::Scaled(element, "candiesConnectedLength", A::Float(element, "candiesConnectedLength"), scale,
                                 LevelLimits::MaxCoordinate);
@@ -215,8 +223,7 @@ LevelMetadataResult GameScene::LoadAllLevelMetadata(const pugi::xml_node& root, 
     }
 
     InstallSplitCandyState();
-    // Flying candies are made from this list once the game has them; it only stages them.
-    DrivenCandies.clear();
+    InstallFlyingCandies();
     // The boxes follow the physics model the settings chose. The scene makes every candy and half
     // picture as a game object.
     if (!Candies.empty()) {
@@ -374,27 +381,17 @@ void GameScene::LoadObjectsFromMap(const pugi::xml_node& root, float scale, floa
         }
     }
     LoadTutorials(tutorials, scale, xOffset, yOffset, mapOffsetX, mapOffsetY);
-    ReportUnbuiltElements();
 }
 
 void GameScene::LoadTutorials(const std::vector<pugi::xml_node>& elements, float scale, float xOffset, float yOffset,
                               int mapOffsetX, int mapOffsetY) {
+    // Also without elements: the loader fires the level's Start.
+    TutorialVisualFactory factory(SignTints.get());
     TutorialPromptLoader loader(
-        *Tutorials, *SignTints, root_.CurrentMapName,
+        Tutorials.get(), &factory, root_.CurrentMapName,
         std::string(Framework::LanguageHelper::ToCode(Framework::LanguageHelper::get_CurrentLanguage())), TwoParts,
-        scale, xOffset, yOffset, static_cast<float>(mapOffsetX), static_cast<float>(mapOffsetY));
+        scale, xOffset, yOffset, mapOffsetX, mapOffsetY);
     loader.LoadAll(elements, true);
-}
-
-void GameScene::SkipUnbuiltElement(const pugi::xml_node& element) {
-    unbuiltElements_[element.name()]++;
-}
-
-void GameScene::ReportUnbuiltElements() {
-    for (const auto& [name, count] : unbuiltElements_) {
-        LevelLoadLog::Logger().Write(LevelLoadLog::NotBuiltYet, name, count);
-    }
-    unbuiltElements_.clear();
 }
 
 } // namespace Vinesnap::GameMain

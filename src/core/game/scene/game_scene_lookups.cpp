@@ -8,9 +8,11 @@
 #include "core/framework/core/math_helper.hpp"
 #include "core/framework/helpers/ascii_text.hpp"
 #include "core/framework/physics/constrained_point.hpp"
+#include "core/game/objects/ghost.hpp"
 #include "core/game/objects/hook.hpp"
 #include "core/game/objects/rope.hpp"
 #include "core/game/objects/scene_boxes.hpp"
+#include "core/game/objects/snail.hpp"
 #include "core/game/objects/spider_rider.hpp"
 #include "core/game/objects/split_candy_state.hpp"
 
@@ -160,8 +162,42 @@ bool GameScene::AnyCandyInLantern() const {
 }
 
 bool GameScene::IsCandyGravitySuppressed(const CandyContext* candy) const {
-    // Mice, which also hold a candy up, come with their own rule once the level has them.
-    return candy != nullptr && candy->Lifecycle.IsGravitySuppressed();
+    return candy != nullptr && (candy->Lifecycle.IsGravitySuppressed() || MouseCarries(candy));
+}
+
+bool GameScene::IsBubbleClaimedByCandy(const Bubble& bubble) const {
+    return CandyBodyForBubbleOrNull(&bubble) != nullptr ||
+           (ParkedGhost.has_value() && &ParkedGhost->ParkedBubble() == &bubble);
+}
+
+bool GameScene::MouseCarries(const CandyContext* candy) const {
+    return candy != nullptr && MiceManager != nullptr && candy->WholeBody() != nullptr &&
+           MiceManager->CarriesCandy(candy->WholeBody()->Point);
+}
+
+int GameScene::ActiveSnailCountForPoint(const ConstrainedPoint* point) const {
+    if (point == nullptr) {
+        return 0;
+    }
+    int count = 0;
+    for (const std::unique_ptr<Snail>& snail : Snails) {
+        if (snail != nullptr && snail->state == Snail::StateRiding && snail->AttachedPoint() == point) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+Ghost* GameScene::GhostForBubble(const Bubble* bubble) const {
+    if (bubble == nullptr) {
+        return nullptr;
+    }
+    for (const std::unique_ptr<Ghost>& ghost : Ghosts) {
+        if (ghost != nullptr && ghost->OwnsBubble(*bubble)) {
+            return ghost.get();
+        }
+    }
+    return nullptr;
 }
 
 ConstrainedPoint* GameScene::GetGhostRopeAnchor(const Vector& position) const {
@@ -305,33 +341,38 @@ Rectangle GameScene::GetStarBoundingBox() {
 
 // The tutorial director's view.
 
-std::vector<CandyBody*> GameScene::ActiveBodies() {
+std::vector<CandyBody*> GameScene::TutorialView::ActiveBodies() {
     std::vector<CandyBody*> bodies;
-    ActiveCandyBodies().CopyTo(bodies);
+    scene_.ActiveCandyBodies().CopyTo(bodies);
     return bodies;
 }
 
-std::vector<TutorialRocketState> GameScene::Rockets() {
-    // The level's rockets join this view with the rockets themselves.
-    return {};
+std::vector<TutorialRocketState> GameScene::TutorialView::Rockets() {
+    std::vector<TutorialRocketState> rockets;
+    rockets.reserve(scene_.Rockets.size());
+    for (const std::unique_ptr<Rocket>& rocket : scene_.Rockets) {
+        if (rocket != nullptr) {
+            rockets.push_back({rocket.get(), scene_.BodyCarryingRocket(rocket.get()), rocket->state});
+        }
+    }
+    return rockets;
 }
 
-bool GameScene::Holds(TutorialEvent event, const CandyBody* body) {
-    const CandyContext* candy = body != nullptr ? body->Owner : nullptr;
+bool GameScene::TutorialView::Holds(TutorialEvent event, const CandyBody& body) {
+    const CandyContext* candy = body.Owner;
     switch (event) {
     case TutorialEvent::Bubbled:
-        return body != nullptr && body->Bubble != nullptr;
+        return body.Bubble != nullptr;
     case TutorialEvent::InLantern:
         return candy != nullptr && candy->Lifecycle.Attachments.InLantern;
     case TutorialEvent::CarriedByAnt:
         return candy != nullptr && candy->Lifecycle.Attachments.antSegment != nullptr;
     case TutorialEvent::CarriedBySnail:
-        // No snail holds a body until the level has snails.
-        return false;
+        return scene_.ActiveSnailCountForPoint(body.Point) > 0;
     case TutorialEvent::TimeFrozen:
-        return TimeFrozen;
+        return scene_.TimeFrozen;
     case TutorialEvent::GravityInverted:
-        return GravityInverted;
+        return scene_.Gravity.IsInverted();
     case TutorialEvent::CandyMoved:
         return true;
     default:

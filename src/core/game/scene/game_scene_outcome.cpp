@@ -11,6 +11,7 @@
 #include "core/framework/physics/constrained_point.hpp"
 #include "core/framework/visual/key_frame.hpp"
 #include "core/framework/visual/timeline.hpp"
+#include "core/game/seasonal/fizzwork_voice.hpp"
 
 #include <cmath>
 
@@ -81,7 +82,7 @@ void GameScene::StartFlyIntoMouth(CandyContext& candy) {
     flight->delegate = this;
     visual->AddTimelinewithID(std::move(flight), 0);
     visual->PlayTimeline(0);
-    flyingIntoMouth_.push_back(visual);
+    effectVisuals_.push_back(visual);
 }
 
 void GameScene::GameWon() {

@@ -97,6 +97,8 @@ void GameScene::RestoreCandyProperties(CandyContext* candy) {
         visual->scaleY = candy->HandCatchScale();
     }
     if (CandyBody* body = candy->WholeBody(); body != nullptr && body->Visual != nullptr) {
+        // A tube ride or a lantern made the parts follow the picture's shrinking.
+        body->Visual->childsInheritTransform = false;
         body->Visual->color = Framework::Core::RGBAColor(1, 1, 1, 1);
     }
 }

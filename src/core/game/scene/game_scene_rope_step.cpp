@@ -111,12 +111,15 @@ void GameScene::UpdateGrabs() {
             if (!heldOffTheWall) {
                 ConstrainedPoint* tail = rope->parts.empty() ? nullptr : rope->parts.back();
                 const CandyBody* tailBody = CandyBodyForPointOrNull(tail);
-                const bool hovering = tailBody != nullptr && IsHoveringFlyingCandy(*tailBody);
-                const Vector kept = hovering ? tail->pos : Vector();
-                // The rope's own step (a candy carried by ants keeps its place through it).
+                // A hovering candy, and one the ants carry, keep their place through the rope's step.
+                const bool carried = tailBody != nullptr && tailBody->Role == CandyBodyRole::Whole &&
+                                     tailBody->Owner != nullptr &&
+                                     tailBody->Owner->Lifecycle.Attachments.antSegment != nullptr;
+                const bool kept = carried || (tailBody != nullptr && IsHoveringFlyingCandy(*tailBody));
+                const Vector place = kept ? tail->pos : Vector();
                 rope->Update(RopePhysicsSpeed * Step, 1.0f);
-                if (hovering) {
-                    tail->pos = kept;
+                if (kept) {
+                    tail->pos = place;
                 }
             }
             if (spider != nullptr && (spider->state == SpiderState::Idle || spider->state == SpiderState::Armed ||

@@ -9,12 +9,17 @@
 #include "core/framework/helpers/game_object.hpp"
 #include "core/framework/physics/constrained_point.hpp"
 #include "core/framework/visual/animation.hpp"
+#include "core/framework/visual/button.hpp"
 #include "core/framework/visual/camera_2d.hpp"
 #include "core/framework/visual/image.hpp"
 #include "core/game/menus/menu_theme.hpp"
+#include "core/game/objects/conveyor_belt_object.hpp"
 #include "core/game/objects/hook.hpp"
+#include "core/game/objects/mechanical_hand.hpp"
 #include "core/game/objects/object_services.hpp"
 #include "core/game/objects/rope.hpp"
+#include "core/game/objects/spikes.hpp"
+#include "core/game/objects/water_element.hpp"
 
 namespace Vinesnap::GameMain {
 
@@ -68,7 +73,7 @@ bool GameScene::TouchDownXYIndex(float x, float y, int slot) {
         }
         return true;
     }
-    if (PendingObjectsTouch(PendingTouchStage::DownBeforeSwipe, world, screen, slot)) {
+    if (ObjectsTouch(ObjectTouchStage::DownBeforeSwipe, world, screen, slot)) {
         return true;
     }
     for (CandyBody* body : ActiveCandyBodies(4)) {
@@ -79,13 +84,13 @@ bool GameScene::TouchDownXYIndex(float x, float y, int slot) {
 
     // From here the press is followed as a swipe, even when an object takes it below.
     gesture.Begin(screen, world);
-    if (PendingObjectsTouch(PendingTouchStage::DownButtonsAndPumps, world, screen, slot)) {
+    if (ObjectsTouch(ObjectTouchStage::DownButtonsAndPumps, world, screen, slot)) {
         return true;
     }
     if (FireRopeGun(world)) {
         return true;
     }
-    if (PendingObjectsTouch(PendingTouchStage::DownTubesToGhosts, world, screen, slot)) {
+    if (ObjectsTouch(ObjectTouchStage::DownTubesToGhosts, world, screen, slot)) {
         return true;
     }
 
@@ -115,7 +120,7 @@ bool GameScene::TouchDownXYIndex(float x, float y, int slot) {
             return true;
         }
     }
-    if (PendingObjectsTouch(PendingTouchStage::DownBelts, world, screen, slot)) {
+    if (ObjectsTouch(ObjectTouchStage::DownBelts, world, screen, slot)) {
         // A belt drag never cuts.
         gesture.End();
         return true;
@@ -133,8 +138,21 @@ bool GameScene::FireRopeGun(const Vector& world) {
     CandyContext* main = Candies.empty() ? nullptr : Candies.front().get();
     CandyBody* body = main != nullptr ? main->WholeBody() : nullptr;
     if (body == nullptr || main->Lifecycle.Presence() != CandyPresence::Present ||
-        main->Lifecycle.Attachments.InLantern) {
+        main->Lifecycle.Attachments.InLantern || MouseCarries(main)) {
         return false;
+    }
+    if (Water != nullptr && body->Visual != nullptr) {
+        // Deep down in the water, out of the level's rectangle, the candy cannot be shot at.
+        const BaseElement& visual = *body->Visual;
+        const float left = visual.drawX;
+        const float top = visual.drawY;
+        const float right = left + static_cast<float>(visual.width);
+        const float bottom = top + static_cast<float>(visual.height);
+        const bool inRectangle = right >= Water->x && Water->x + static_cast<float>(Water->width) >= left &&
+                                 bottom >= 0.0f && MapHeight >= top;
+        if (!inRectangle && !(body->Point->pos.y < Water->y)) {
+            return false;
+        }
     }
     for (const std::unique_ptr<Grab>& grab : Grabs) {
         GunSource* gun = grab->Gun();
@@ -176,7 +194,7 @@ bool GameScene::TouchMoveXYIndex(float x, float y, int slot) {
     if (CameraPanActive) {
         return true;
     }
-    if (PendingObjectsTouch(PendingTouchStage::MoveHeldObjects, world, screen, slot)) {
+    if (ObjectsTouch(ObjectTouchStage::MoveHeldObjects, world, screen, slot)) {
         return true;
     }
     for (const std::unique_ptr<Grab>& grab : Grabs) {
@@ -195,7 +213,7 @@ bool GameScene::TouchMoveXYIndex(float x, float y, int slot) {
             grab->mount->stickTimer = -1.0f;
         }
     }
-    if (PendingObjectsTouch(PendingTouchStage::MoveBelts, world, screen, slot)) {
+    if (ObjectsTouch(ObjectTouchStage::MoveBelts, world, screen, slot)) {
         return true;
     }
     if (gesture.Move(screen, world, previous)) {
@@ -205,8 +223,11 @@ bool GameScene::TouchMoveXYIndex(float x, float y, int slot) {
 }
 
 bool GameScene::TouchUpXYIndex(float x, float y, int slot) {
-    // A pending switcher press lives until the next release of any slot.
+    // A pending switcher press lives until the next release of any slot; only its own slot's
+    // release over the same switcher toggles the freeze.
+    releasedSwitcher_ = PendingSwitcherPress && PendingSwitcherSlot == slot ? PendingSwitcher : nullptr;
     PendingSwitcherPress = false;
+    PendingSwitcher = nullptr;
     PendingSwitcherSlot = -1;
     PointerGestureState* const slotGesture = GestureOfSlot(slot);
     if (slotGesture == nullptr) {
@@ -223,7 +244,9 @@ bool GameScene::TouchUpXYIndex(float x, float y, int slot) {
         return true;
     }
     gesture.End();
-    if (PendingObjectsTouch(PendingTouchStage::UpHeldObjects, world, screen, slot)) {
+    const bool taken = ObjectsTouch(ObjectTouchStage::UpHeldObjects, world, screen, slot);
+    releasedSwitcher_ = nullptr;
+    if (taken) {
         return true;
     }
     for (const std::unique_ptr<Grab>& grab : Grabs) {
@@ -239,7 +262,7 @@ bool GameScene::TouchUpXYIndex(float x, float y, int slot) {
             KickSuctionMount(*grab);
         }
     }
-    PendingObjectsTouch(PendingTouchStage::UpBelts, world, screen, slot);
+    ObjectsTouch(ObjectTouchStage::UpBelts, world, screen, slot);
     if (EasterEggTouchArmed) {
         EasterEggTouchArmed = false;
         if (get_EasterEggMatchesTarget() && WorldInMascotDrawQuad(world)) {
@@ -299,6 +322,18 @@ void GameScene::EndActiveFingerTraces() {
 
 void GameScene::CancelTouchesForLevelEnd() {
     EndActiveFingerTraces();
+    if (ConveyorBelts != nullptr) {
+        ConveyorBelts->CancelAllDrags();
+    }
+    for (const std::unique_ptr<Spikes>& spikes : AllSpikes) {
+        spikes->rotateTouchIndex = -1;
+        if (spikes->rotateButton != nullptr) {
+            spikes->rotateButton->SetState(Framework::Visual::Button::StateUp);
+        }
+    }
+    for (const std::unique_ptr<MechanicalHand>& hand : Hands) {
+        hand->ReleaseRotateButtons();
+    }
     for (const std::unique_ptr<Grab>& grab : Grabs) {
         if (WheelControl* wheel = grab->Wheel()) {
             wheel->operatingTouch = -1;

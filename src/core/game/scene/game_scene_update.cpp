@@ -7,6 +7,7 @@
 #include "core/framework/active_physics_constants.hpp"
 #include "core/framework/physics/constrained_point.hpp"
 #include "core/framework/visual/camera_2d.hpp"
+#include "core/game/objects/conveyor_belt_object.hpp"
 #include "core/game/objects/pollen_drawer.hpp"
 #include "core/game/objects/rope.hpp"
 
@@ -42,13 +43,13 @@ void GameScene::Update(float dt) {
 bool GameScene::UpdateNormalPlay() {
     // The scene's layers and effect pools, and the candies flying into a mouth.
     BaseElement::Update(Step);
-    for (std::size_t i = 0; i < flyingIntoMouth_.size(); ++i) {
-        if (flyingIntoMouth_[i] != nullptr) {
-            flyingIntoMouth_[i]->Update(Step);
+    for (std::size_t i = 0; i < effectVisuals_.size(); ++i) {
+        if (effectVisuals_[i] != nullptr) {
+            effectVisuals_[i]->Update(Step);
         }
     }
     // A picture whose flight ended said so during its update.
-    std::erase(flyingIntoMouth_, nullptr);
+    std::erase(effectVisuals_, nullptr);
     UpdatePauseSwitchers();
     SyncBubbleAnimationsToFreeze();
     SyncFlyingCandyWingsToFreeze();
@@ -56,7 +57,7 @@ bool GameScene::UpdateNormalPlay() {
     Dispatcher->Update(Step);
     PollenTrails->Update(Step);
     UpdatePointerGestureVisuals(Step);
-    UpdateEarthAnimations();
+    Gravity.UpdateEarthAnimations(Step);
     WorldOverlay->Update(Step);
     UpdateWaterSurface();
     UpdateCameraTracking(Step);
@@ -135,6 +136,13 @@ bool GameScene::UpdateNormalPlay() {
         HoldFrozenPoints();
     }
     return true;
+}
+
+void GameScene::UpdateConveyorBelts() {
+    if (ConveyorBelts != nullptr) {
+        // While time is frozen only the belts the player drags move.
+        ConveyorBelts->Update(Step, TimeFrozen);
+    }
 }
 
 void GameScene::UpdateTargetOverlays() {

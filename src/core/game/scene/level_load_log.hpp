@@ -22,9 +22,6 @@ struct LevelLoadLog {
     static constexpr Framework::Diagnostics::LogMessage<std::string_view, std::string_view, std::string_view> Refused{
         "Refused", 43, Framework::Diagnostics::LogLevel::Warning,
         "Level element '{Element}' is skipped: attribute '{Attribute}' value '{Value}' names no such object"};
-    static constexpr Framework::Diagnostics::LogMessage<std::string_view, int> NotBuiltYet{
-        "NotBuiltYet", 44, Framework::Diagnostics::LogLevel::Debug,
-        "Level elements '{Element}' ({Count}) are read, but this build has no such object yet; skipped"};
     static constexpr Framework::Diagnostics::LogMessage<std::string_view, std::string_view, int, int> Truncated{
         "Truncated", 45, Framework::Diagnostics::LogLevel::Warning,
         "Level element '{Element}' attribute '{Attribute}' gives {Count} entries; only the first {Limit} are used"};

@@ -1,6 +1,7 @@
 #include "core/game/scene/level_mover.hpp"
 
 #include "core/framework/active_physics_constants.hpp"
+#include "core/framework/helpers/game_object.hpp"
 #include "core/game/scene/level_attributes.hpp"
 #include "core/game/scene/level_load_log.hpp"
 
@@ -61,6 +62,13 @@ std::unique_ptr<Mover> LevelMover::Make(const MoverRecord& record, const pugi::x
     }
     const float speed = record.moveSpeed * Framework::ActivePhysicsConstants::MoverSpeedScale();
     return Mover::FromPath(path, speed, record.rotateSpeed, start, record.angle);
+}
+
+Mover* LevelMover::Apply(Framework::Helpers::GameObject& object, const MoverRecord& record,
+                         const pugi::xml_node& element) {
+    object.rotation = record.angle;
+    object.SetMover(Make(record, element, Framework::Core::Vector(object.x, object.y)));
+    return object.GetMover();
 }
 
 } // namespace Vinesnap::GameMain

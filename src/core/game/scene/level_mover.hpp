@@ -8,6 +8,10 @@
 #include <memory>
 #include <string>
 
+namespace Vinesnap::Framework::Helpers {
+class GameObject;
+}
+
 namespace Vinesnap::GameMain {
 
 // The mover attributes of a level element, as read.
@@ -33,6 +37,10 @@ public:
     // circle too large) makes no mover, also with a warning.
     static std::unique_ptr<Framework::Helpers::Mover> Make(const MoverRecord& record, const pugi::xml_node& element,
                                                            const Framework::Core::Vector& start);
+    // The object takes the record's angle as its rotation and follows its path from where it
+    // stands (no mover without a path). Answers the mover.
+    static Framework::Helpers::Mover* Apply(Framework::Helpers::GameObject& object, const MoverRecord& record,
+                                            const pugi::xml_node& element);
 };
 
 } // namespace Vinesnap::GameMain

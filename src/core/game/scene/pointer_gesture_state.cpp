@@ -50,7 +50,8 @@ void PointerGestureState::End() {
     IsActive = false;
     if (TraceStarted) {
         if (trace_ != nullptr) {
-            trace_->FinishStroke();
+            // The segments stay and fade; the next sample starts a new stroke.
+            trace_->set_IsStroking(false);
             trace_->RefreshSnapshot();
         }
         TraceStarted = false;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/framework/core/vector.hpp"
+#include "core/game/finger_traces/finger_trace.hpp"
 #include "core/game/scene/finger_cut.hpp"
-#include "core/game/scene/scene_service_stand_ins.hpp"
 
 #include <memory>
 #include <vector>
@@ -20,7 +20,7 @@ public:
 
     explicit PointerGestureState(std::unique_ptr<FingerTrace> trace);
 
-    // None when the selected trail draws nothing.
+    // The selected trail; none only where a test gives none.
     FingerTrace* Trace() const { return trace_.get(); }
 
     // Starts following a press, unless one is followed already.

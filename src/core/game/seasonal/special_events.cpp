@@ -27,15 +27,21 @@ LocalDateTime SpecialEvents::Today() {
     return clock ? clock() : SystemLocalTime();
 }
 
-bool SpecialEvents::IsJanuary() { return Today().Month == 1; }
+bool SpecialEvents::IsJanuary() {
+    return Today().Month == 1;
+}
 
 bool SpecialEvents::IsXmas() {
     const int month = Today().Month;
     return month == 12 || month == 1;
 }
 
-bool SpecialEvents::IsHalloween() { return Today().Month == 10; }
+bool SpecialEvents::IsHalloween() {
+    return Today().Month == 10;
+}
 
-void SpecialEvents::SetClockForTesting(std::function<LocalDateTime()> clock) { TestClock() = std::move(clock); }
+void SpecialEvents::SetClockForTesting(std::function<LocalDateTime()> clock) {
+    TestClock() = std::move(clock);
+}
 
 } // namespace Vinesnap::GameMain

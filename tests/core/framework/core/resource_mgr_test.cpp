@@ -211,9 +211,10 @@ TEST_F(ResourceMgrTest, SliceStopsStartingLoadsOnceEightMillisecondsHavePassed) 
     EXPECT_EQ(listener.calls, 1);
 }
 
-TEST_F(ResourceMgrTest, InitLoadingStopsARunningBatch) {
+TEST_F(ResourceMgrTest, SecondBatchStartedDuringALoadStillTellsTheDelegateOnce) {
     AddAtlas("obj_pump");
     AddAtlas("obj_bubble");
+    AddAtlas("obj_hook");
     assets.HoldDecode("images/obj_pump");
     Delegate listener;
     Mgr().ResourceDelegate = &listener;
@@ -221,17 +222,32 @@ TEST_F(ResourceMgrTest, InitLoadingStopsARunningBatch) {
     Mgr().LoadPack({"obj_pump"});
     Mgr().StartLoading();
     Tick();
+    ASSERT_EQ(listener.calls, 0);
 
+    // A batch loaded at once in the middle (a level restart during play) keeps the timer.
     Mgr().InitLoading();
-    EXPECT_FALSE(Mgr().IsLoadingTimerRunning());
-    EXPECT_EQ(Helpers::TimerManager::TimerCount(), 0u);
-
+    EXPECT_TRUE(Mgr().IsLoadingTimerRunning());
     Mgr().LoadPack({"obj_bubble"});
+    Mgr().LoadImmediately();
+    EXPECT_EQ(listener.calls, 0);
+    Tick();
+    EXPECT_EQ(listener.calls, 1) << "the timer completes the batch that replaced the first one";
+    EXPECT_FALSE(Mgr().IsLoadingTimerRunning());
+    EXPECT_FALSE(Mgr().IsCached("obj_pump"));
+
+    // A time-sliced batch started again: still one timer and one completion.
+    Mgr().InitLoading();
+    Mgr().LoadPack({"obj_pump"});
     Mgr().StartLoading();
     Tick();
+    Mgr().InitLoading();
+    Mgr().LoadPack({"obj_hook"});
+    Mgr().StartLoading();
+    EXPECT_EQ(Helpers::TimerManager::TimerCount(), 1u);
     Tick();
-    EXPECT_EQ(listener.calls, 1) << "one timer, one completion";
-    EXPECT_FALSE(Mgr().IsCached("obj_pump"));
+    Tick();
+    EXPECT_EQ(listener.calls, 2);
+    EXPECT_TRUE(Mgr().IsCached("obj_hook"));
 }
 
 TEST_F(ResourceMgrTest, BatchWhoseDelegateWentAwayCompletesQuietly) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
+#include "core/framework/diagnostics/failure_hooks.hpp"
 #include "core/framework/helpers/thread_pool.hpp"
 #include "support/eventually.hpp"
 
@@ -48,6 +52,81 @@ TEST(TaskTest, ContinuationRacingCompletionRunsExactlyOnce) {
     // Continuations run right after the status changes; give the last ones time to return.
     Testing::Eventually([&] { return runs.load() >= kTasks; });
     EXPECT_EQ(runs.load(), kTasks);
+}
+
+std::atomic<int> unobservedReports{0};
+
+class UnobservedTaskTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unobservedReports = 0;
+        Diagnostics::FailureHooks::set_UnobservedHandler([](std::exception_ptr failure) {
+            if (failure) {
+                unobservedReports.fetch_add(1);
+            }
+        });
+    }
+    void TearDown() override { Diagnostics::FailureHooks::set_UnobservedHandler(nullptr); }
+};
+
+TEST_F(UnobservedTaskTest, FailureNobodyReadIsReportedOnceWhenTheTaskGoes) {
+    ThreadPool pool(1);
+    auto failed = pool.Run<int>([]() -> int { throw std::runtime_error("nobody looks"); });
+    while (!failed->IsDone()) {
+        std::this_thread::yield();
+    }
+    // The pool's own reference goes once the job has returned.
+    ASSERT_TRUE(Testing::Eventually([&] { return failed.use_count() == 1; }));
+    EXPECT_EQ(unobservedReports.load(), 0) << "not before the task goes";
+    failed.reset();
+    EXPECT_EQ(unobservedReports.load(), 1);
+}
+
+TEST_F(UnobservedTaskTest, ReadOutcomesSuccessesAndCancellationsAreNotReported) {
+    {
+        ThreadPool pool(2);
+        auto read = pool.Run<int>([]() -> int { throw std::runtime_error("read"); });
+        auto taken = pool.Run<int>([]() -> int { throw std::runtime_error("taken"); });
+        auto ok = pool.Run<int>([] { return 1; });
+        auto canceled = pool.Run<int>([]() -> int { throw OperationCanceled(); });
+        read->Wait();
+        EXPECT_NE(read->Error(), nullptr);
+        EXPECT_EQ(taken->TakeResult(), std::nullopt);
+        ok->Wait();
+        canceled->Wait();
+    }
+    EXPECT_EQ(unobservedReports.load(), 0);
+}
+
+TEST(ThreadPoolDeathTest, JobThatLetsAFailureOutEndsTheProcessThroughTheUnhandledHook) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Diagnostics::FailureHooks::set_UnhandledHandler([](std::exception_ptr failure) {
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const std::exception& error) {
+                    std::fprintf(stderr, "hook: %s\n", error.what());
+                }
+                std::fflush(stderr);
+                std::_Exit(7);
+            });
+            ThreadPool pool(1);
+            pool.Post([] { throw std::runtime_error("job broke"); });
+            std::this_thread::sleep_for(std::chrono::seconds(30));
+        },
+        ::testing::ExitedWithCode(7), "hook: job broke");
+}
+
+TEST(ThreadPoolDeathTest, WithoutAHandlerAnEscapedFailureTerminates) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            ThreadPool pool(1);
+            pool.Post([] { throw std::runtime_error("no handler"); });
+            std::this_thread::sleep_for(std::chrono::seconds(30));
+        },
+        "no handler");
 }
 
 TEST(CountingSemaphoreTest, CancelledWaiterGivesUpWithoutASlot) {

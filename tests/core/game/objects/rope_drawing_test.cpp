@@ -3,10 +3,10 @@
 #include "core/framework/core/preference_keys.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/rgba_color.hpp"
-#include "core/game/objects/rope.hpp"
-#include "core/game/objects/rope_colors.hpp"
 #include "core/game/game_test_support.hpp"
 #include "core/game/level_test.hpp"
+#include "core/game/objects/rope.hpp"
+#include "core/game/objects/rope_colors.hpp"
 #include "support/recording_render_backend.hpp"
 
 #include <memory>
@@ -303,6 +303,65 @@ TEST_F(ChainDrawingTest, ChristmasLightsHangAtEverySixthSampleAndKeepTheirCount)
     for (const RecordedDraw& draw : backend.draws) {
         EXPECT_NE(draw.texture, textures.Get("christmas_lights"));
     }
+}
+
+TEST_F(ChainDrawingTest, ARopeFirstLitAfterItsCutKeepsLightsOnItsFirstPieceOnly) {
+    textures.Add("christmas_lights", 3);
+    auto rope = RopeOfPoints(10);
+    rope->cutLink = 4;
+    rope->fadeLeft = 1.9f;
+    rope->RemovePart(4);
+    services.xmas = true;
+    auto lightsDrawn = [&] {
+        std::vector<RecordedDraw> lights;
+        for (const RecordedDraw& draw : backend.draws) {
+            if (draw.texture == textures.Get("christmas_lights")) {
+                lights.push_back(draw);
+            }
+        }
+        return lights;
+    };
+
+    rope->Draw();
+    const std::vector<RecordedDraw> first = lightsDrawn();
+    // The hook's piece: 5 points, 17 samples, lights at floats 8, 20 and 32.
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(rope->lightCount, 3);
+    for (const RecordedDraw& light : first) {
+        EXPECT_LT(light.vertices[0].y, 4 * 105.0f) << "every light hangs on the hook's piece";
+    }
+
+    for (int frame = 0; frame < 3; ++frame) {
+        backend.ClearRecords();
+        rope->Draw();
+        const std::vector<RecordedDraw> again = lightsDrawn();
+        ASSERT_EQ(again.size(), 3u);
+        EXPECT_EQ(Vinesnap::Testing::DrawnQuads(again), Vinesnap::Testing::DrawnQuads(first));
+    }
+}
+
+TEST_F(ChainDrawingTest, AFirstChristmasDrawWithNoRoomForALightFixesTheCountAtNone) {
+    textures.Add("christmas_lights", 3);
+    ActivePhysicsConstants::SetMobilePhysics(true);
+    services.xmas = true;
+    // Three points at 3 samples a segment: 14 floats, the first light would sit at 8 of 6.
+    const float length = 0.5f * Bungee::RopeRestLength();
+    candy.pos = Vector(0.0f, length);
+    auto rope = std::make_unique<Bungee>();
+    rope->InitWithHeadAtXYTailAtTXTYandLength(nullptr, 0.0f, 0.0f, &candy, 0.0f, length, length);
+    rope->head->pin = rope->head->pos;
+    ASSERT_EQ(rope->parts.size(), 3u);
+    rope->Draw();
+    ASSERT_EQ(rope->drawPtsCount, 14);
+    EXPECT_EQ(rope->lightCount, 0);
+
+    rope->Roll(8 * Bungee::RopeRestLength());
+    backend.ClearRecords();
+    rope->Draw();
+    for (const RecordedDraw& draw : backend.draws) {
+        EXPECT_NE(draw.texture, textures.Get("christmas_lights")) << "no later draw rolls new lights";
+    }
+    EXPECT_EQ(rope->lightCount, 0);
 }
 
 TEST_F(ChainDrawingTest, DrawingTakesNoNumbersFromThePlaysRandomGenerator) {

@@ -6,8 +6,10 @@
 #include "core/game/objects/hook.hpp"
 #include "core/game/objects/level_context.hpp"
 #include "core/game/objects/rope.hpp"
+#include "core/game/objects/spikes.hpp"
 #include "core/game/scene/level_limits.hpp"
 #include "core/game/seasonal/special_events.hpp"
+#include "core/game/tutorials/tutorial_prompt.hpp"
 
 #include <gmock/gmock.h>
 
@@ -67,11 +69,11 @@ TEST_F(LevelFileTest, GravityDefaultsByModelAndAnInvalidValueIsZero) {
     };
     for (const Case& c : cases) {
         Show(Level(c.design));
-        EXPECT_EQ(scene->GravityVector.y, c.y) << c.design;
+        EXPECT_EQ(scene->Gravity.baseVector.y, c.y) << c.design;
         EXPECT_EQ(GlobalGravity::globalGravity.y, c.y) << c.design;
     }
     Show(Level(""));
-    EXPECT_EQ(scene->GravityVector.y, 0.0f) << "no settings, no gravity";
+    EXPECT_EQ(scene->Gravity.baseVector.y, 0.0f) << "no settings, no gravity";
     EXPECT_TRUE(GlobalGravity::globalGravityOff);
 }
 
@@ -128,11 +130,10 @@ TEST_F(LevelFileTest, FlagsAndTruthyValuesOfTheSettings) {
 TEST_F(LevelFileTest, ElementNamesMatchExactlyAndBothBulbSpellingsLoad) {
     Show(Level("", R"(<Bubble/><lightBulb/><lightbulb/><LightBulb/><Grab/><grab/>)"));
     EXPECT_EQ(scene->Grabs.size(), 1u);
-    std::map<std::string, std::string> skipped;
-    for (const auto& entry : logs.WithName("NotBuiltYet")) {
-        skipped[entry.Field("Element")] = entry.Field("Count");
-    }
-    EXPECT_EQ(skipped, (std::map<std::string, std::string>{{"lightBulb", "1"}, {"lightbulb", "1"}}));
+    EXPECT_TRUE(scene->Bubbles.empty());
+    ASSERT_EQ(scene->Candies.size(), 3u) << "the main candy and one bulb of each spelling";
+    EXPECT_TRUE(Candy(1).IsLightEmitter);
+    EXPECT_TRUE(Candy(2).IsLightEmitter);
 }
 
 TEST_F(LevelFileTest, ElementsBeyondTheObjectLimitAreSkippedWithOneWarning) {
@@ -149,12 +150,26 @@ TEST_F(LevelFileTest, ElementsBeyondTheObjectLimitAreSkippedWithOneWarning) {
 TEST_F(LevelFileTest, UnknownSizesOfBouncersAndSpikesAreRefusedWithAWarning) {
     Show(Level("", R"(<bouncer1 size="3"/><bouncer2 size="2"/><spike1 size="0"/><electro size="5"/>)"));
     EXPECT_EQ(logs.Count("Refused"), 2u);
-    EXPECT_EQ(logs.Count("NotBuiltYet"), 2u);
+    EXPECT_EQ(scene->Bouncers.size(), 1u);
+    ASSERT_EQ(scene->AllSpikes.size(), 1u);
+    EXPECT_TRUE(scene->AllSpikes.front()->isElectro);
 }
 
-TEST_F(LevelFileTest, TutorialElementsGoToTheTutorialLoaderAfterTheObjects) {
-    Show(Level("", R"(<tutorialText/><tutorial01/><tutorial11/><tutorial12/><grab/>)"));
-    EXPECT_EQ(scene->Tutorials->promptCount, 3u);
+TEST_F(LevelFileTest, TutorialElementsOfTheLanguageBecomePromptsAndAnInvalidOneIsSkipped) {
+    textures.Add("tutorial_signs", 11, 64, 64);
+    Show(Level(R"(<map width="640" height="480"/>)",
+               R"(<tutorialText locale="en" x="10" y="20" text="A" showOn="start"/>)"
+               R"(<tutorial01 locale="en" x="30" y="40" showOn="ropeCut"/><tutorial11 locale="de" showOn="start"/>)"
+               R"(<tutorialText locale="en" showOn="nowhere"/><tutorial12 locale="en" showOn="start"/><grab/>)"));
+    const std::vector<TutorialPrompt*>& prompts = scene->Tutorials->Prompts();
+    ASSERT_EQ(prompts.size(), 2u) << "the German sign, the bad event and the unknown name are left out";
+    EXPECT_TRUE(prompts[0]->IsText);
+    EXPECT_FALSE(prompts[1]->IsText);
+    EXPECT_NE(prompts[0]->State(), TutorialPromptState::Armed) << "the loader fired the start";
+    EXPECT_EQ(prompts[1]->State(), TutorialPromptState::Armed);
+    EXPECT_EQ(logs.Count("InvalidPrompt"), 1u);
+    // Placed as every level object is: level units times 3 plus the map's centring offset.
+    EXPECT_FLOAT_EQ(prompts[1]->Visual().y, 120.0f);
 }
 
 TEST_F(LevelFileTest, MascotsStandOnTheirPacksPlatformAndTheFirstOneCounts) {

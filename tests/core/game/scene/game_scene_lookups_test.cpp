@@ -21,24 +21,22 @@ TEST_F(SceneLookupsTest, TutorialStatesAnswerOnlyTheSampledEvents) {
     Show(Level(R"(<candy/>)"));
     ITutorialWorld& world = scene->TutorialWorld();
     CandyBody* body = Candy(0).WholeBody();
-    EXPECT_TRUE(world.Holds(TutorialEvent::CandyMoved, body));
-    EXPECT_TRUE(world.Holds(TutorialEvent::CandyMoved, nullptr));
-    EXPECT_FALSE(world.Holds(TutorialEvent::InLantern, body));
+    EXPECT_TRUE(world.Holds(TutorialEvent::CandyMoved, *body));
+    EXPECT_FALSE(world.Holds(TutorialEvent::InLantern, *body));
     Candy(0).Lifecycle.Attachments.CaptureInLantern();
-    EXPECT_TRUE(world.Holds(TutorialEvent::InLantern, body));
-    EXPECT_FALSE(world.Holds(TutorialEvent::InLantern, nullptr));
-    EXPECT_FALSE(world.Holds(TutorialEvent::TimeFrozen, body));
+    EXPECT_TRUE(world.Holds(TutorialEvent::InLantern, *body));
+    EXPECT_FALSE(world.Holds(TutorialEvent::TimeFrozen, *body));
     scene->TimeFrozen = true;
-    EXPECT_TRUE(world.Holds(TutorialEvent::TimeFrozen, body));
-    scene->GravityInverted = true;
-    EXPECT_TRUE(world.Holds(TutorialEvent::GravityInverted, body));
-    EXPECT_FALSE(world.Holds(TutorialEvent::Bubbled, body));
+    EXPECT_TRUE(world.Holds(TutorialEvent::TimeFrozen, *body));
+    scene->Gravity.isInverted = true;
+    EXPECT_TRUE(world.Holds(TutorialEvent::GravityInverted, *body));
+    EXPECT_FALSE(world.Holds(TutorialEvent::Bubbled, *body));
     EXPECT_EQ(world.ActiveBodies(), std::vector<CandyBody*>{body});
     EXPECT_TRUE(world.Rockets().empty());
 
     for (const TutorialEvent event : {TutorialEvent::GravityFlip, static_cast<TutorialEvent>(31)}) {
         try {
-            world.Holds(event, body);
+            world.Holds(event, *body);
             ADD_FAILURE() << "event " << static_cast<int>(event) << " was answered";
         } catch (const std::out_of_range& error) {
             EXPECT_STREQ(error.what(), "Only sampled tutorial states can be evaluated against a candy body. "

@@ -120,7 +120,7 @@ TEST_F(HostileLevelTest, AbsurdNumbersBecomeNeutralOrBoundedValues) {
                               <rotatedCircle size="2147483647"/><bouncer1 size="2147483647"/>)")));
     EXPECT_EQ(scene->MapWidth, LevelLimits::MaxMapWidth);
     EXPECT_EQ(scene->MapHeight, 0.0f);
-    EXPECT_EQ(scene->GravityVector.x, -LevelLimits::MaxGravity);
+    EXPECT_EQ(scene->Gravity.baseVector.x, -LevelLimits::MaxGravity);
     EXPECT_EQ(CandyPosition(1).x, LevelLimits::MaxCoordinate);
     EXPECT_EQ(CandyPosition(1).y, -LevelLimits::MaxCoordinate);
     ASSERT_NE(scene->ConnectorRope, nullptr);

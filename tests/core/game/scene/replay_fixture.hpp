@@ -77,6 +77,13 @@ protected:
         Scene().TouchUpXYIndex(b.x, b.y, slot);
     }
 
+    // A press and a release of one slot at a world point.
+    void Tap(const Framework::Core::Vector& world, int slot = 0) {
+        const Framework::Core::Vector at = Screen(world);
+        Scene().TouchDownXYIndex(at.x, at.y, slot);
+        Scene().TouchUpXYIndex(at.x, at.y, slot);
+    }
+
     GameMain::CandyBody& MainBody() const { return *Scene().Candies.front()->WholeBody(); }
     Framework::Core::Vector CandyAt() const { return MainBody().Point->pos; }
     GameMain::Bungee& Rope(std::size_t grab = 0) const { return *Scene().Grabs.at(grab)->Rope(); }

@@ -7,6 +7,7 @@
 #include "core/framework/platform/platform_services.hpp"
 #include "core/framework/visual/animations_pool.hpp"
 #include "core/framework/visual/image.hpp"
+#include "core/game/tutorials/tutorial_prompt.hpp"
 
 #include <array>
 #include <vector>
@@ -26,6 +27,12 @@ public:
         std::array<Framework::Core::VertexPositionColor, 2> line{};
         Framework::Core::Renderer::DrawLineStrip(line, 2);
     }
+
+protected:
+    void AddSegment(float, float, float, float) override {}
+    void UpdateCore(float) override {}
+    void ResetCore() override {}
+    void BuildSnapshot(std::vector<Vector>&, std::vector<FingerTraceSpritePose>&) override {}
 };
 
 class SceneDrawTest : public Testing::ReplayTest {
@@ -123,6 +130,33 @@ TEST_F(SceneDrawTest, ACandyInTheProfessorsHandIsNotDrawnInTheCandyPass) {
     backend.ClearRecords();
     Scene().Draw();
     EXPECT_EQ(FirstDrawOf(Image::TextureForResource("candies/obj_candy_01_new")), -1);
+}
+
+TEST_F(SceneDrawTest, TheFirstLevelsTutorialTextFadesInAfterItsDelayBetweenTheMascotAndTheHooks) {
+    std::string error;
+    ASSERT_TRUE(replay->LoadLevelFile(std::string(VINESNAP_TEST_DATA_DIR) + "/../../content-src/maps/1_1.xml", error))
+        << error;
+    const std::vector<TutorialPrompt*>& prompts = Scene().Tutorials->Prompts();
+    ASSERT_EQ(prompts.size(), 1u) << "only the prompt of the UI language";
+    TutorialPrompt& prompt = *prompts.front();
+    ASSERT_TRUE(prompt.IsText);
+    Tick(20);
+    EXPECT_EQ(prompt.State(), TutorialPromptState::Delaying) << "half a second of delay";
+    Tick(60);
+    ASSERT_EQ(prompt.State(), TutorialPromptState::Playing);
+    EXPECT_GT(prompt.Visual().color.a, 0.0f);
+
+    // Its glyphs (the headless font's "hud_ui") are drawn between the mascot's platform and the hook.
+    Scene().Draw();
+    const int support = LastDrawOf(Image::TextureForResource("char_supports"));
+    const int hook = FirstDrawOf(Image::TextureForResource("obj_hook"));
+    const Texture2D* glyphs = Image::TextureForResource("hud_ui");
+    int glyphDraws = 0;
+    for (int i = support + 1; i < hook; ++i) {
+        glyphDraws += backend.draws[static_cast<std::size_t>(i)].texture == glyphs ? 1 : 0;
+    }
+    ASSERT_NE(support, -1);
+    EXPECT_EQ(glyphDraws, 1);
 }
 
 } // namespace

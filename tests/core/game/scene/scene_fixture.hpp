@@ -45,6 +45,13 @@ protected:
             textures.Add(sheet, quads, 40, 48);
         }
         textures.Add("fx_sleep", 1, 30, 30);
+        // Every candy-like body carries the bubble overlays; the level objects of the tests.
+        textures.Add("obj_bubble", 30, 248, 248);
+        textures.Add("obj_ghost", 8);
+        textures.Add("obj_lighter", 43);
+        textures.Add("obj_bouncer", 10);
+        textures.Add("obj_spikes", 12);
+        textures.Add("obj_electrodes", 5);
         GameMain::MawbitSkinRegistry::ResetForTesting();
         Framework::Visual::Text::SetFontSource([this](std::string_view) { return &font; });
         root = std::make_unique<GameMain::GameRootController>();

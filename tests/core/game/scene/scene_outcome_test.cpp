@@ -7,6 +7,7 @@
 #include "core/framework/core/preference_keys.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/game/objects/level_context.hpp"
+#include "core/game/tutorials/tutorial_prompt.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -21,25 +22,49 @@ namespace Keys = Framework::Core::PreferenceKeys;
 
 using SceneOutcomeTest = Testing::ReplayTest;
 
-int Fired(const GameScene& scene, TutorialEvent event) {
-    return static_cast<int>(std::count_if(scene.Tutorials->fired.begin(), scene.Tutorials->fired.end(),
-                                          [event](const TutorialDirector::FiredEvent& e) { return e.Event == event; }));
+// A prompt waiting for the win and one waiting for the loss: they tell whether the scene fired those.
+const std::string OutcomePrompts = R"(<tutorialText locale="en" text="WON" showOn="gameWon"/>)"
+                                   R"(<tutorialText locale="en" text="LOST" showOn="gameLost"/>)";
+
+std::string OneRopeLevelWithPrompts() {
+    return Testing::ReplayTest::Level(R"(<candy x="320" y="150"/>)",
+                                      R"(<grab x="320" y="50" radius="-1" length="100"/>)"
+                                      R"(<target x="320" y="400"/>)" +
+                                          OutcomePrompts);
+}
+
+// Whether the scene fired the event into its director: the prompt waiting for it started.
+bool Fired(const GameScene& scene, TutorialEvent event) {
+    const std::vector<TutorialPrompt*>& prompts = scene.Tutorials->PromptsFor(event);
+    EXPECT_EQ(prompts.size(), 1u) << "the level has one prompt for the event";
+    return !prompts.empty() && prompts.front()->State() != TutorialPromptState::Armed;
 }
 
 TEST_F(SceneOutcomeTest, TheLastCandyEatenWhileALossIsScheduledDoesNotWin) {
-    Load(OneRopeLevel());
+    Load(OneRopeLevelWithPrompts());
     Tick(5);
     Scene().ScheduleGameLost(10.0f);
     Swipe(Vector(1180, 300), Vector(1380, 300));
     Tick(150);
     EXPECT_EQ(Scene().FlowState.Outcome, LevelOutcome::LossScheduled);
-    EXPECT_EQ(Fired(Scene(), TutorialEvent::GameWon), 0);
+    EXPECT_FALSE(Fired(Scene(), TutorialEvent::GameWon));
     EXPECT_EQ(Scene().Targets.front()->Feeding.Phase(), TargetFeedingPhase::Waiting)
         << "a mouth does not react while a loss is scheduled";
 }
 
+TEST_F(SceneOutcomeTest, AWonLevelTellsTheTutorialsItWasWon) {
+    Load(OneRopeLevelWithPrompts());
+    Swipe(Vector(1180, 300), Vector(1380, 300));
+    for (int i = 0; i < 300 && Scene().FlowState.Outcome == LevelOutcome::None; ++i) {
+        Tick();
+    }
+    ASSERT_EQ(Scene().FlowState.Outcome, LevelOutcome::Winning);
+    EXPECT_TRUE(Fired(Scene(), TutorialEvent::GameWon));
+    EXPECT_FALSE(Fired(Scene(), TutorialEvent::GameLost));
+}
+
 TEST_F(SceneOutcomeTest, TwoCandiesOffScreenInOneUpdateLoseOnce) {
-    Load(Level(R"(<candy x="200" y="150"/><candy x="440" y="150"/>)", ""));
+    Load(Level(R"(<candy x="200" y="150"/><candy x="440" y="150"/>)", OutcomePrompts));
     for (const auto& candy : Scene().Candies) {
         candy->WholeBody()->Point->pos.y = 5000.0f;
     }
@@ -47,18 +72,18 @@ TEST_F(SceneOutcomeTest, TwoCandiesOffScreenInOneUpdateLoseOnce) {
     Tick();
     EXPECT_EQ(Scene().FlowState.Outcome, LevelOutcome::Losing);
     EXPECT_EQ(Preferences::GetIntForKey(Keys::PREFS_CANDIES_LOST), lost + 1);
-    EXPECT_EQ(Fired(Scene(), TutorialEvent::GameLost), 1);
+    EXPECT_TRUE(Fired(Scene(), TutorialEvent::GameLost));
     for (const auto& candy : Scene().Candies) {
         EXPECT_EQ(candy->Lifecycle.RemovalReason(), CandyRemovalReason::OffScreen);
     }
 }
 
 TEST_F(SceneOutcomeTest, ACandyPointThatIsNoLongerANumberLosesTheLevelOnce) {
-    Load(Level(R"(<candy x="200" y="150"/>)", ""));
+    Load(Level(R"(<candy x="200" y="150"/>)", OutcomePrompts));
     MainBody().Point->pos.x = std::numeric_limits<float>::quiet_NaN();
     Tick();
     EXPECT_EQ(Scene().FlowState.Outcome, LevelOutcome::Losing);
-    EXPECT_EQ(Fired(Scene(), TutorialEvent::GameLost), 1);
+    EXPECT_TRUE(Fired(Scene(), TutorialEvent::GameLost));
 }
 
 TEST_F(SceneOutcomeTest, ARestartWithinTwoSecondsOfAWinReportsNothing) {
@@ -76,12 +101,12 @@ TEST_F(SceneOutcomeTest, ARestartWithinTwoSecondsOfAWinReportsNothing) {
 }
 
 TEST_F(SceneOutcomeTest, ASecondWinOrLossInOneAttemptDoesNothing) {
-    Load(OneRopeLevel());
+    Load(OneRopeLevelWithPrompts());
     Scene().GameLost();
     Scene().GameWon();
     Scene().GameLost();
-    EXPECT_EQ(Fired(Scene(), TutorialEvent::GameLost), 1);
-    EXPECT_EQ(Fired(Scene(), TutorialEvent::GameWon), 0);
+    EXPECT_TRUE(Fired(Scene(), TutorialEvent::GameLost));
+    EXPECT_FALSE(Fired(Scene(), TutorialEvent::GameWon));
     EXPECT_FALSE(Scene().PendingResult.has_value());
 }
 

@@ -19,26 +19,31 @@ using Framework::Core::Preferences;
 using Framework::Core::Vector;
 namespace Keys = Framework::Core::PreferenceKeys;
 
-// A trail that records what its gesture asks of it.
+// A trail that records the segments its gesture lays and the frames and resets it is given.
 class RecordingTrace : public FingerTrace {
 public:
     explicit RecordingTrace(std::vector<std::string>& calls) : calls_(calls) {}
-    void Append(const Vector& point) override {
-        calls_.push_back("append " + std::to_string(static_cast<int>(point.x)) + "," +
-                         std::to_string(static_cast<int>(point.y)));
+
+protected:
+    void AddSegment(float x1, float y1, float x2, float y2) override {
+        calls_.push_back("segment " + Point(x1, y1) + " " + Point(x2, y2));
+        AppendSegment(FingerTraceSegment{Vector(x1, y1), Vector(x2, y2), 1.0f});
     }
-    void FinishStroke() override { calls_.push_back("finish"); }
-    void RefreshSnapshot() override { calls_.push_back("refresh"); }
-    void Update(float) override { calls_.push_back("update"); }
-    void Reset() override { calls_.push_back("reset"); }
+    void UpdateCore(float) override { calls_.push_back("update"); }
+    void ResetCore() override { calls_.push_back("reset"); }
+    void BuildSnapshot(std::vector<Vector>&, std::vector<FingerTraceSpritePose>&) override {}
 
 private:
+    static std::string Point(float x, float y) {
+        return std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y));
+    }
     std::vector<std::string>& calls_;
 };
 
 TEST(PointerGestureStateTest, TheTrailStartsTenWorldUnitsFromThePressAndEndsWithTheRelease) {
     std::vector<std::string> calls;
     PointerGestureState gesture(std::make_unique<RecordingTrace>(calls));
+    FingerTrace& trace = *gesture.Trace();
     Vector previous;
     EXPECT_FALSE(gesture.Move(Vector(5, 5), Vector(5, 5), previous)) << "no press is followed";
     gesture.Begin(Vector(100, 100), Vector(1000, 1000));
@@ -47,17 +52,19 @@ TEST(PointerGestureStateTest, TheTrailStartsTenWorldUnitsFromThePressAndEndsWith
     EXPECT_TRUE(gesture.Move(Vector(101, 100), Vector(1009.99f, 1000), previous));
     EXPECT_EQ(previous.x, 100.0f);
     EXPECT_TRUE(calls.empty()) << "under ten units nothing is drawn";
+    EXPECT_FALSE(trace.get_IsStroking());
     gesture.Move(Vector(102, 100), Vector(1010, 1000), previous);
     gesture.Move(Vector(103, 100), Vector(1001, 1000), previous);
-    EXPECT_EQ(calls, (std::vector<std::string>{"append 1010,1000", "append 1001,1000"}))
-        << "once started, every move is passed";
-    calls.clear();
+    // The first sample starts the stroke (a reset), every later one lays a segment from the last.
+    EXPECT_EQ(calls, (std::vector<std::string>{"reset", "segment 1010,1000 1001,1000"}));
+    EXPECT_TRUE(trace.get_IsStroking());
     gesture.End();
-    EXPECT_EQ(calls, (std::vector<std::string>{"finish", "refresh"}));
+    EXPECT_FALSE(trace.get_IsStroking()) << "the next press starts a new stroke";
     EXPECT_FALSE(gesture.IsActive);
     calls.clear();
-    gesture.End();
-    EXPECT_TRUE(calls.empty()) << "a trail that did not start is not finished";
+    gesture.Begin(Vector(100, 100), Vector(0, 0));
+    gesture.Move(Vector(200, 100), Vector(50, 0), previous);
+    EXPECT_EQ(calls, (std::vector<std::string>{"reset"})) << "a new stroke joins nothing to the old one";
 }
 
 TEST(PointerGestureStateTest, ASegmentLivesSevenUpdatesOfTheWorldStep) {
@@ -77,12 +84,17 @@ TEST(PointerGestureStateTest, ResetForgetsSegmentsPointsAndTrail) {
     std::vector<std::string> calls;
     PointerGestureState gesture(std::make_unique<RecordingTrace>(calls));
     gesture.Begin(Vector(10, 10), Vector(10, 10));
+    Vector previous;
+    gesture.Move(Vector(50, 10), Vector(50, 10), previous);
+    gesture.Move(Vector(90, 10), Vector(90, 10), previous);
+    ASSERT_EQ(gesture.Trace()->Segments().size(), 1u);
     gesture.Cuts.push_back(FingerCut{});
     gesture.Reset();
     EXPECT_FALSE(gesture.IsActive);
     EXPECT_TRUE(gesture.Cuts.empty());
     EXPECT_EQ(gesture.Current.x, 0.0f);
     EXPECT_EQ(calls.back(), "reset");
+    EXPECT_TRUE(gesture.Trace()->Segments().empty());
 }
 
 class SceneTouchTest : public Testing::ReplayTest {

@@ -1,0 +1,225 @@
+#include "desktop/crash/crash_handlers.hpp"
+
+#include "core/framework/diagnostics/failure_hooks.hpp"
+#include "core/framework/diagnostics/log.hpp"
+#include "core/framework/diagnostics/type_name.hpp"
+#include "desktop/crash/crash_dialog.hpp"
+#include "desktop/logging/sink_logger_factory.hpp"
+#include "desktop_platform/platform_errors.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace Vinesnap::Desktop::Crash {
+
+namespace {
+
+using Framework::Diagnostics::FailureHooks;
+using Framework::Diagnostics::Log;
+
+struct InstalledState {
+    std::mutex Lock;
+    Logging::SinkLoggerFactory* Factory = nullptr;
+    std::string LogsFolder;
+    std::thread::id BoxThread;
+};
+
+InstalledState& Installed() {
+    static InstalledState state;
+    return state;
+}
+
+std::atomic<int> handling{0};
+thread_local bool insideTerminate = false;
+
+// The text of a thrown value that is no std::exception; none for a value we cannot print.
+std::optional<std::string> PayloadText(const std::exception_ptr& failure) {
+    if (!failure) {
+        return std::nullopt;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const char* text) {
+        return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+    } catch (const std::string& text) {
+        return text;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+void Flatten(const Platform::AggregateError& aggregate, std::vector<std::exception_ptr>& into) {
+    for (const std::exception_ptr& inner : aggregate.InnerErrors()) {
+        try {
+            std::rethrow_exception(inner);
+        } catch (const Platform::AggregateError& nested) {
+            Flatten(nested, into);
+        } catch (...) {
+            into.push_back(inner);
+        }
+    }
+}
+
+std::string Summary(const std::exception_ptr& failure) {
+    if (!failure) {
+        return {};
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        if (typeid(error) == typeid(Platform::AggregateError)) {
+            std::vector<std::exception_ptr> inner;
+            Flatten(static_cast<const Platform::AggregateError&>(error), inner);
+            if (!inner.empty() && inner.front()) {
+                return Summary(inner.front());
+            }
+        }
+        return CrashHandlers::ShortTypeName(typeid(error)) + ": " + error.what();
+    } catch (...) {
+    }
+    return PayloadText(failure).value_or("Unknown failure.");
+}
+
+void OnTerminate() {
+    CrashHandlers::Terminate(std::current_exception());
+}
+
+void UnhandledHook(std::exception_ptr failure) {
+    CrashHandlers::Terminate(std::move(failure));
+}
+
+void UnobservedHook(std::exception_ptr failure) {
+    CrashHandlers::OnUnobserved(std::move(failure));
+}
+
+} // namespace
+
+void CrashHandlers::Install(Logging::SinkLoggerFactory* factory, std::string logsFolder) {
+    {
+        InstalledState& state = Installed();
+        std::lock_guard lock(state.Lock);
+        state.Factory = factory;
+        state.LogsFolder = std::move(logsFolder);
+        state.BoxThread = std::this_thread::get_id();
+    }
+    FailureHooks::set_UnhandledHandler(&UnhandledHook);
+    FailureHooks::set_UnobservedHandler(&UnobservedHook);
+    std::set_terminate(&OnTerminate);
+}
+
+bool CrashHandlers::OnUnhandled(std::exception_ptr failure, bool terminating) {
+    int idle = 0;
+    if (!handling.compare_exchange_strong(idle, 1)) {
+        return false;
+    }
+    try {
+        const Framework::Diagnostics::Logger log = Log::For(Category);
+        bool logged = false;
+        if (failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& error) {
+                log.Write(CrashHandlersLog::Unhandled, error, terminating);
+                logged = true;
+            } catch (...) {
+            }
+        }
+        if (!logged) {
+            log.Write(CrashHandlersLog::UnhandledPayload, terminating, PayloadText(failure).value_or("(none)"));
+        }
+        Log::set_Factory(nullptr);
+        Logging::SinkLoggerFactory* factory = nullptr;
+        std::string logsFolder;
+        bool boxThread = false;
+        {
+            InstalledState& state = Installed();
+            std::lock_guard lock(state.Lock);
+            factory = state.Factory;
+            logsFolder = state.LogsFolder;
+            boxThread = state.BoxThread == std::this_thread::get_id();
+        }
+        // The log is complete on disk before the box waits for the player.
+        if (factory != nullptr) {
+            factory->Dispose();
+        }
+        // SDL shows a box without a parent only on its main thread; elsewhere the log has to do.
+        if (boxThread) {
+            CrashDialog::Show(Title, Describe(failure), logsFolder);
+        }
+    } catch (...) {
+    }
+    handling.store(0);
+    return true;
+}
+
+void CrashHandlers::OnUnobserved(std::exception_ptr failure) {
+    const Framework::Diagnostics::Logger log = Log::For(Category);
+    try {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+        log.Write(CrashHandlersLog::Unobserved);
+    } catch (const std::exception& error) {
+        log.Write(CrashHandlersLog::Unobserved, error);
+    } catch (...) {
+        log.Write(CrashHandlersLog::Unobserved);
+    }
+}
+
+void CrashHandlers::Terminate(std::exception_ptr failure) noexcept {
+    if (insideTerminate) {
+        // The crash path itself ended in std::terminate: nothing more can be done safely.
+        std::_Exit(ExitCode);
+    }
+    insideTerminate = true;
+    if (!OnUnhandled(failure, true)) {
+        // Another thread is writing the last line and will end the process.
+        while (handling.load() != 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    std::_Exit(ExitCode);
+}
+
+std::string CrashHandlers::Describe(std::exception_ptr failure) {
+    return "The game stopped unexpectedly.\r\n\r\n" + Summary(failure) +
+           "\r\n\r\nA log of this session has been saved. Your progress is unaffected.";
+}
+
+std::string CrashHandlers::ShortTypeName(const std::type_info& type) {
+    const std::string name = Framework::Diagnostics::TypeName(type);
+    // The last "::" outside template arguments starts the short name.
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '<') {
+            ++depth;
+        } else if (name[i] == '>') {
+            --depth;
+        } else if (depth == 0 && name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+            start = i + 2;
+            ++i;
+        }
+    }
+    return name.substr(start);
+}
+
+void CrashHandlers::ResetForTesting() {
+    {
+        InstalledState& state = Installed();
+        std::lock_guard lock(state.Lock);
+        state.Factory = nullptr;
+        state.LogsFolder.clear();
+        state.BoxThread = std::thread::id();
+    }
+    FailureHooks::set_UnhandledHandler(nullptr);
+    FailureHooks::set_UnobservedHandler(nullptr);
+    std::set_terminate(nullptr);
+    handling.store(0);
+}
+
+} // namespace Vinesnap::Desktop::Crash

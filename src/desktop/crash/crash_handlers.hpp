@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/framework/diagnostics/log_message.hpp"
+
+#include <exception>
+#include <string>
+#include <typeinfo>
+
+namespace Vinesnap::Desktop::Logging {
+class SinkLoggerFactory;
+}
+
+namespace Vinesnap::Desktop::Crash {
+
+struct CrashHandlersLog {
+    using LogLevel = Framework::Diagnostics::LogLevel;
+    template <class... Args> using Message = Framework::Diagnostics::LogMessage<Args...>;
+
+    static constexpr Message<bool> Unhandled{"Unhandled", 1801735102, LogLevel::Critical,
+                                             "Unhandled exception, terminating={Terminating}"};
+    static constexpr Message<bool, std::string> UnhandledPayload{
+        "UnhandledPayload", 1801735103, LogLevel::Critical, "Unhandled failure, terminating={Terminating}: {Payload}"};
+    static constexpr Message<> Unobserved{"Unobserved", 1801735104, LogLevel::Error, "Unobserved task exception"};
+};
+
+// What happens when a failure escapes a thread of the windowed game: a last Critical line, the log
+// flushed and closed, the crash box (on the main thread, outside scripted runs) and an abnormal end.
+// A background task's failure that nobody read is only logged.
+//
+// The failures are C++ failures only, caught at the top of the windowed run and of every thread
+// entry of ours (FailureHooks) or met by std::terminate; the crash path takes locks and shows a
+// window, so it never runs from a signal handler.
+class CrashHandlers {
+public:
+    static constexpr const char* Category = "Sdl.Host";
+    static constexpr const char* Title = "Vinesnap";
+    // The exit status of a crash (EX_SOFTWARE).
+    static constexpr int ExitCode = 70;
+
+    CrashHandlers() = delete;
+
+    // Keeps the run's logger factory (which the crash path disposes) and logs folder, and hooks the
+    // crash path into FailureHooks and std::terminate. The calling thread is the one that may show
+    // the box (SDL wants it on the main thread). Once, by the entry.
+    static void Install(Logging::SinkLoggerFactory* factory, std::string logsFolder);
+
+    // The crash path for a failure (none: no value was thrown). False, doing nothing, while another
+    // thread is inside it.
+    static bool OnUnhandled(std::exception_ptr failure, bool terminating);
+    // Logs a failure nobody observed; the game goes on.
+    static void OnUnobserved(std::exception_ptr failure);
+    // OnUnhandled, then the end of the process with ExitCode. A second thread that arrives
+    // meanwhile waits for the first to end the process.
+    [[noreturn]] static void Terminate(std::exception_ptr failure) noexcept;
+
+    // "The game stopped unexpectedly.", the failure's short type name and message (an aggregate by
+    // its first inner failure), and that the log was kept, in paragraphs.
+    static std::string Describe(std::exception_ptr failure);
+    // A type's name without its namespaces ("InvalidOperationError").
+    static std::string ShortTypeName(const std::type_info& type);
+
+    // Tests: forgets the factory, the folder and the box's thread; unhooks.
+    static void ResetForTesting();
+};
+
+} // namespace Vinesnap::Desktop::Crash
