@@ -189,12 +189,14 @@ const SceneReplay* activeReplay = nullptr;
 
 } // namespace
 
-SceneReplay::SceneReplay(const std::filesystem::path& contentRoot) : assets_(contentRoot) {
+SceneReplay::SceneReplay(const std::filesystem::path& contentRoot) : SceneReplay(contentRoot, Look{}) {}
+
+SceneReplay::SceneReplay(const std::filesystem::path& contentRoot, const Look& look) : assets_(contentRoot) {
     if (activeReplay != nullptr) {
         throw std::logic_error("Only one scene replay can run at a time.");
     }
     activeReplay = this;
-    Framework::Platform::IAssetPlatform::Install(&assets_);
+    Framework::Platform::IAssetPlatform::Install(look.DrawingAssets != nullptr ? look.DrawingAssets : &assets_);
     Framework::Visual::ScreenPresentation::SetSurfaceSize(SurfaceWidth, SurfaceHeight, 1.0f);
     SpecialEvents::SetClockForTesting([] { return ReplayDate; });
     Framework::Visual::Image::SetTextureSource([this](std::string_view name) { return TextureFor(name); });
@@ -203,6 +205,7 @@ SceneReplay::SceneReplay(const std::filesystem::path& contentRoot) : assets_(con
     LevelContext::Reset();
     try {
         root_ = std::make_unique<GameRootController>();
+        root_->CurrentPack = look.Pack;
         scene_ = std::make_unique<GameScene>(*root_);
     } catch (...) {
         // A pack without a background: nothing of the replay stays installed.

@@ -82,6 +82,14 @@ public:
     // The content folder beside the executable, or the given one.
     SceneReplay();
     explicit SceneReplay(const std::filesystem::path& contentRoot);
+    // What a review picture changes: the real pictures through another asset platform than the
+    // headless one, and the pack whose background and platform the level shows. The play is the
+    // same.
+    struct Look {
+        Framework::Platform::IAssetPlatform* DrawingAssets = nullptr;
+        int Pack = 0;
+    };
+    SceneReplay(const std::filesystem::path& contentRoot, const Look& look);
     ~SceneReplay() override;
     SceneReplay(const SceneReplay&) = delete;
     SceneReplay& operator=(const SceneReplay&) = delete;

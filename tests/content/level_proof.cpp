@@ -1,0 +1,148 @@
+#include "content/level_proof.hpp"
+
+#include "core/game/mascot/mawbit_skin_registry.hpp"
+#include "core/game/menus/pack_config.hpp"
+#include "core/game/scene/game_scene.hpp"
+#include "support/counting_render_backend.hpp"
+#include "support/log_capture.hpp"
+#include "support/runtime_sandbox.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace Vinesnap::ContentTests {
+
+namespace {
+
+// "<pack>_<level>" with both numbers 1 or more.
+bool ReadName(const std::string& name, int& pack, int& level) {
+    const auto bar = name.find('_');
+    if (bar == std::string::npos) {
+        return false;
+    }
+    const char* begin = name.data();
+    const char* end = begin + name.size();
+    const auto first = std::from_chars(begin, begin + bar, pack);
+    const auto second = std::from_chars(begin + bar + 1, end, level);
+    return first.ec == std::errc() && first.ptr == begin + bar && second.ec == std::errc() && second.ptr == end &&
+           pack > 0 && level > 0;
+}
+
+const char* OutcomeName(GameMain::ReplayOutcome outcome) {
+    switch (outcome) {
+    case GameMain::ReplayOutcome::Won:
+        return "Won";
+    case GameMain::ReplayOutcome::Lost:
+        return "Lost";
+    default:
+        return "None";
+    }
+}
+
+std::string Stars(int count) {
+    return std::to_string(count) + (count == 1 ? " star" : " stars");
+}
+
+} // namespace
+
+std::filesystem::path LevelSolutionsFolder() {
+    return std::filesystem::path(VINESNAP_TEST_DATA_DIR) / "levels";
+}
+
+std::filesystem::path ProofLinesFolder() {
+    // The content folder is <build>/bin/content.
+    return std::filesystem::path(VINESNAP_CONTENT_DIR).parent_path().parent_path() / "level-proof";
+}
+
+std::vector<LevelSolution> FindLevelSolutions(const std::filesystem::path& folder) {
+    std::vector<LevelSolution> solutions;
+    if (!std::filesystem::is_directory(folder)) {
+        return solutions;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".replay") {
+            continue;
+        }
+        LevelSolution solution;
+        solution.Name = entry.path().stem().string();
+        solution.Script = entry.path();
+        if (ReadName(solution.Name, solution.Pack, solution.Level)) {
+            solutions.push_back(solution);
+        }
+    }
+    std::sort(solutions.begin(), solutions.end(), [](const LevelSolution& a, const LevelSolution& b) {
+        return a.Pack != b.Pack ? a.Pack < b.Pack : a.Level < b.Level;
+    });
+    return solutions;
+}
+
+std::vector<std::string> LevelLoadWarnings(const std::filesystem::path& level) {
+    std::vector<std::string> warnings;
+    const std::string name = level.filename().string();
+    Testing::RuntimeSandbox sandbox;
+    GameMain::PackConfig::ResetForTesting();
+    GameMain::MawbitSkinRegistry::ResetForTesting();
+    {
+        Testing::LogCapture logs(Framework::Diagnostics::LogLevel::Warning);
+        Benchmarking::CountingRenderBackend backend;
+        GameMain::SceneReplay replay;
+        std::string error;
+        if (!replay.LoadLevelFile(level.string(), error)) {
+            warnings.push_back(name + ": " + error);
+        } else {
+            replay.Run(GameMain::ReplayScript{});
+            replay.Scene().Update(GameMain::GameScene::Step);
+            replay.Scene().Draw();
+        }
+        for (const Testing::CapturedLogEntry& entry : logs.Entries()) {
+            warnings.push_back(name + ": " + entry.Category + " " + entry.Name + ": " + entry.Message);
+        }
+    }
+    GameMain::PackConfig::ResetForTesting();
+    return warnings;
+}
+
+ProofRun ProveLevel(const std::string& name, const std::filesystem::path& level, const std::filesystem::path& script) {
+    ProofRun run;
+    std::ifstream in(script, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const std::optional<GameMain::ReplayScript> parsed = GameMain::ReplayScript::Parse(text, error);
+    if (!in || !parsed.has_value()) {
+        run.Failure = name + ": the solution does not read: " + (in ? error : "no such file");
+        return run;
+    }
+    run.Until = parsed->Until;
+    if (!run.Until.has_value() || run.Until->Outcome != GameMain::ReplayOutcome::Won || !run.Until->Stars.has_value()) {
+        run.Failure = name + ": a solution ends with 'until won <ticks> stars <k>'";
+        return run;
+    }
+
+    // The same headless runtime every replay gets: a clean sandbox, the shipped catalogue and skins.
+    Testing::RuntimeSandbox sandbox;
+    GameMain::PackConfig::ResetForTesting();
+    GameMain::MawbitSkinRegistry::ResetForTesting();
+    {
+        Benchmarking::CountingRenderBackend backend;
+        GameMain::SceneReplay replay;
+        if (!replay.LoadLevelFile(level.string(), error)) {
+            run.Failure = name + ": the level does not load: " + error;
+        } else {
+            run.Result = replay.Run(*parsed);
+            if (!run.Result.Met) {
+                std::ostringstream line;
+                line << name << ": the replay ended at tick " << run.Result.Ticks << " with outcome "
+                     << OutcomeName(run.Result.Outcome) << " and " << Stars(run.Result.Stars)
+                     << "; the solution wants Won with " << Stars(*run.Until->Stars);
+                run.Failure = line.str();
+            }
+        }
+    }
+    GameMain::PackConfig::ResetForTesting();
+    return run;
+}
+
+} // namespace Vinesnap::ContentTests

@@ -1,0 +1,47 @@
+#pragma once
+
+// The proof of the shipped levels: every level has a recorded solution in tests/data/levels/
+// (a replay script named like its level file, "<pack>_<level>.replay"), and the solution played
+// through the replay harness wins the level with the stars its until line states.
+
+#include "core/game/scene/scene_replay.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Vinesnap::ContentTests {
+
+struct LevelSolution {
+    // "<pack>_<level>", the name of both files.
+    std::string Name;
+    int Pack = 0;
+    int Level = 0;
+    std::filesystem::path Script;
+};
+
+// The solutions in the folder, by pack and then level number.
+std::vector<LevelSolution> FindLevelSolutions(const std::filesystem::path& folder);
+std::filesystem::path LevelSolutionsFolder();
+
+struct ProofRun {
+    GameMain::ReplayResult Result;
+    std::optional<GameMain::ReplayUntil> Until;
+    // Empty when the solution proved its level; else one line saying which level, at which tick
+    // the replay ended, with what outcome and stars, against what the solution wants.
+    std::string Failure;
+};
+
+// Plays the script on a fresh headless scene of the level file (ticking and drawing each frame).
+ProofRun ProveLevel(const std::string& name, const std::filesystem::path& level, const std::filesystem::path& script);
+
+// What loading the level file and playing its first frame logs at Warning or above, one line each
+// ("<level>: <category> <name>: <message>"); a level that does not load at all gives its reason.
+std::vector<std::string> LevelLoadWarnings(const std::filesystem::path& level);
+
+// Where the sanitizer build leaves each proven level's replay line for the release build to
+// compare: <build>/level-proof/<name>.line.
+std::filesystem::path ProofLinesFolder();
+
+} // namespace Vinesnap::ContentTests
