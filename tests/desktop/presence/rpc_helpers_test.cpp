@@ -99,7 +99,8 @@ TEST_F(RPCHelpersTest, LevelTextsAreTheBoxTheLevelAndTheResult) {
 TEST_F(RPCHelpersTest, ConnectedServiceSendsItsActivitiesWhileThePlayerAllowsIt) {
     Server server(sockets.Path(), 0, Reply::Ready);
     auto presence = Connected(server);
-    EXPECT_EQ(logs.Count("Connected"), 1u);
+    // The connecting task publishes the client a moment before it writes its log line.
+    EXPECT_TRUE(Vinesnap::Testing::Eventually([&] { return logs.Count("Connected") == 1u; }));
     const std::string start = std::to_string(presence->GetOrCreateEpochSeconds());
     EXPECT_THAT(server.Received(60),
                 HasSubstr(R"({"cmd":"SET_ACTIVITY","args":{"pid":)" + std::to_string(getpid()) +
