@@ -1,6 +1,6 @@
 // Feeds arbitrary text to the pack catalogue reader: the part before the first NUL byte is
 // "packlist.json", the rest is every pack file it names. The reader must answer a catalogue or an
-// InvalidDataError, never crash, and a catalogue it answers stays within its bounds.
+// InvalidDataError, never crash, and a catalogue it answers (possibly empty) stays within its bounds.
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         [](std::string_view name) { return Vinesnap::GameMain::Resources::IsValidResourceName(name); });
     try {
         const PackCatalogueContents contents = reader.Read();
-        if (contents.Packs.empty() || contents.Packs.size() > static_cast<std::size_t>(PackConfigReader::MaxPacks)) {
+        // A catalogue without packs is answered too (with a warning): the menu then offers none.
+        if (contents.Packs.size() > static_cast<std::size_t>(PackConfigReader::MaxPacks)) {
             __builtin_trap();
         }
         for (const PackDefinition& pack : contents.Packs) {
