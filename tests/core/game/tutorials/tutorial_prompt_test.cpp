@@ -24,7 +24,7 @@ constexpr float Step = 0.016f;
 constexpr float StartX = 100.0f;
 constexpr float StartY = 200.0f;
 
-struct PromptSpec {
+struct PromptTiming {
     float delay = 0.0f;
     float fadeIn = 1.0f;
     float hold = 5.0f;
@@ -33,16 +33,17 @@ struct PromptSpec {
     std::optional<TutorialMotion> motion;
 };
 
-// A prompt on a bare element at (StartX, StartY) with the loader's timeline for the spec.
-std::unique_ptr<TutorialPrompt> MakePrompt(const PromptSpec& spec) {
+// A prompt on a bare element at (StartX, StartY) with the loader's timeline for those timings.
+std::unique_ptr<TutorialPrompt> MakePrompt(const PromptTiming& timing) {
     auto visual = std::make_unique<BaseElement>();
     visual->x = StartX;
     visual->y = StartY;
     visual->color = RGBAColor(1, 1, 1, 0);
-    TutorialPromptLoader::BuildEnvelope(*visual, spec.motion ? &*spec.motion : nullptr, spec.fadeIn, spec.hold,
-                                        spec.fadeOut, RGBAColor(1, 1, 1, 1), spec.repeat);
-    return std::make_unique<TutorialPrompt>(std::move(visual), TutorialTrigger{}, std::nullopt, spec.delay, spec.fadeIn,
-                                            spec.hold, spec.fadeOut, true, 0, 1.0f, std::nullopt, 1.0f, 1.0f);
+    TutorialPromptLoader::BuildEnvelope(*visual, timing.motion ? &*timing.motion : nullptr, timing.fadeIn, timing.hold,
+                                        timing.fadeOut, RGBAColor(1, 1, 1, 1), timing.repeat);
+    return std::make_unique<TutorialPrompt>(std::move(visual), TutorialTrigger{}, std::nullopt, timing.delay,
+                                            timing.fadeIn, timing.hold, timing.fadeOut, true, 0, 1.0f, std::nullopt,
+                                            1.0f, 1.0f);
 }
 
 TutorialMotion Motion(std::string_view path, std::optional<std::string_view> ease = std::nullopt,
