@@ -1,7 +1,6 @@
 #include "core/game/tutorials/tutorial_text.hpp"
 
 #include "core/common/localization_manager.hpp"
-#include "core/framework/core/application.hpp"
 #include "core/framework/language_helper.hpp"
 
 #include <pugixml.hpp>
