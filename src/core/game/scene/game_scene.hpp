@@ -149,6 +149,8 @@ public:
                                               bool success);
     // The file name of a level path, or the root's CurrentMapName for a blank path or an address.
     static std::string ResolveMapName(std::string_view path, const GameRootController& root);
+    // Every object element name the level file's loaders answer to (letter case matters), sorted.
+    static std::vector<std::string_view> ObjectElementNames();
 
     // Attempts.
 

@@ -129,6 +129,15 @@ float MapSize(const pugi::xml_node& element, const char* attribute, float scale,
 
 } // namespace
 
+std::vector<std::string_view> GameScene::ObjectElementNames() {
+    std::vector<std::string_view> names;
+    for (const auto& entry : DispatchTable()) {
+        names.push_back(entry.first);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void GameScene::ReadMap(const pugi::xml_node& element, float scale, LevelMetadataResult& result) {
     MapWidth = MapSize(element, "width", scale, LevelLimits::MaxMapWidth);
     MapHeight = MapSize(element, "height", scale, LevelLimits::MaxMapHeight);
