@@ -15,7 +15,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "core/framework/platform/file_content_store.hpp"
+#include "core/framework/platform/platform_services.hpp"
+#include "core/framework/visual/timeline.hpp"
+#include "core/game/mascot/flash_xml_target_animation_backend.hpp"
 #include "core/game/mascot/mawbit_skin_registry.hpp"
+#include "core/game/mascot/mawbit_slot_preview.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -269,7 +274,8 @@ INSTANTIATE_TEST_SUITE_P(Generated, Skin, testing::ValuesIn(SkinFiles()),
 class SkinStage : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* name : {"char_animations_smooth", "char_animations_body_prehistoric"}) {
+        for (const char* name :
+             {"char_animations_smooth", "char_animations_body_prehistoric", "fx_sleep", "fx_bubbles"}) {
             const auto atlas = ReadAtlas(name);
             const auto png = ReadPngHeader(GeneratedRoot() / "images" / (std::string(name) + ".png"));
             ASSERT_TRUE(atlas && png) << name;
@@ -344,6 +350,43 @@ TEST_F(SkinStage, EverySkinJumpsWhenExcitedOpensItsMouthAndCriesWhenSad) {
         EXPECT_TRUE(part("tear_l").visible) << skin.id << " does not cry";
         EXPECT_GT(part("tear_l").color.a, 0.5f) << skin.id;
     }
+}
+
+// The skin window's still cards build only the timelines that pose them: on every shipped skin a
+// card shows, part for part, what the whole mascot shows once it opened and struck the pose.
+TEST_F(SkinStage, EveryStillSkinCardShowsWhatTheWholeMascotShows) {
+    Framework::Platform::FileContentStore store(GeneratedRoot());
+    Framework::Platform::PlatformServices::set_ContentStore(&store);
+    GameMain::MawbitSkinRegistry::ResetForTesting();
+    ASSERT_EQ(GameMain::MawbitSkinRegistry::Count(), static_cast<int>(SkinFiles().size()));
+    for (int index = 1; index <= GameMain::MawbitSkinRegistry::Count(); ++index) {
+        const GameMain::MawbitSkinDefinition& skin = GameMain::MawbitSkinRegistry::GetXmlSkinDefinition(index);
+        GameMain::FlashXmlTargetAnimationBackend whole(skin);
+        whole.Initialize(nullptr);
+        GameMain::MawbitSlotPreview::PlayStaticXmlPreviewState(whole);
+        const auto preview =
+            GameMain::MawbitSlotPreview::Create(index, GameMain::MawbitSlotPreviewMode::Xml, false, {});
+        const auto& card = static_cast<const GameMain::FlashXmlTargetAnimationBackend&>(*preview);
+        EXPECT_EQ(card.CurrentTimelineId(), whole.CurrentTimelineId()) << skin.Id;
+        ASSERT_EQ(card.Parts().size(), whole.Parts().size()) << skin.Id;
+        for (std::size_t i = 0; i < card.Parts().size(); ++i) {
+            const Framework::Visual::FlashXmlImage& a = *card.Parts()[i];
+            const Framework::Visual::FlashXmlImage& b = *whole.Parts()[i];
+            const auto time = [](const Framework::Visual::FlashXmlImage& part) {
+                return part.currentTimeline != nullptr ? part.currentTimeline->time : -1.0f;
+            };
+            const bool same = a.visible == b.visible && a.x == b.x && a.y == b.y && a.scaleX == b.scaleX &&
+                              a.scaleY == b.scaleY && a.rotation == b.rotation && a.skewX == b.skewX &&
+                              a.skewY == b.skewY && a.color.r == b.color.r && a.color.g == b.color.g &&
+                              a.color.b == b.color.b && a.color.a == b.color.a && a.drawQuad == b.drawQuad &&
+                              a.customAnchorX == b.customAnchorX && a.customAnchorY == b.customAnchorY &&
+                              a.rotationCenterX == b.rotationCenterX && a.rotationCenterY == b.rotationCenterY &&
+                              a.currentTimelineIndex == b.currentTimelineIndex && time(a) == time(b);
+            EXPECT_TRUE(same) << skin.Id << ", part " << i << " (" << a.name << ")";
+        }
+    }
+    Framework::Platform::PlatformServices::set_ContentStore(nullptr);
+    GameMain::MawbitSkinRegistry::ResetForTesting();
 }
 
 TEST(SkinAtlases, QuadZeroIsTheClearStageQuad) {

@@ -7,6 +7,7 @@
 #include "core/framework/core/application.hpp"
 #include "core/framework/core/game_bootstrap.hpp"
 #include "core/framework/core/game_lifecycle.hpp"
+#include "core/framework/core/preference_keys.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/platform/asset_platform.hpp"
 #include "core/framework/platform/file_content_store.hpp"
@@ -254,8 +255,9 @@ BENCHMARK(BM_LanguageChange)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // The skin window's mascot cards added one a tick once the background parse ended: the longest and
 // the mean tick while cards are added (target under 4 ms a tick), and the time to complete the
-// grid at once when the mascot tab opens before the warm-up ended.
-void BM_SkinWarmupTick(benchmark::State& state) {
+// grid at once when the mascot tab opens before the warm-up ended. The chosen card's mascot is
+// the one animated preview: the classic mascot on a fresh install, or a skin.
+void RunSkinWarmupTicks(benchmark::State& state, int chosenMascot) {
     for (auto _ : state) {
         state.PauseTiming();
         auto run = std::make_unique<MenuRun>(MenuStyle::Classic);
@@ -263,9 +265,21 @@ void BM_SkinWarmupTick(benchmark::State& state) {
             state.SkipWithError("the menu did not show");
             return;
         }
+        if (chosenMascot != 0) {
+            // As on a start after the player chose: the window (built with the menu) is built anew.
+            GameMain::CandySelectionView::WaitForWarmups();
+            Framework::Core::Preferences::SetIntForKey(chosenMascot,
+                                                       Framework::Core::PreferenceKeys::PREFS_SELECTED_MAWBIT, false);
+            MenuRun::Menu().CreateSkinSelection();
+        }
         // The warm-up runs while the window is shown, one card a tick once the parse ended.
         MenuRun::Menu().OnButtonPressed(GameMain::MenuCommand::CandyTab);
         GameMain::CandySelectionView::WaitForWarmups();
+        if (const auto* warmup = GameMain::CandySelectionView::WarmupState();
+            warmup == nullptr || warmup->Selected != chosenMascot) {
+            state.SkipWithError("the warm-up did not start with the chosen mascot");
+            return;
+        }
         double longest = 0;
         double total = 0;
         int ticks = 0;
@@ -291,7 +305,17 @@ void BM_SkinWarmupTick(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+
+void BM_SkinWarmupTick(benchmark::State& state) {
+    RunSkinWarmupTicks(state, 0);
+}
 BENCHMARK(BM_SkinWarmupTick)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same with the fourth skin chosen, whose card builds the skin's whole animated mascot.
+void BM_SkinWarmupTickSkinChosen(benchmark::State& state) {
+    RunSkinWarmupTicks(state, 4);
+}
+BENCHMARK(BM_SkinWarmupTickSkinChosen)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SkinMascotTabAtOnce(benchmark::State& state) {
     for (auto _ : state) {

@@ -25,6 +25,10 @@ bool IsLoopId(int id, int loopId1, int loopId2) {
     return (loopId1 >= 0 && id == loopId1) || (loopId2 >= 0 && id == loopId2);
 }
 
+bool IsWanted(int id, const std::optional<std::span<const int>>& onlyIds) {
+    return !onlyIds || std::find(onlyIds->begin(), onlyIds->end(), id) != onlyIds->end();
+}
+
 void StopCurrentTimeline(BaseElement& element) {
     // Made once: the action's name would otherwise be allocated for every part a switch hides.
     static const ActionData stop{"ACTION_STOP_TIMELINE", 0, 0, 0, 0};
@@ -52,7 +56,8 @@ FlashXmlTargetAnimationBackend::CreateStageRoot(const FlashXmlAnimationDefinitio
 }
 
 void FlashXmlTargetAnimationBackend::BuildParts(const FlashXmlAnimationDefinition& definition, BaseElement& stage,
-                                                PartsList& partsList, int loopId1, int loopId2) {
+                                                PartsList& partsList, int loopId1, int loopId2,
+                                                std::optional<std::span<const int>> onlyIds) {
     PartsByName partsByName;
     const std::size_t first = partsList.size();
     for (const FlashXmlPartDefinition& part : definition.Parts) {
@@ -76,7 +81,7 @@ void FlashXmlTargetAnimationBackend::BuildParts(const FlashXmlAnimationDefinitio
     }
     // Once every part exists, so that an action may target a later part too.
     for (std::size_t i = 0; i < definition.Parts.size(); ++i) {
-        BuildTimelines(*partsList[first + i], definition.Parts[i], partsByName, loopId1, loopId2);
+        BuildTimelines(*partsList[first + i], definition.Parts[i], partsByName, loopId1, loopId2, onlyIds);
     }
 }
 
@@ -93,8 +98,12 @@ void FlashXmlTargetAnimationBackend::BuildRootTimelines(const FlashXmlAnimationD
 
 void FlashXmlTargetAnimationBackend::BuildTimelines(FlashXmlImage& partImage,
                                                     const FlashXmlPartDefinition& partDefinition,
-                                                    const PartsByName& partsByName, int loopId1, int loopId2) {
+                                                    const PartsByName& partsByName, int loopId1, int loopId2,
+                                                    std::optional<std::span<const int>> onlyIds) {
     for (const auto& [id, definition] : partDefinition.Timelines) {
+        if (!IsWanted(id, onlyIds)) {
+            continue;
+        }
         const std::size_t n = std::max({definition.Pos.size(), definition.Scale.size(), definition.Rot.size(),
                                         definition.Skew.size(), definition.Color.size(), definition.Action.size()});
         if (n == 0) {
@@ -136,7 +145,7 @@ void FlashXmlTargetAnimationBackend::BuildTimelines(FlashXmlImage& partImage,
         partImage.AddTimelinewithID(std::move(timeline), id);
     }
     for (const int id : partDefinition.EmptyTimelineIds) {
-        if (partImage.GetTimeline(id) != nullptr) {
+        if (!IsWanted(id, onlyIds) || partImage.GetTimeline(id) != nullptr) {
             continue;
         }
         std::unique_ptr<Timeline> hidden = CreateHiddenTimeline();

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,14 +33,16 @@ public:
     static std::unique_ptr<FlashXmlStageRoot> CreateStageRoot(const FlashXmlAnimationDefinition& definition);
     // One image per part on the stage (in part order) and in `partsList`, then their timelines.
     // The timelines of loopId1 and loopId2 replay (-1: none); a part starts visible when it has a
-    // timeline definition for loopId1. Throws what the texture lookup throws.
+    // timeline definition for loopId1. With `onlyIds`, the parts get the timelines of those ids
+    // alone (for a stage that will only ever play them). Throws what the texture lookup throws.
     static void BuildParts(const FlashXmlAnimationDefinition& definition, BaseElement& stage, PartsList& partsList,
-                           int loopId1, int loopId2);
+                           int loopId1, int loopId2, std::optional<std::span<const int>> onlyIds = std::nullopt);
     // One driver timeline on the stage per root timeline, replacing what was under that id.
     static void BuildRootTimelines(const FlashXmlAnimationDefinition& definition, BaseElement& stage, int loopId1,
                                    int loopId2);
     static void BuildTimelines(FlashXmlImage& partImage, const FlashXmlPartDefinition& partDefinition,
-                               const PartsByName& partsByName, int loopId1, int loopId2);
+                               const PartsByName& partsByName, int loopId1, int loopId2,
+                               std::optional<std::span<const int>> onlyIds = std::nullopt);
     // Hides its element at time 0; the caller puts the element in place of the placeholder target.
     static std::unique_ptr<Timeline> CreateHiddenTimeline();
     // Empty action keyframes at the root timeline's delays: it only lasts as long as the root

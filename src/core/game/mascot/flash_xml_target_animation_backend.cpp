@@ -43,12 +43,14 @@ bool IsPlayingNow(const Framework::Visual::BaseElement& element, int id) {
 
 } // namespace
 
-FlashXmlTargetAnimationBackend::FlashXmlTargetAnimationBackend(const MawbitSkinDefinition& skin) : skin_(skin) {
+FlashXmlTargetAnimationBackend::FlashXmlTargetAnimationBackend(const MawbitSkinDefinition& skin,
+                                                               std::optional<std::span<const int>> onlyTimelines)
+    : skin_(skin) {
     animation_ = &ParseNamed(skin_.AnimationPath);
     stage_ = CreateStageRoot(*animation_);
     const int idleId = skin_.GetTimelineId(TargetAnimationState::IdleLoop);
     const int sleepingId = skin_.GetTimelineId(TargetAnimationState::Sleeping);
-    BuildParts(*animation_, *stage_, parts_, idleId, sleepingId);
+    BuildParts(*animation_, *stage_, parts_, idleId, sleepingId, onlyTimelines);
     BuildRootTimelines(*animation_, *stage_, idleId, sleepingId);
 
     sleepAnimation_ = &ParseNamed(MawbitSkinRegistry::AnimationFilePath(SleepOverlayFile));
@@ -80,11 +82,13 @@ Framework::Visual::BaseElement* FlashXmlTargetAnimationBackend::RootElement() co
 
 void FlashXmlTargetAnimationBackend::Initialize(Framework::Visual::ITimelineDelegate* delegate) {
     delegate_ = delegate;
-    if (skin_.StartWithGreeting && skin_.GetTimelineId(TargetAnimationState::Greeting) >= 0) {
-        Play(TargetAnimationState::Greeting, true);
-    } else {
-        Play(TargetAnimationState::IdleLoop, true);
-    }
+    Play(InitialState(skin_), true);
+}
+
+TargetAnimationState FlashXmlTargetAnimationBackend::InitialState(const MawbitSkinDefinition& skin) {
+    return skin.StartWithGreeting && skin.GetTimelineId(TargetAnimationState::Greeting) >= 0
+               ? TargetAnimationState::Greeting
+               : TargetAnimationState::IdleLoop;
 }
 
 void FlashXmlTargetAnimationBackend::Play(TargetAnimationState state, bool allowTrim) {

@@ -8,6 +8,8 @@
 #include "core/game/mascot/target_animation_backend.hpp"
 
 #include <memory>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -39,7 +41,14 @@ public:
 
     // Throws when the skin's animation, the sleep overlay or (for the pirate) the bubbles cannot be
     // parsed, naming the file, and when a texture of the stage cannot be had.
-    explicit FlashXmlTargetAnimationBackend(const MawbitSkinDefinition& skin);
+    //
+    // With `onlyTimelines` the parts get only the timelines of those ids: for a still pose of the
+    // skin (a static card preview), which looks as a whole back-end would as long as the ids hold
+    // everything it is going to play (Initialize's state and the pose's), at a fraction of the
+    // cost of instantiating every timeline of the skin. The stage's own timelines and the sleep
+    // overlay are built whole either way.
+    explicit FlashXmlTargetAnimationBackend(const MawbitSkinDefinition& skin,
+                                            std::optional<std::span<const int>> onlyTimelines = std::nullopt);
     ~FlashXmlTargetAnimationBackend() override;
     FlashXmlTargetAnimationBackend(const FlashXmlTargetAnimationBackend&) = delete;
     FlashXmlTargetAnimationBackend& operator=(const FlashXmlTargetAnimationBackend&) = delete;
@@ -49,6 +58,8 @@ public:
     Framework::Visual::BaseElement* RootElement() const override;
     // Greets first when the skin starts with its greeting, else idles.
     void Initialize(Framework::Visual::ITimelineDelegate* delegate) override;
+    // What Initialize plays for the skin.
+    static TargetAnimationState InitialState(const MawbitSkinDefinition& skin);
     bool IsJanuaryVariant() const override { return false; }
     void Play(TargetAnimationState state) override { Play(state, true); }
     // Sleeping, once anything but the idle and sleeping has played, first plays the skin's

@@ -5,6 +5,8 @@
 #include "core/game/mascot/mawbit_skin_registry.hpp"
 #include "core/game/mascot/original_target_animation_backend.hpp"
 
+#include <array>
+
 namespace Vinesnap::GameMain {
 
 using Framework::Visual::BaseElement;
@@ -28,14 +30,21 @@ std::unique_ptr<ITargetAnimationBackend> MawbitSlotPreview::Create(int index, Ma
     if (index == 0) {
         backend = std::make_unique<OriginalTargetAnimationBackend>(false, false, false, false, false);
         backend->Initialize(nullptr);
-    } else {
+    } else if (animated) {
         auto skin = std::make_unique<FlashXmlTargetAnimationBackend>(MawbitSkinRegistry::GetXmlSkinDefinition(index));
         skin->Initialize(nullptr);
-        if (animated) {
-            skin->PlayRandomIdleVariant(randomRange);
-        } else {
-            PlayStaticXmlPreviewState(*skin);
-        }
+        skin->PlayRandomIdleVariant(randomRange);
+        backend = std::move(skin);
+    } else {
+        // A static preview is never updated: it only needs the timelines that pose it, which spares
+        // the skin window most of the work of its mascot cards.
+        const MawbitSkinDefinition& definition = MawbitSkinRegistry::GetXmlSkinDefinition(index);
+        const std::array<int, 2> pose{
+            definition.GetTimelineId(FlashXmlTargetAnimationBackend::InitialState(definition)),
+            definition.GetTimelineId(StaticXmlPreviewState(definition))};
+        auto skin = std::make_unique<FlashXmlTargetAnimationBackend>(definition, pose);
+        skin->Initialize(nullptr);
+        PlayStaticXmlPreviewState(*skin);
         backend = std::move(skin);
     }
     ConfigureLayout(*backend->RootElement(), mode);
@@ -53,14 +62,18 @@ void MawbitSlotPreview::ConfigureLayout(BaseElement& root, MawbitSlotPreviewMode
     root.y = layout.OffsetY;
 }
 
-void MawbitSlotPreview::PlayStaticXmlPreviewState(FlashXmlTargetAnimationBackend& backend) {
-    const MawbitSkinDefinition& skin = *backend.SkinDefinition();
-    TargetAnimationState state = TargetAnimationState::IdleLoop;
+TargetAnimationState MawbitSlotPreview::StaticXmlPreviewState(const MawbitSkinDefinition& skin) {
     if (skin.Id == OriginalFlashSkinId && skin.GetTimelineId(TargetAnimationState::IdleVariationThree) >= 0) {
-        state = TargetAnimationState::IdleVariationThree;
-    } else if (skin.GetTimelineId(TargetAnimationState::Excited) >= 0) {
-        state = TargetAnimationState::Excited;
+        return TargetAnimationState::IdleVariationThree;
     }
+    if (skin.GetTimelineId(TargetAnimationState::Excited) >= 0) {
+        return TargetAnimationState::Excited;
+    }
+    return TargetAnimationState::IdleLoop;
+}
+
+void MawbitSlotPreview::PlayStaticXmlPreviewState(FlashXmlTargetAnimationBackend& backend) {
+    const TargetAnimationState state = StaticXmlPreviewState(*backend.SkinDefinition());
     backend.Play(state, true);
     if (backend.CurrentTimelineId() >= 0) {
         backend.SeekCurrentTimeline(StaticSeekSeconds);

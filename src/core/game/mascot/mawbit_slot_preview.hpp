@@ -13,6 +13,7 @@ class BaseElement;
 namespace Vinesnap::GameMain {
 
 class FlashXmlTargetAnimationBackend;
+class MawbitSkinDefinition;
 
 // The mascot previews of the skin screen's cards: the classic mascot with every seasonal and theme
 // flag off, or a manifest skin, built without a delegate (a preview hears no idle ticks). An
@@ -37,6 +38,8 @@ public:
     // "MAWBIT_ORIGINAL_FLASH" shows its third idle variant when it has one; any skin otherwise its
     // excitement when it has one, else its idle; then the timeline is frozen 0.4666667 s in.
     static void PlayStaticXmlPreviewState(FlashXmlTargetAnimationBackend& backend);
+    // The state a static preview of the skin shows.
+    static TargetAnimationState StaticXmlPreviewState(const MawbitSkinDefinition& skin);
 };
 
 } // namespace Vinesnap::GameMain

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace Vinesnap::GameMain {
 namespace {
@@ -101,6 +103,78 @@ TEST_F(MawbitSlotPreviewTest, AStaticSkinCardFreezesItsTellingMomentShortOfTheEn
                 EXPECT_NEAR(part->currentTimeline->time, c.time, 1e-5f);
             }
         }
+    }
+}
+
+// What a full back-end of the skin shows once Initialize and the static pose played, part by part.
+struct PartPose {
+    bool visible;
+    float x, y, scaleX, scaleY, rotation, anchorX, anchorY, centreX, centreY;
+    int quad;
+    int timeline;
+    float time;
+    bool operator==(const PartPose&) const = default;
+};
+
+std::vector<PartPose> PoseOf(const FlashXmlTargetAnimationBackend& skin) {
+    std::vector<PartPose> pose;
+    for (const auto* part : skin.Parts()) {
+        pose.push_back({part->visible, part->x, part->y, part->scaleX, part->scaleY, part->rotation,
+                        part->customAnchorX, part->customAnchorY, part->rotationCenterX, part->rotationCenterY,
+                        part->drawQuad, part->currentTimelineIndex,
+                        part->currentTimeline != nullptr ? part->currentTimeline->time : -1.0f});
+    }
+    return pose;
+}
+
+TEST_F(MawbitSlotPreviewTest, AStaticSkinCardKeepsWhatTheOpeningStateLeftOnTheParts) {
+    // The idle doubles the body and turns the eye to quad 3, the greeting tilts the body and moves
+    // its anchor; the excitement (the pose) only moves both parts, so the rest stays as the state
+    // played before it left it.
+    constexpr std::string_view xml = R"(<FlashAnimation src="char_animations_smooth" width="200" height="150">
+  <Image name="body" src="char_animations_smooth" quadToDraw="1">
+    <Timeline ID="0"><Scale>2,2(0)@0 + 2,2(0)@1</Scale><Action>AC_SDQ,eye,3,0(0)@0</Action></Timeline>
+    <Timeline ID="4"><Pos>0,0(0)@0 + 5,0(0)@0.5 + 9,0(0)@0.5</Pos></Timeline>
+    <Timeline ID="11"><Rot>30(0)@0 + 30(0)@0.6</Rot><Action>AC_SAP,self,7,8(0)@0</Action></Timeline>
+  </Image>
+  <Image name="eye" src="char_animations_smooth" quadToDraw="2">
+    <Timeline ID="0"><Pos>1,1(0)@0 + 2,2(0)@1</Pos></Timeline>
+    <Timeline ID="4"><Pos>0,3(0)@0 + 0,6(0)@1</Pos></Timeline>
+    <Timeline ID="11"><Pos>4,4(0)@0 + 4,0(0)@0.6</Pos></Timeline>
+  </Image>
+  <Timeline ID="4"><Action>AC_NONE,self,0,0(0)@0 + AC_NONE,self,0,0(0)@1</Action></Timeline>
+</FlashAnimation>)";
+    const std::string file = std::filesystem::path(Skin(xml).AnimationPath).filename().string();
+    content.Write(MawbitSkinRegistry::ManifestPath,
+                  R"([{"id": "EXCITABLE", "animationXml": ")" + file +
+                      R"(", "timelines": {"IdleLoop": 0, "Excited": 4}},)"
+                      R"({"id": "GREETER", "animationXml": ")" +
+                      file +
+                      R"(", "startWithGreeting": true, "timelines": {"IdleLoop": 0, "Excited": 4, "Greeting": 11}}])");
+    MawbitSkinRegistry::ResetForTesting();
+
+    struct Case {
+        int index;
+        float scale, rotation, anchorX;
+        int eyeQuad;
+    };
+    const Case cases[] = {{1, 2, 0, 0, 3}, {2, 1, 30, 7, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        FlashXmlTargetAnimationBackend whole(MawbitSkinRegistry::GetXmlSkinDefinition(c.index));
+        whole.Initialize(nullptr);
+        MawbitSlotPreview::PlayStaticXmlPreviewState(whole);
+        const auto preview = MawbitSlotPreview::Create(c.index, MawbitSlotPreviewMode::Xml, false, {});
+        const auto& card = static_cast<const FlashXmlTargetAnimationBackend&>(*preview);
+        EXPECT_EQ(card.CurrentTimelineId(), 4);
+        EXPECT_TRUE(PoseOf(card) == PoseOf(whole)) << "the card shows the whole mascot's pose";
+        ASSERT_EQ(card.Parts().size(), 2u);
+        const auto& body = *card.Parts()[0];
+        EXPECT_EQ(body.scaleX, c.scale);
+        EXPECT_EQ(body.rotation, c.rotation);
+        EXPECT_EQ(body.customAnchorX, c.anchorX);
+        EXPECT_EQ(card.Parts()[1]->drawQuad, c.eyeQuad);
+        EXPECT_NEAR(body.x, 4.666667f, 1e-4f) << "0.4666667 s into the excitement, 10 units a second";
     }
 }
 
