@@ -10,8 +10,8 @@
 #include <pugixml.hpp>
 
 #include <functional>
-#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,14 +21,9 @@ namespace {
 using Vinesnap::ContentTests::ContentRoot;
 using Vinesnap::GameMain::GameScene;
 
-struct ShippedLevel {
-    std::string name;
-    std::unique_ptr<pugi::xml_document> document;
-};
-
-const std::vector<ShippedLevel>& ShippedLevels() {
-    static const std::vector<ShippedLevel> levels = [] {
-        std::vector<ShippedLevel> read;
+const std::vector<std::unique_ptr<pugi::xml_document>>& ShippedLevels() {
+    static const std::vector<std::unique_ptr<pugi::xml_document>> levels = [] {
+        std::vector<std::unique_ptr<pugi::xml_document>> read;
         for (const auto& entry : std::filesystem::directory_iterator(ContentRoot() / "maps")) {
             if (entry.path().extension() != ".xml") {
                 continue;
@@ -36,18 +31,18 @@ const std::vector<ShippedLevel>& ShippedLevels() {
             auto document = std::make_unique<pugi::xml_document>();
             const pugi::xml_parse_result parsed = document->load_file(entry.path().c_str());
             EXPECT_TRUE(parsed) << entry.path() << ": " << parsed.description();
-            read.push_back({entry.path().stem().string(), std::move(document)});
+            read.push_back(std::move(document));
         }
         return read;
     }();
     return levels;
 }
 
-// Calls `visit` with every element of every shipped level and the level's name.
-void ForEachElement(const std::function<void(const std::string&, const pugi::xml_node&)>& visit) {
-    for (const ShippedLevel& level : ShippedLevels()) {
-        for (const pugi::xpath_node& element : level.document->select_nodes("//*")) {
-            visit(level.name, element.node());
+// Calls `visit` with every element of every shipped level.
+void ForEachElement(const std::function<void(const pugi::xml_node&)>& visit) {
+    for (const auto& level : ShippedLevels()) {
+        for (const pugi::xpath_node& element : level->select_nodes("//*")) {
+            visit(element.node());
         }
     }
 }
@@ -63,11 +58,10 @@ bool Has(const pugi::xml_node& element, const char* attribute) {
 
 TEST(LevelCoverageTest, EveryObjectElementTheLoadersKnowIsInAShippedLevel) {
     ASSERT_GT(ShippedLevels().size(), 0u);
-    std::map<std::string, std::string, std::less<>> firstUse;
-    ForEachElement(
-        [&](const std::string& level, const pugi::xml_node& element) { firstUse.emplace(element.name(), level); });
+    std::set<std::string, std::less<>> used;
+    ForEachElement([&](const pugi::xml_node& element) { used.emplace(element.name()); });
     for (const std::string_view name : GameScene::ObjectElementNames()) {
-        EXPECT_TRUE(firstUse.contains(name)) << "no shipped level has a <" << name << "> element";
+        EXPECT_TRUE(used.contains(name)) << "no shipped level has a <" << name << "> element";
     }
 }
 
@@ -137,14 +131,14 @@ TEST(LevelCoverageTest, EveryObjectVariantAndLevelSettingIsInAShippedLevel) {
     };
     for (const auto& variant : variants) {
         bool found = false;
-        ForEachElement([&](const std::string&, const pugi::xml_node& e) { found = found || variant.test(e); });
+        ForEachElement([&](const pugi::xml_node& e) { found = found || variant.test(e); });
         EXPECT_TRUE(found) << "no shipped level has " << variant.what;
     }
 
     // Two mascots in one level, for the chat greeting.
     bool twoMascots = false;
-    for (const ShippedLevel& level : ShippedLevels()) {
-        twoMascots = twoMascots || level.document->select_nodes("//target").size() >= 2;
+    for (const auto& level : ShippedLevels()) {
+        twoMascots = twoMascots || level->select_nodes("//target").size() >= 2;
     }
     EXPECT_TRUE(twoMascots) << "no shipped level has two mascots";
 }
