@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "canvas/codec/png_direct_decoder.hpp"
 #include "canvas/color.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
@@ -60,6 +61,9 @@ bool PngCodec::ReadSize(std::span<const std::uint8_t> bytes, int& width, int& he
 }
 
 bool PngCodec::Decode(std::span<const std::uint8_t> bytes, DecodedImage& out, std::string& error) {
+    if (PngDirectDecoder::TryDecode(bytes, out)) {
+        return true;
+    }
     png_image image;
     if (!Begin(bytes, image, error)) {
         return false;
