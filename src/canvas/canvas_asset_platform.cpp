@@ -91,6 +91,20 @@ Framework::Platform::ITextureHandle* CanvasAssetPlatform::Load(std::string_view 
     if (auto it = textures_.find(key); it != textures_.end()) {
         return it->second.get();
     }
+    std::unique_ptr<Image> image;
+    if (auto kept = keptPixels_.find(key); kept != keptPixels_.end()) {
+        image = std::move(kept->second);
+        keptPixels_.erase(kept);
+        if (gpu_ != nullptr) {
+            const auto& raster = static_cast<const RasterImage&>(*image);
+            image = gpu_->MakeImage(raster.Width(), raster.Height(), raster.Format(), raster.Pixels(),
+                                    raster.RowBytes());
+            if (!image) {
+                throw Framework::Core::InvalidOperationError("Could not upload PNG '" + key + "'.");
+            }
+        }
+        return Cache(key, std::move(image));
+    }
     std::unique_ptr<DecodedImage> decoded = decodeQueue_->Take(key);
     if (!decoded) {
         std::vector<std::uint8_t> bytes;
@@ -106,7 +120,6 @@ Framework::Platform::ITextureHandle* CanvasAssetPlatform::Load(std::string_view 
             throw Framework::Core::InvalidDataError("Could not decode PNG '" + key + "'.");
         }
     }
-    std::unique_ptr<Image> image;
     if (gpu_ != nullptr) {
         image = gpu_->MakeImage(decoded->width, decoded->height, PixelFormat::Rgba8Premul, decoded->pixels.data(),
                                 static_cast<std::size_t>(decoded->width) * 4);
@@ -117,9 +130,13 @@ Framework::Platform::ITextureHandle* CanvasAssetPlatform::Load(std::string_view 
     if (!image) {
         throw Framework::Core::InvalidOperationError("Could not upload PNG '" + key + "'.");
     }
-    const std::int32_t generation = registry_ != nullptr ? registry_->TrackDurable(key) : 0;
+    return Cache(key, std::move(image));
+}
+
+CanvasTexture* CanvasAssetPlatform::Cache(const std::string& path, std::unique_ptr<Image> image) {
+    const std::int32_t generation = registry_ != nullptr ? registry_->TrackDurable(path) : 0;
     auto texture = std::make_unique<CanvasTexture>(std::move(image), generation);
-    return textures_.emplace(key, std::move(texture)).first->second.get();
+    return textures_.emplace(path, std::move(texture)).first->second.get();
 }
 
 Framework::Platform::ImageDimensionsResult CanvasAssetPlatform::ImageDimensions(std::string_view path) {
@@ -160,14 +177,15 @@ CanvasAssetPlatform::TintedRegion(const Framework::Platform::ITextureHandle* han
 
 void CanvasAssetPlatform::PrepareImage(std::string_view path) {
     ThrowIfDisposed();
-    if (textures_.find(path) != textures_.end()) {
+    if (textures_.find(path) != textures_.end() || keptPixels_.find(path) != keptPixels_.end()) {
         return;
     }
     decodeQueue_->Prepare(std::string(path));
 }
 
 bool CanvasAssetPlatform::IsImageReady(std::string_view path) {
-    return textures_.find(path) != textures_.end() || decodeQueue_->IsReady(std::string(path));
+    return textures_.find(path) != textures_.end() || keptPixels_.find(path) != keptPixels_.end() ||
+           decodeQueue_->IsReady(std::string(path));
 }
 
 void CanvasAssetPlatform::DiscardPreparedImage(std::string_view path) {
@@ -176,6 +194,9 @@ void CanvasAssetPlatform::DiscardPreparedImage(std::string_view path) {
 
 void CanvasAssetPlatform::FreeImage(std::string_view path) {
     decodeQueue_->Discard(std::string(path));
+    if (auto kept = keptPixels_.find(path); kept != keptPixels_.end()) {
+        keptPixels_.erase(kept);
+    }
     if (auto it = textures_.find(path); it != textures_.end()) {
         std::unique_ptr<CanvasTexture> texture = std::move(it->second);
         textures_.erase(it);
@@ -199,7 +220,11 @@ void CanvasAssetPlatform::ClearFontCache() {
 
 void CanvasAssetPlatform::DiscardDeviceResources() {
     for (auto& [path, texture] : textures_) {
-        texture->Dispose();
+        // Pixels in memory do not belong to any device; the texture around them does.
+        std::unique_ptr<Image> image = texture->Retire();
+        if (dynamic_cast<const RasterImage*>(image.get()) != nullptr) {
+            keptPixels_[path] = std::move(image);
+        }
     }
     textures_.clear();
     CanvasTextRenderer::Glyphs().Clear();
@@ -221,6 +246,7 @@ void CanvasAssetPlatform::Dispose() {
         texture->Dispose();
     }
     textures_.clear();
+    keptPixels_.clear();
     CanvasFontCache::Clear();
 }
 

@@ -8,6 +8,7 @@
 #include "canvas/canvas_font_cache.hpp"
 #include "canvas/canvas_resource_registry.hpp"
 #include "canvas/codec/png_codec.hpp"
+#include "canvas/cpu/raster_image.hpp"
 #include "canvas_test_support.hpp"
 #include "core/framework/core/invalid_data_error.hpp"
 #include "core/framework/core/invalid_operation_error.hpp"
@@ -178,6 +179,51 @@ TEST_F(CanvasAssetPlatformTest, TexturesOfTheLostDeviceGoAndDisposalRefusesFurth
     platform.Dispose();
     EXPECT_THROW(platform.Load("images/two"), ObjectDisposedError);
     EXPECT_THROW(platform.PrepareImage("images/two"), ObjectDisposedError);
+}
+
+// A GPU device whose images are pixels in memory, counting what it is given to upload.
+class CountingGpuDevice final : public Device {
+public:
+    const char* Name() const override { return "counting"; }
+    bool IsGpu() const override { return true; }
+    int MaxImageSize() const override { return 16384; }
+    std::unique_ptr<Image> MakeImage(int width, int height, PixelFormat format, const std::uint8_t* pixels,
+                                     std::size_t rowBytes) override {
+        ++uploads;
+        return RasterImage::Copy(width, height, format, pixels, rowBytes);
+    }
+    std::unique_ptr<Surface> MakeSurface(int, int) override { return nullptr; }
+    int uploads = 0;
+};
+
+TEST_F(CanvasAssetPlatformTest, PixelsInMemoryOutliveTheLostDeviceAndComeBackWithoutTheFile) {
+    const Image* pixels = Loaded("images/two").GetImage();
+    platform.DiscardDeviceResources();
+    registry.Invalidate();
+    // Decoding the file again would fail now.
+    content.Write("images/two.png", "not a png at all");
+    EXPECT_TRUE(platform.IsImageReady("images/two"));
+    platform.PrepareImage("images/two");
+    EXPECT_EQ(platform.TakePeakPreparedPixelBytes(), 0) << "nothing was decoded";
+
+    CanvasTexture& back = Loaded("images/two");
+    EXPECT_EQ(back.GetImage(), pixels);
+    EXPECT_EQ(back.Generation(), 2);
+    std::uint8_t px[8];
+    ASSERT_TRUE(back.GetImage()->ReadPixels({0, 0, 2, 1}, px, 8));
+    EXPECT_EQ(px[0], 255);
+    EXPECT_EQ(px[6], 128);
+
+    // A replacement on a GPU gets them uploaded once; kept pixels of a freed path go with it.
+    platform.DiscardDeviceResources();
+    CountingGpuDevice gpu;
+    platform.SetGpuContext(&gpu);
+    ASSERT_TRUE(Loaded("images/two").GetImage()->ReadPixels({0, 0, 2, 1}, px, 8));
+    EXPECT_EQ(gpu.uploads, 1);
+    EXPECT_EQ(px[6], 128);
+    platform.DiscardDeviceResources();
+    platform.FreeImage("images/two");
+    EXPECT_THROW(platform.Load("images/two"), Framework::Core::InvalidDataError);
 }
 
 TEST_F(CanvasAssetPlatformTest, FontOfAResourceNameIsSizedToItsLineHeight) {
