@@ -4,6 +4,7 @@
 // the frame, plus the loop's 1 ms sleep), and how long the level takes to open from the moment it
 // is chosen: until its resources are loaded, and until the game screen takes over from the loading
 // screen (which shows for at least 0.5 s and ends with its own animation).
+#include "core/common/timer_manager.hpp"
 #include "core/framework/core/application.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/resource_mgr.hpp"
@@ -47,14 +48,19 @@ struct FlowProbe {
     bool finished = false;
 };
 
-// The game's root, with the player's moves made after its own update: 1.5 s in the menu, level 6-6;
-// 3 s of play, back to the level list; 1.5 s there, and the run ends.
+// The game's root, with the player's moves made by a timer of every tick: 1.5 s in the menu, level
+// 6-6; 3 s of play, back to the level list; 1.5 s there, and the run ends.
 class ScriptedRoot final : public GameRootController {
 public:
     explicit ScriptedRoot(FlowProbe& probe) : probe_(probe) {}
 
-    void Update(float dt) override {
-        GameRootController::Update(dt);
+    void Activate() override {
+        GameRootController::Activate();
+        Helpers::TimerManager::Schedule([this](void*) { Script(); }, nullptr, 0.016666668f);
+    }
+
+private:
+    void Script() {
         const int active = activeChildID;
         frames_ = active == lastActive_ ? frames_ + 1 : 0;
         lastActive_ = active;
@@ -84,7 +90,6 @@ public:
         }
     }
 
-private:
     FlowProbe& probe_;
     int lastActive_ = -1;
     int frames_ = 0;

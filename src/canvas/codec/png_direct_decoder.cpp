@@ -121,13 +121,14 @@ __m128i Select(__m128i mask, __m128i yes, __m128i no) {
 }
 
 // Reverses one row's filter into cur; prev is the row above, unfiltered (zeros for the first).
+// cur may overlap in at a lower address: each pixel is read before anything is written over it.
 // False for an unknown filter type.
 bool Unfilter(int filter, const std::uint8_t* in, const std::uint8_t* prev, std::uint8_t* cur, std::size_t stride,
               int bpp) {
     const __m128i zero = _mm_setzero_si128();
     switch (filter) {
     case 0:
-        std::memcpy(cur, in, stride);
+        std::memmove(cur, in, stride);
         return true;
     case 1: { // Sub: the pixel to the left
         __m128i a = zero;
@@ -213,18 +214,26 @@ bool PngDirectDecoder::TryDecode(std::span<const std::uint8_t> bytes, DecodedIma
                                                 pixels.data() + rawOffset, rawSize, nullptr) != LIBDEFLATE_SUCCESS) {
         return false;
     }
-    std::vector<std::uint8_t> prev(stride, 0);
-    std::vector<std::uint8_t> cur(stride);
+    const std::vector<std::uint8_t> zeros(stride, 0);
+    std::vector<std::uint8_t> rgb(bpp == 3 ? 2 * stride : 0); // RGB: this row and the one above
     for (std::size_t y = 0; y < height; ++y) {
         const std::uint8_t* row = pixels.data() + rawOffset + y * (stride + 1);
-        if (!Unfilter(row[0], row + 1, prev.data(), cur.data(), stride, bpp)) {
-            return false;
-        }
         std::uint8_t* target = pixels.data() + y * outRow;
         if (bpp == 4) {
-            std::memcpy(target, cur.data(), stride);
-            PremultiplyRgba(target, outRow);
+            // In place: the row above is still straight, for it is premultiplied only after this
+            // one is unfiltered.
+            if (!Unfilter(row[0], row + 1, y > 0 ? target - outRow : zeros.data(), target, stride, bpp)) {
+                return false;
+            }
+            if (y > 0) {
+                PremultiplyRgba(target - outRow, outRow);
+            }
         } else {
+            std::uint8_t* cur = rgb.data() + (y % 2) * stride;
+            const std::uint8_t* above = y > 0 ? rgb.data() + ((y + 1) % 2) * stride : zeros.data();
+            if (!Unfilter(row[0], row + 1, above, cur, stride, bpp)) {
+                return false;
+            }
             for (std::size_t x = 0; x < layout.width; ++x) {
                 target[4 * x] = cur[3 * x];
                 target[4 * x + 1] = cur[3 * x + 1];
@@ -232,7 +241,9 @@ bool PngDirectDecoder::TryDecode(std::span<const std::uint8_t> bytes, DecodedIma
                 target[4 * x + 3] = 255;
             }
         }
-        prev.swap(cur);
+    }
+    if (bpp == 4) {
+        PremultiplyRgba(pixels.data() + (height - 1) * outRow, outRow);
     }
     pixels.resize(outSize); // never reallocates: it only gives up the tail
     out.width = static_cast<int>(layout.width);
