@@ -67,6 +67,17 @@ private:
     Device* gpu_;
     CanvasResourceRegistry* registry_;
     std::map<std::string, std::unique_ptr<CanvasTexture>, std::less<>> textures_;
+    // A decoded image going up to the GPU device a band of rows at a time.
+    struct PendingUpload {
+        std::unique_ptr<DecodedImage> pixels;
+        std::unique_ptr<Image> image; // none once the device refused it
+        int rows = 0;                 // uploaded so far
+    };
+    // Uploads bands for about budgetMs; true when the image is up (or the device refused it).
+    static bool ContinueUpload(PendingUpload& upload, double budgetMs);
+
+    // Prepared images whose upload has begun, by path, until Load takes them.
+    std::map<std::string, PendingUpload, std::less<>> uploads_;
     // Raster images of textures lost with their device, by path, until loaded again or freed.
     std::map<std::string, std::unique_ptr<Image>, std::less<>> keptPixels_;
     std::unique_ptr<CanvasImageDecodeQueue> decodeQueue_;

@@ -190,10 +190,12 @@ public:
     std::unique_ptr<Image> MakeImage(int width, int height, PixelFormat format, const std::uint8_t* pixels,
                                      std::size_t rowBytes) override {
         ++uploads;
+        emptyImages += pixels == nullptr ? 1 : 0;
         return RasterImage::Copy(width, height, format, pixels, rowBytes);
     }
     std::unique_ptr<Surface> MakeSurface(int, int) override { return nullptr; }
     int uploads = 0;
+    int emptyImages = 0; // made to be written in bands
 };
 
 TEST_F(CanvasAssetPlatformTest, PixelsInMemoryOutliveTheLostDeviceAndComeBackWithoutTheFile) {
@@ -224,6 +226,36 @@ TEST_F(CanvasAssetPlatformTest, PixelsInMemoryOutliveTheLostDeviceAndComeBackWit
     platform.DiscardDeviceResources();
     platform.FreeImage("images/two");
     EXPECT_THROW(platform.Load("images/two"), Framework::Core::InvalidDataError);
+}
+
+TEST_F(CanvasAssetPlatformTest, PreparedImageOnAGpuIsReadyOnceUploadedAndLoadOnlyWrapsIt) {
+    // 600 x 600 pixels: more than one band of rows.
+    std::vector<std::uint8_t> pixels(600 * 600 * 4);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = static_cast<std::uint8_t>(i / 2400);
+        pixels[i + 3] = 255;
+    }
+    content.Write("images/big.png", Png(600, 600, pixels));
+    CountingGpuDevice gpu;
+    CanvasAssetPlatform onGpu{content.Store(), &gpu, &registry};
+    onGpu.PrepareImage("images/big");
+    int checks = 0;
+    while (!onGpu.IsImageReady("images/big") && checks < 100000) {
+        ++checks;
+    }
+    EXPECT_EQ(gpu.emptyImages, 1) << "the rows go up in bands";
+    onGpu.PrepareImage("images/big"); // up already: not decoded again
+    auto* texture = dynamic_cast<CanvasTexture*>(onGpu.Load("images/big"));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(gpu.uploads, 1);
+    std::vector<std::uint8_t> back(pixels.size());
+    ASSERT_TRUE(texture->GetImage()->ReadPixels({0, 0, 600, 600}, back.data(), 600 * 4));
+    EXPECT_EQ(back, pixels);
+
+    // A freed image is gone: loading it decodes the file again.
+    content.Write("images/big.png", "not a png at all");
+    onGpu.FreeImage("images/big");
+    EXPECT_THROW(onGpu.Load("images/big"), Framework::Core::InvalidDataError);
 }
 
 TEST_F(CanvasAssetPlatformTest, FontOfAResourceNameIsSizedToItsLineHeight) {
