@@ -16,6 +16,7 @@
 #include "core/game/menus/menu_controller.hpp"
 #include "desktop/sdl_desktop_host.hpp"
 #include "support/temporary_folder.hpp"
+#include "support/windowed_display.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -97,14 +98,8 @@ private:
 };
 
 void BM_MenuToLevelAndBack(benchmark::State& state, const char* renderer) {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        state.SkipWithError("no display: run under xvfb-run");
+    if (!Vinesnap::Benchmarking::HasDisplay(state)) {
         return;
-    }
-    constexpr const char* lavapipe = "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json";
-    if (std::filesystem::exists(lavapipe)) {
-        setenv("VK_ICD_FILENAMES", lavapipe, 0);
-        setenv("VK_DRIVER_FILES", lavapipe, 0);
     }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const Benchmarking::TemporaryFolder saves;

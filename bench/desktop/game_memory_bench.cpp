@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/temporary_folder.hpp"
+#include "support/windowed_display.hpp"
 
 extern char** environ;
 
@@ -99,14 +100,8 @@ PeakResult RunAndWatch(const std::vector<std::string>& args) {
 }
 
 void BM_PlayLargestLevelPeakMemory(benchmark::State& state, const char* renderer) {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        state.SkipWithError("no display: run under xvfb-run");
+    if (!Vinesnap::Benchmarking::HasDisplay(state)) {
         return;
-    }
-    constexpr const char* lavapipe = "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json";
-    if (fs::exists(lavapipe)) {
-        setenv("VK_ICD_FILENAMES", lavapipe, 0);
-        setenv("VK_DRIVER_FILES", lavapipe, 0);
     }
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const Install install;
