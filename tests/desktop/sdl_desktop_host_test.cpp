@@ -3,6 +3,7 @@
 #include "canvas/canvas_video_frame_texture.hpp"
 #include "canvas/codec/png_codec.hpp"
 #include "canvas/cpu/raster_device.hpp"
+#include "canvas/gl/open_gl_device.hpp"
 #include "core/framework/core/application.hpp"
 #include "core/framework/core/invalid_operation_error.hpp"
 #include "core/framework/core/preference_keys.hpp"
@@ -29,6 +30,7 @@
 #include "support/xvfb_display.hpp"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -630,6 +632,25 @@ TEST_F(SdlDesktopHostTest, ExplicitVulkanThatNoLongerWorksIsTheOnlyKindTried) {
               "[sdl] presented 4 frames; active controller = startup\n");
     EXPECT_EQ(Messages("Abandoning"), std::vector<std::string>{"No renderer replaced the lost device (tried Vulkan)."});
     EXPECT_EQ(Framework::Platform::PlatformServices::get_Window(), nullptr);
+}
+
+// A driver that resets the OpenGL context: the canvas hears of it when the frame is flushed, and
+// the lost device is replaced by another OpenGL one.
+TEST_F(SdlDesktopHostTest, OpenGlContextResetByTheDriverIsRecoveredOnOpenGl) {
+    std::atomic<bool> reported{false};
+    script.onUpdate = [&](int) {
+        if (host.PresentedFrames() == 5) {
+            Rendering::Canvas::OpenGlDevice::set_ResetStatusQuery(
+                [&reported]() -> unsigned { return reported.exchange(true) ? GL_NO_ERROR : GL_GUILTY_CONTEXT_RESET; });
+        }
+    };
+    const std::string out = Run({"--sdl-frames", "12", "--renderer", "gl"});
+    Rendering::Canvas::OpenGlDevice::set_ResetStatusQuery(nullptr);
+    EXPECT_EQ(out, "[sdl] presented 12 frames; active controller = startup\n");
+    EXPECT_EQ(Messages("DeviceLost"),
+              std::vector<std::string>{"Device lost: The canvas abandoned the graphics context."});
+    ASSERT_EQ(logs.Count("Recovered"), 1u);
+    EXPECT_THAT(logs.WithName("Recovered")[0].Message, ::testing::StartsWith("Recovered on OpenGL at frame 5: "));
 }
 
 // Devices that fail as a test needs once the first one was lost: every kind refused (the display is

@@ -129,6 +129,24 @@ protected:
     GameInstall install;
 };
 
+// A player's own X server may reset whenever its last client leaves, and refuses connections for
+// that moment. The OpenGL device restarts SDL's video while the game is that only client, once per
+// device: at the start and after each loss, which may meet such a moment (a few times in a hundred).
+TEST(WindowedRunOnAResettingServerTest, OpenGlStartsAndIsReplacedEveryTime) {
+    std::string error;
+    ASSERT_TRUE(Testing::XvfbDisplay::EnsureResetting(error)) << error;
+    GameInstall install;
+    std::vector<std::string> args{"--sdl-frames", "10", "--renderer", "gl"};
+    for (int loss = 2; loss <= 8; loss += 2) {
+        args.insert(args.end(), {"--sdl-lose-device", std::to_string(loss)});
+    }
+    for (int run = 0; run < 3; ++run) {
+        const ChildResult result = install.Run(args);
+        ASSERT_EQ(result.ExitCode, 0) << "run " << run << ": " << result.Error;
+        EXPECT_EQ(Summary(result.Output), "[sdl] presented 10 frames; active controller = startup\n") << "run " << run;
+    }
+}
+
 TEST_F(WindowedRunTest, OneScriptedFramePrintsTheSummaryAndSucceedsOnEveryDevice) {
     for (const char* renderer : {"software", "gl", "vulkan", "auto"}) {
         const ChildResult result = install.Run({"--sdl-frames", "1", "--renderer", renderer});
