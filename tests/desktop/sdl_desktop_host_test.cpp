@@ -17,6 +17,7 @@
 #include "core/framework/platform/update_service.hpp"
 #include "core/framework/visual/texture_2d.hpp"
 #include "desktop/crash/crash_dialog.hpp"
+#include "desktop/crash/crash_handlers.hpp"
 #include "desktop/system_shell.hpp"
 #include "desktop_platform/graphics/graphics_device_lost_exception.hpp"
 #include "desktop_platform/graphics/sdl_graphics_device.hpp"
@@ -651,6 +652,43 @@ TEST_F(SdlDesktopHostTest, OpenGlContextResetByTheDriverIsRecoveredOnOpenGl) {
               std::vector<std::string>{"Device lost: The canvas abandoned the graphics context."});
     ASSERT_EQ(logs.Count("Recovered"), 1u);
     EXPECT_THAT(logs.WithName("Recovered")[0].Message, ::testing::StartsWith("Recovered on OpenGL at frame 5: "));
+}
+
+// SDL shows a box only on its main thread: a crash on another thread has it shown by the main
+// loop, which stands still behind it.
+TEST_F(SdlDesktopHostTest, CrashOnAnotherThreadHasItsBoxShownByTheMainLoop) {
+    Crash::CrashHandlers::Install(nullptr, (sandbox.SaveFolder().Path() / "logs").string());
+    Crash::CrashDialog::set_Enabled(true);
+    std::thread::id shownOn;
+    int updatesAtBox = 0;
+    int updatesAfterBox = -1;
+    Crash::CrashDialog::set_Box([&](std::uint32_t, const std::string&, std::string_view, int,
+                                    std::span<const Crash::NativeMessageBox::Button>) {
+        shownOn = std::this_thread::get_id();
+        updatesAtBox = script.updates;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the player reads it
+        updatesAfterBox = script.updates;
+        host.Exit();
+        return 0;
+    });
+    std::thread worker;
+    script.onUpdate = [&](int update) {
+        if (update == 3) {
+            worker = std::thread([] {
+                Crash::CrashHandlers::OnUnhandled(std::make_exception_ptr(std::runtime_error("decoder")), true);
+            });
+        } else if (update > 600) {
+            host.Exit(); // a box that never came fails below instead of running on
+        }
+    };
+    Run({"--renderer", "software"});
+    worker.join();
+    Crash::CrashDialog::set_Box(nullptr);
+    Crash::CrashDialog::set_Enabled(false);
+    Crash::CrashHandlers::ResetForTesting();
+    EXPECT_EQ(shownOn, std::this_thread::get_id()) << "the host's main thread";
+    EXPECT_GE(updatesAtBox, 3);
+    EXPECT_EQ(updatesAfterBox, updatesAtBox) << "the game stood still behind the box";
 }
 
 // Devices that fail as a test needs once the first one was lost: every kind refused (the display is
