@@ -2,6 +2,7 @@
 // the install (the program and its content) so that its save folder is its own.
 #include "canvas/codec/png_codec.hpp"
 #include "desktop/child_process.hpp"
+#include "desktop/crash/crash_handlers.hpp"
 #include "support/lavapipe_environment.hpp"
 #include "support/sdl_leak_suppressions.hpp"
 #include "support/xvfb_display.hpp"
@@ -385,7 +386,7 @@ TEST_F(WindowedRunTest, CrashMidRunIsLoggedBeforeAnythingOfTheShutdown) {
     std::vector<std::string> failing = args;
     failing.insert(failing.end(), {"--sdl-screenshot", (crashing.Folder() / "missing" / "shot.png").string()});
     const ChildResult result = crashing.Run(failing);
-    EXPECT_EQ(result.ExitCode, 70);
+    EXPECT_EQ(result.ExitCode, Crash::CrashHandlers::ExitCode);
     const std::vector<std::string> crashed = entries(crashing.SaveFolder());
     ASSERT_FALSE(crashed.empty());
     EXPECT_EQ(crashed.back(), "[Critical] Sdl.Host Unhandled exception, terminating=True\r");
