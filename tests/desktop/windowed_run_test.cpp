@@ -89,7 +89,8 @@ public:
     fs::path SaveFolder() const { return folder_ / "Vinesnap_SaveData"; }
 
     // The run with this process's environment and the changes (an empty value removes the name).
-    ChildResult Run(std::vector<std::string> args, const std::map<std::string, std::string>& changes = {}) const {
+    ChildResult Run(std::vector<std::string> args, const std::map<std::string, std::string>& changes = {},
+                    std::chrono::seconds finish = std::chrono::seconds(60)) const {
         std::map<std::string, std::string> environment;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string text = *entry;
@@ -109,7 +110,7 @@ public:
             }
         }
         ChildLimits limits;
-        limits.Finish = std::chrono::seconds(60);
+        limits.Finish = finish;
         limits.Cap = 1 << 20;
         return ChildProcess::Run(ChildCommand{(folder_ / "vinesnap").string(), std::move(args), entries}, limits);
     }
@@ -143,7 +144,9 @@ TEST(WindowedRunOnAResettingServerTest, OpenGlStartsAndIsReplacedEveryTime) {
         args.insert(args.end(), {"--sdl-lose-device", std::to_string(loss)});
     }
     for (int run = 0; run < 3; ++run) {
-        const ChildResult result = install.Run(args);
+        // Five OpenGL starts in one sanitized run, each reloading every texture: on a machine busy
+        // with the rest of the suite one run has taken over a minute.
+        const ChildResult result = install.Run(args, {}, std::chrono::seconds(240));
         ASSERT_EQ(result.ExitCode, 0) << "run " << run << ": " << result.Error;
         EXPECT_EQ(Summary(result.Output), "[sdl] presented 10 frames; active controller = startup\n") << "run " << run;
     }
