@@ -2,25 +2,19 @@
 // the install (the program and its content) so that its save folder is its own.
 #include "canvas/codec/png_codec.hpp"
 #include "desktop/child_process.hpp"
+#include "desktop/game_install.hpp"
 #include "support/lavapipe_environment.hpp"
-#include "support/sdl_leak_suppressions.hpp"
 #include "support/xvfb_display.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <sstream>
 #include <vector>
-
-#include <unistd.h>
-
-extern char** environ;
 
 namespace Vinesnap::Desktop {
 namespace {
@@ -62,60 +56,6 @@ std::string ReadFile(const fs::path& path) {
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-class GameInstall {
-public:
-    GameInstall() {
-        static std::atomic<int> count{0};
-        const fs::path bin = fs::path(VINESNAP_CONTENT_DIR).parent_path();
-        folder_ = bin.parent_path() / "desktop-runs" / (std::to_string(getpid()) + "-" + std::to_string(count++));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        std::error_code linked;
-        fs::create_hard_link(bin / "vinesnap", folder_ / "vinesnap", linked);
-        if (linked) {
-            fs::copy_file(bin / "vinesnap", folder_ / "vinesnap");
-        }
-        fs::create_directory_symlink(bin / "content", folder_ / "content");
-        std::ofstream(folder_ / "lsan.supp") << Testing::SdlLeakSuppressions;
-    }
-    ~GameInstall() {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
-    const fs::path& Folder() const { return folder_; }
-    fs::path SaveFolder() const { return folder_ / "Vinesnap_SaveData"; }
-
-    // The run with this process's environment and the changes (an empty value removes the name).
-    ChildResult Run(std::vector<std::string> args, const std::map<std::string, std::string>& changes = {}) const {
-        std::map<std::string, std::string> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string text = *entry;
-            const std::size_t equals = text.find('=');
-            environment[text.substr(0, equals)] = equals == std::string::npos ? "" : text.substr(equals + 1);
-        }
-        environment["LD_PRELOAD"] = Testing::ChildPreloadForLeakChecks();
-        environment["LSAN_OPTIONS"] = std::string(Testing::SdlLeakOptions) +
-                                      ":print_suppressions=0:suppressions=" + (folder_ / "lsan.supp").string();
-        for (const auto& [name, value] : changes) {
-            environment[name] = value;
-        }
-        std::vector<std::string> entries;
-        for (const auto& [name, value] : environment) {
-            if (!value.empty()) {
-                entries.push_back(name + "=" + value);
-            }
-        }
-        ChildLimits limits;
-        limits.Finish = std::chrono::seconds(60);
-        limits.Cap = 1 << 20;
-        return ChildProcess::Run(ChildCommand{(folder_ / "vinesnap").string(), std::move(args), entries}, limits);
-    }
-
-private:
-    fs::path folder_;
-};
-
 // The runs inherit this process's lavapipe and validation layer: what the layer finds in any of
 // them fails the test.
 class WindowedRunTest : public ::testing::Test {
@@ -126,7 +66,7 @@ protected:
         ASSERT_TRUE(Testing::LavapipeEnvironment::Ensure(error)) << error;
     }
     void TearDown() override { EXPECT_EQ(Testing::LavapipeEnvironment::TakeValidationErrors(), ""); }
-    GameInstall install;
+    Testing::GameInstall install;
 };
 
 TEST_F(WindowedRunTest, OneScriptedFramePrintsTheSummaryAndSucceedsOnEveryDevice) {
