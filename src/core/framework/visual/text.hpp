@@ -27,9 +27,16 @@ class ImageMultiDrawer;
 // laid out only by SetStringandWidth: changes to the fields take effect at its next call. The font
 // belongs to its maker (the resource manager) and is not disposed by the text; a platform font
 // counts the texts that hold it, so that its maker keeps it while one does.
+//
+// No screen shows more than MaxCharacters characters or MaxLines lines of one text: a longer one
+// (a damaged locale file) is cut there, with one warning for the whole run, so that laying it out
+// and drawing it stay cheap.
 class Text : public BaseElement {
 public:
     using FontSource = std::function<FontGeneric*(std::string_view name)>;
+
+    static constexpr std::size_t MaxCharacters = 32767;
+    static constexpr std::size_t MaxLines = 256;
 
     int alignment = TextAlignLeft;
     std::u32string text;
@@ -67,10 +74,14 @@ public:
 
     // Throws std::invalid_argument for none.
     Text* InitWithFont(FontGeneric* newFont);
-    // Width -1 takes the natural width of the string, so that it stays on one line.
+    // Width -1 takes the natural width of the string, so that it stays on one line. A string
+    // beyond MaxCharacters is cut there.
     void SetStringandWidth(std::string_view utf8, float width);
     void SetStringandWidth(std::u32string_view newText, float width);
+    // Wraps `text` into formattedStrings; lines beyond MaxLines are dropped.
     void FormatText();
+    // Tests: the next cut warns again.
+    static void ResetCutWarningForTesting();
     void UpdateDrawerValues();
     // The extra advance between lines of platform text beyond one scaled font height.
     float LineAdvanceOffset() const;
