@@ -41,6 +41,10 @@ void PrintTo(const DamageCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+void PrintTo(Mode mode, std::ostream* os) {
+    *os << (mode == Mode::Headless ? "headless" : "windowed");
+}
+
 std::function<void(const GameInstall&)> Replace(std::string file, std::string bytes) {
     return [file, bytes](const GameInstall& install) { install.ReplaceContentFile(file, bytes); };
 }
@@ -98,11 +102,18 @@ protected:
         install.OwnContent();
     }
 
+    bool PlaysOn() const {
+        const auto& [damage, mode] = GetParam();
+        return damage.named.empty() || (damage.headlessOnly && mode == Mode::Windowed);
+    }
+
+    // A window that plays on shows a few frames; one that stops gets time to reach the menu, which
+    // needs the start-up's files.
     ChildResult Start() const {
         if (std::get<1>(GetParam()) == Mode::Headless) {
             return install.Run({"--headless"});
         }
-        return install.Run({"--sdl-frames", "120", "--renderer", "software"});
+        return install.Run({"--sdl-frames", PlaysOn() ? "30" : "300", "--renderer", "software"});
     }
 
     GameInstall install;
@@ -114,8 +125,7 @@ TEST_P(DamagedInstallTest, NeededFilesEndTheRunNamingThemAndTheRemedyOthersAreDo
 
     const ChildResult result = Start();
 
-    const bool playsOn = damage.named.empty() || (damage.headlessOnly && mode == Mode::Windowed);
-    if (playsOn) {
+    if (PlaysOn()) {
         EXPECT_EQ(result.ExitCode, 0) << result.Error;
         EXPECT_THAT(result.Output, HasSubstr(mode == Mode::Headless ? "[headless] ran 600 frames" : "[sdl] presented"));
         EXPECT_THAT(result.Error, Not(HasSubstr("[Critical]")));

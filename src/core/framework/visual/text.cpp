@@ -116,6 +116,14 @@ void Text::SetStringandWidth(std::u32string_view newText, float newWidth) {
     }
     wrapWidth = newWidth != -1 ? newWidth : font->StringWidth(text) * scale + 0.1f;
     FormatText();
+    if (newWidth == -1 && linesCut_) {
+        // The natural width of what is shown, not of the part that was cut away.
+        float widest = 0;
+        for (const FormattedString& line : formattedStrings) {
+            widest = std::max(widest, line.width);
+        }
+        wrapWidth = widest * scale + 0.1f;
+    }
     if (font->Kind() == FontKind::Platform) {
         PlatformLayout();
     } else {
@@ -135,6 +143,22 @@ void Text::FormatText() {
     const float spaceAdvance = font->GetCharWidth(U' ');
     const auto widthAt = [this, n](std::size_t i) {
         return font->GetCharWidth(text[i]) + font->CharOffsetAfter(i + 1 == n);
+    };
+    // Lines within the bounds; what lies beyond them is not shown.
+    linesCut_ = false;
+    const auto addLine = [this](std::size_t start, std::size_t end) {
+        if (lineRanges_.size() == MaxLines) {
+            WarnCutOnce(MaxLines, "lines", text);
+            linesCut_ = true;
+            return false;
+        }
+        if (end - start > MaxLineCharacters) {
+            WarnCutOnce(MaxLineCharacters, "characters in a line", text);
+            linesCut_ = true;
+            end = start + MaxLineCharacters;
+        }
+        lineRanges_.emplace_back(start, end);
+        return true;
     };
     std::size_t lineStart = 0, breakEnd = 0, nextStart = 0;
     float lineWidth = 0, wordWidth = 0, charWidth = 0;
@@ -166,12 +190,10 @@ void Text::FormatText() {
             }
         }
         if ((lineWidth + wordWidth > limit && breakEnd != lineStart) || ch == U'\n') {
-            if (lineRanges_.size() == MaxLines) {
-                WarnCutOnce(MaxLines, "lines", text);
+            if (!addLine(lineStart, std::max(breakEnd, lineStart))) {
                 lineStart = n; // nothing of the rest is shown
                 break;
             }
-            lineRanges_.emplace_back(lineStart, std::max(breakEnd, lineStart));
             while (nextStart < n && text[nextStart] == U' ') {
                 ++nextStart;
                 wordWidth -= spaceAdvance;
@@ -183,11 +205,7 @@ void Text::FormatText() {
     // Whatever follows the last break is the last line, also when it ends on a zero-width
     // character ("*"), which would otherwise lose the whole line.
     if (lineStart < n) {
-        if (lineRanges_.size() < MaxLines) {
-            lineRanges_.emplace_back(lineStart, n);
-        } else {
-            WarnCutOnce(MaxLines, "lines", text);
-        }
+        addLine(lineStart, n);
     }
     formattedStrings.reserve(lineRanges_.size());
     for (const auto& [start, end] : lineRanges_) {

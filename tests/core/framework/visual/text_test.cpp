@@ -421,7 +421,9 @@ TEST_F(TextTest, TextsLongerThanAnyScreenAreCutWithOneWarningForTheRun) {
 
     EXPECT_EQ(oneWord->text.size(), Text::MaxCharacters);
     ASSERT_EQ(oneWord->formattedStrings.size(), 1u);
-    EXPECT_FLOAT_EQ(oneWord->formattedStrings[0].width, 10.0f * Text::MaxCharacters);
+    EXPECT_EQ(oneWord->formattedStrings[0].text.size(), Text::MaxLineCharacters);
+    EXPECT_FLOAT_EQ(oneWord->formattedStrings[0].width, 10.0f * Text::MaxLineCharacters);
+    EXPECT_FLOAT_EQ(oneWord->wrapWidth, 10.0f * Text::MaxLineCharacters + 0.1f) << "the width of what is shown";
     EXPECT_EQ(manyWords->text.size(), Text::MaxCharacters);
     EXPECT_EQ(manyWords->formattedStrings.size(), Text::MaxLines) << "five words a line, cut at the last line";
     EXPECT_EQ(Lines(*manyWords).back(), U"abc abc abc abc abc");
@@ -431,8 +433,15 @@ TEST_F(TextTest, TextsLongerThanAnyScreenAreCutWithOneWarningForTheRun) {
     EXPECT_EQ(cuts[0].Field("Limit"), std::to_string(Text::MaxCharacters));
     EXPECT_EQ(cuts[0].Field("Beginning"), std::string(40, 'x'));
 
-    auto justFits = MakeText(headless, std::u32string(Text::MaxCharacters, U'y'), -1);
-    EXPECT_EQ(justFits->text.size(), Text::MaxCharacters);
+    std::u32string longest;
+    for (int line = 0; line < 3; ++line) {
+        longest += std::u32string(Text::MaxLineCharacters, U'y') + U'\n';
+    }
+    auto justFits = MakeText(headless, longest, -1);
+    ASSERT_EQ(justFits->formattedStrings.size(), 3u);
+    EXPECT_EQ(justFits->formattedStrings[2].text.size(), Text::MaxLineCharacters);
+    EXPECT_FLOAT_EQ(justFits->wrapWidth, 6.0f * static_cast<float>(longest.size()) + 0.1f)
+        << "the natural width of a text within the bounds is that of the whole string";
 }
 
 TEST_F(TextTest, ManyShortLinesAreCutAtTheLineBound) {
