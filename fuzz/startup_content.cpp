@@ -43,12 +43,8 @@ using GameMain::Resources;
 using GameMain::StartupController;
 
 const std::vector<std::string> Targets = {
-    "packlist.json",
-    "vynoriginal_packs.json",
-    "images/menu_buttons.json",
-    "images/image_dimensions.json",
-    "locales/en.json",
-    "images/bgr_01_cover.json",
+    "packlist.json",   "vynoriginal_packs.json",   "images/menu_buttons.json", "images/image_dimensions.json",
+    "locales/en.json", "images/bgr_01_cover.json",
 };
 
 // The images of the start-up batch and the pack's art, all of which the folder holds.

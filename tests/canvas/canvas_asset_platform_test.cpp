@@ -207,7 +207,8 @@ TEST_F(CanvasAssetPlatformTest, ADamagedFontIsLoggedWithItsFileAndTheDecoderReas
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].Level, Framework::Diagnostics::LogLevel::Error);
     EXPECT_EQ(failures[0].Message, "Could not load font 'small_font'");
-    EXPECT_THAT(failures[0].Exception, ::testing::HasSubstr("could not decode font 'fonts/ComicNeue-Bold.otf': FreeType"));
+    EXPECT_THAT(failures[0].Exception,
+                ::testing::HasSubstr("could not decode font 'fonts/ComicNeue-Bold.otf': FreeType"));
     Framework::Core::Application::DisposeShared();
     Framework::Platform::IAssetPlatform::Install(nullptr);
     platform.ClearFontCache();

@@ -19,9 +19,9 @@ namespace Vinesnap::Desktop {
 namespace {
 
 namespace fs = std::filesystem;
+using Testing::GameInstall;
 using ::testing::HasSubstr;
 using ::testing::Not;
-using Testing::GameInstall;
 
 enum class Mode { Headless, Windowed };
 
@@ -78,8 +78,7 @@ const DamageCase Cases[] = {
     {"MenuAtlasOfInvalidUtf8", Replace(Atlas, InvalidUtf8), Atlas},
     {"MenuAtlasNestedTooDeep", Replace(Atlas, DeepNesting), Atlas},
     {"MenuAtlasAFolder", Folder(Atlas), Atlas},
-    {"ImageSizeManifestTruncated", Replace(Manifest, R"({"images": {"menu_buttons": {"w": 2)"), Manifest, false,
-     true},
+    {"ImageSizeManifestTruncated", Replace(Manifest, R"({"images": {"menu_buttons": {"w": 2)"), Manifest, false, true},
     {"ImageSizeManifestWithSizesOutOfRange",
      Replace(Manifest, R"({"images": {"menu_buttons": {"w": 99999999999, "h": 1}}})"), Manifest, false, true},
     {"NoContentFolder", [](const GameInstall& install) { fs::remove_all(install.ContentFolder()); }, "is missing",
@@ -134,9 +133,9 @@ TEST_P(DamagedInstallTest, NeededFilesEndTheRunNamingThemAndTheRemedyOthersAreDo
     EXPECT_EQ(result.ExitCode, Crash::CrashHandlers::ExitCode) << "the crash status, never an abort";
     EXPECT_THAT(result.Error, HasSubstr("[Critical] Sdl.Host Unhandled exception, terminating=True\r\n"
                                         "Vinesnap::Framework::Core::DamagedContentError: "));
-    const std::string named =
-        damage.folderFault ? "The game's content folder '" + install.ContentFolder().string() + "' " + damage.named + "."
-                           : "Cannot read the game file '" + damage.named + "': ";
+    const std::string named = damage.folderFault ? "The game's content folder '" + install.ContentFolder().string() +
+                                                       "' " + damage.named + "."
+                                                 : "Cannot read the game file '" + damage.named + "': ";
     EXPECT_THAT(result.Error, HasSubstr(named));
     EXPECT_THAT(result.Error, HasSubstr("Reinstalling the game mends it."));
     EXPECT_THAT(result.Output, Not(HasSubstr("[headless] ran")));

@@ -46,7 +46,8 @@ void GameInstall::OwnContent() {
         return;
     }
     fs::remove(ContentFolder());
-    fs::copy(BuildBin() / "content", ContentFolder(), fs::copy_options::recursive | fs::copy_options::create_hard_links);
+    fs::copy(BuildBin() / "content", ContentFolder(),
+             fs::copy_options::recursive | fs::copy_options::create_hard_links);
 }
 
 void GameInstall::ReplaceContentFile(std::string_view relativePath, std::string_view bytes) const {
@@ -63,7 +64,8 @@ void GameInstall::ReplaceContentFileWithFolder(std::string_view relativePath) co
     fs::create_directories(path);
 }
 
-Desktop::ChildResult GameInstall::Run(std::vector<std::string> args, const std::map<std::string, std::string>& changes) const {
+Desktop::ChildResult GameInstall::Run(std::vector<std::string> args,
+                                      const std::map<std::string, std::string>& changes) const {
     std::map<std::string, std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text = *entry;
@@ -71,8 +73,8 @@ Desktop::ChildResult GameInstall::Run(std::vector<std::string> args, const std::
         environment[text.substr(0, equals)] = equals == std::string::npos ? "" : text.substr(equals + 1);
     }
     environment["LD_PRELOAD"] = ChildPreloadForLeakChecks();
-    environment["LSAN_OPTIONS"] = std::string(SdlLeakOptions) +
-                                  ":print_suppressions=0:suppressions=" + (folder_ / "lsan.supp").string();
+    environment["LSAN_OPTIONS"] =
+        std::string(SdlLeakOptions) + ":print_suppressions=0:suppressions=" + (folder_ / "lsan.supp").string();
     for (const auto& [name, value] : changes) {
         environment[name] = value;
     }
@@ -85,7 +87,8 @@ Desktop::ChildResult GameInstall::Run(std::vector<std::string> args, const std::
     Desktop::ChildLimits limits;
     limits.Finish = std::chrono::seconds(60);
     limits.Cap = 1 << 20;
-    return Desktop::ChildProcess::Run(Desktop::ChildCommand{(folder_ / "vinesnap").string(), std::move(args), entries}, limits);
+    return Desktop::ChildProcess::Run(Desktop::ChildCommand{(folder_ / "vinesnap").string(), std::move(args), entries},
+                                      limits);
 }
 
 } // namespace Vinesnap::Testing

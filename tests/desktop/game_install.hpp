@@ -33,7 +33,8 @@ public:
     void ReplaceContentFileWithFolder(std::string_view relativePath) const;
 
     // The run with this process's environment and the changes (an empty value removes the name).
-    Desktop::ChildResult Run(std::vector<std::string> args, const std::map<std::string, std::string>& changes = {}) const;
+    Desktop::ChildResult Run(std::vector<std::string> args,
+                             const std::map<std::string, std::string>& changes = {}) const;
 
 private:
     std::filesystem::path folder_;

@@ -1,8 +1,8 @@
 #include "desktop/program.hpp"
 
 #include "core/common/unlocked_state.hpp"
-#include "core/framework/core/damaged_content_error.hpp"
 #include "core/framework/core/application.hpp"
+#include "core/framework/core/damaged_content_error.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/root_controller.hpp"
 #include "core/game/menus/menu_theme.hpp"
@@ -104,10 +104,11 @@ TEST_F(ProgramTest, AFailureLeavingTheHeadlessRunEndsItAsACrashWithTheCriticalLi
     EXPECT_EQ(Program::RunHeadless(out, err), Crash::CrashHandlers::ExitCode);
 
     EXPECT_EQ(out.str(), "") << "no summary";
-    EXPECT_THAT(err.str(), ::testing::MatchesRegex(
-                               "[0-9-]+T[0-9:.+-]+ \\[Critical\\] Sdl\\.Host Unhandled exception, terminating=True\r\n"
-                               "Vinesnap::Framework::Core::DamagedContentError: Cannot read the game file "
-                               "'images/menu_buttons\\.json': It is not a file\\. Reinstalling the game mends it\\.\n"));
+    EXPECT_THAT(err.str(),
+                ::testing::MatchesRegex(
+                    "[0-9-]+T[0-9:.+-]+ \\[Critical\\] Sdl\\.Host Unhandled exception, terminating=True\r\n"
+                    "Vinesnap::Framework::Core::DamagedContentError: Cannot read the game file "
+                    "'images/menu_buttons\\.json': It is not a file\\. Reinstalling the game mends it\\.\n"));
     EXPECT_EQ(Application::ExistingRootController(), nullptr) << "what was built is gone again";
 }
 

@@ -1,7 +1,7 @@
-// The menu in both styles on the content folder beside the program (with eight packs): an idle main menu and pack
-// screen (tick and draw, with their allocations), a pack-screen rebuild (also of a catalogue at the
-// reader's limits) and a drag resize of the window, a whole language change, and the skin window's mascot warm-up (per tick, and completed at
-// once when the mascot tab opens early).
+// The menu in both styles on the content folder beside the program (with eight packs): an idle main
+// menu and pack screen (tick and draw, with their allocations), a pack-screen rebuild (also of a
+// catalogue at the reader's limits) and a drag resize of the window, a whole language change, and
+// the skin window's mascot warm-up (per tick, and completed at once when the mascot tab opens early).
 
 #include "core/common/timer_manager.hpp"
 #include "core/framework/core/application.hpp"
@@ -80,7 +80,8 @@ private:
 // The program's runtime in a menu style, started as the program starts it, until the menu shows.
 class MenuRun {
 public:
-    explicit MenuRun(MenuStyle style, int packs = 8, int levels = 25) : store_(packs, levels), assets_(VINESNAP_CONTENT_DIR) {
+    explicit MenuRun(MenuStyle style, int packs = 8, int levels = 25)
+        : store_(packs, levels), assets_(VINESNAP_CONTENT_DIR) {
         Framework::Core::Preferences::ResetState();
         Framework::Core::Preferences::SetSaveDirectory(save_.Path());
         Framework::Platform::PlatformServices::set_ContentStore(&store_);
@@ -190,14 +191,8 @@ void BM_PackScreenRebuild(benchmark::State& state) {
         MenuRun::Menu().CreatePackSelect();
     }
 }
-BENCHMARK(BM_PackScreenRebuild)
-    ->Name("BM_PackScreenRebuild/classic")
-    ->Args({0, 8, 25})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PackScreenRebuild)
-    ->Name("BM_PackScreenRebuild/fizzwork")
-    ->Args({1, 8, 25})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackScreenRebuild)->Name("BM_PackScreenRebuild/classic")->Args({0, 8, 25})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackScreenRebuild)->Name("BM_PackScreenRebuild/fizzwork")->Args({1, 8, 25})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackScreenRebuild)
     ->Name("BM_PackScreenRebuild/classic_at_the_catalogue_limits")
     ->Args({0, 256, 1000})

@@ -151,9 +151,8 @@ std::string ContentPaths::OpenStream(std::string_view relativePath) {
     }
     std::ifstream in(*file, std::ios::binary);
     if (!in) {
-        const std::string missing = "Could not find content file '" + inside + "'.";
         if (!std::filesystem::exists(*file, error)) {
-            throw Framework::Core::FileNotFoundError(missing, inside);
+            throw Framework::Core::FileNotFoundError("Could not find content file '" + inside + "'.", inside);
         }
         throw std::runtime_error("Could not open content file '" + inside + "'.");
     }

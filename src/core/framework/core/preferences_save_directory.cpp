@@ -92,7 +92,8 @@ struct StrandedProgress {
 bool CopyStrandedProgress(const StrandedProgress& stranded, const fs::path& saveFolder) {
     const std::string from = "'" + stranded.folder.string() + "' (" + stranded.why + ")";
     if (!ProgressFiles(saveFolder).empty()) {
-        Preferences::NoteStartup(LogLevel::Warning, "The save folder " + from + " cannot be written; the progress is kept in '" +
+        Preferences::NoteStartup(LogLevel::Warning, "The save folder " + from +
+                                                        " cannot be written; the progress is kept in '" +
                                                         saveFolder.string() + "'");
         return true;
     }
@@ -100,11 +101,13 @@ bool CopyStrandedProgress(const StrandedProgress& stranded, const fs::path& save
         std::error_code ec;
         fs::copy_file(stranded.folder / name, saveFolder / name, fs::copy_options::skip_existing, ec);
         if (ec) {
-            Preferences::NoteStartup(LogLevel::Warning, "Failed to copy " + name + " from " + from + ": " + ec.message());
+            Preferences::NoteStartup(LogLevel::Warning,
+                                     "Failed to copy " + name + " from " + from + ": " + ec.message());
             return false;
         }
     }
-    Preferences::NoteStartup(LogLevel::Warning, "The save folder " + from + " cannot be written; its progress is copied to '" +
+    Preferences::NoteStartup(LogLevel::Warning, "The save folder " + from +
+                                                    " cannot be written; its progress is copied to '" +
                                                     saveFolder.string() + "' and saved there");
     return true;
 }
@@ -123,16 +126,8 @@ void MoveFile(const fs::path& from, const fs::path& to) {
 } // namespace
 
 void Detail::MigrateOldSaveFiles(const fs::path& executableFolder, const fs::path& saveFolder) {
-    std::vector<std::string> candidates{std::string(Preferences::GlobalFileName)};
     std::error_code ec;
-    for (fs::directory_iterator it(executableFolder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        int slot = 0;
-        if (FilePreferenceStore::MatchesBoxSlotPattern(name) && Preferences::TryParseBoxSlotFromFileName(name, slot)) {
-            candidates.push_back(name);
-        }
-    }
-    for (const std::string& name : candidates) {
+    for (const std::string& name : ProgressFiles(executableFolder)) {
         const fs::path from = executableFolder / name;
         const fs::path to = saveFolder / name;
         if (!fs::exists(from, ec) || fs::exists(to, ec)) {

@@ -57,7 +57,8 @@ double SteadyMilliseconds() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Whether a content file exists, without reading it (a path the store refuses does not).
+// What the content folder holds at a path, without reading it: nothing (also for a path the store
+// refuses), a file, or something else in the file's place (a folder).
 enum class ContentEntry { Missing, File, Other };
 
 ContentEntry FindContentFile(const std::string& relativePath) {

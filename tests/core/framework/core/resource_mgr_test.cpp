@@ -314,9 +314,10 @@ TEST_F(ResourceMgrTest, DirectRequestsForBrokenResourcesGiveClearErrors) {
     EXPECT_EQ(messageOf("obj_bubble"),
               "damaged: Cannot read the game file 'images/obj_bubble.json': Resource 'obj_bubble' has an empty JSON "
               "file at content/images/obj_bubble.json. Reinstalling the game mends it.");
-    EXPECT_EQ(messageOf("obj_pump").rfind("damaged: Cannot read the game file 'images/obj_pump.json': TexturePacker "
-                                          "atlas JSON is malformed: [json.exception.parse_error.101]",
-                                          0),
+    EXPECT_EQ(messageOf("obj_pump")
+                  .rfind("damaged: Cannot read the game file 'images/obj_pump.json': TexturePacker "
+                         "atlas JSON is malformed: [json.exception.parse_error.101]",
+                         0),
               0u)
         << messageOf("obj_pump");
     EXPECT_EQ(messageOf("obj_spikes"),

@@ -53,7 +53,8 @@ TEST(LogEntryFormatTest, RedactTakesOutWholePathComponentsAndWordsButNotPartsOfO
         const char* redacted;
     };
     const Case cases[] = {
-        {"Using save directory: /root/Vinesnap_SaveData", "Using save directory: /[redactedUsername]/Vinesnap_SaveData"},
+        {"Using save directory: /root/Vinesnap_SaveData",
+         "Using save directory: /[redactedUsername]/Vinesnap_SaveData"},
         {"C:\\Users\\Root\\AppData", "C:\\Users\\[redactedUsername]\\AppData"},
         {"file '/home/root' gone", "file '/home/[redactedUsername]' gone"},
         {"Built RootController in 3 ms", "Built RootController in 3 ms"},
