@@ -243,7 +243,6 @@ MenuController::CreateFizzworkPackElement(int a, float size, float scale, float 
 }
 
 void MenuController::CreateFizzworkPackSelect() {
-    slotStarsOfBuild_.clear();
     auto view = std::make_unique<MenuView>();
     std::unique_ptr<BaseElement> backdrop = CreateBackgroundWithLogowithShadow(false, false, PackSelectViewId, nullptr);
     const Rectangle vb = get_VisibleBounds();
