@@ -83,6 +83,12 @@ inline I MaxI(I a, I b) {
 inline bool AllTrue(I mask) {
     return _mm512_movepi32_mask((__m512i)mask) == 0xFFFF;
 }
+inline bool AllEqual(F v, float value) {
+    return _mm512_cmp_ps_mask((__m512)v, _mm512_set1_ps(value), _CMP_EQ_OQ) == 0xFFFF;
+}
+inline bool NoBitSet(I v) {
+    return _mm512_test_epi32_mask((__m512i)v, (__m512i)v) == 0;
+}
 #elif SIMD_ISA == 2
 inline F Min(F a, F b) {
     return (F)_mm256_min_ps((__m256)a, (__m256)b);
@@ -99,6 +105,12 @@ inline I MaxI(I a, I b) {
 inline bool AllTrue(I mask) {
     return _mm256_movemask_ps((__m256)mask) == 0xFF;
 }
+inline bool AllEqual(F v, float value) {
+    return _mm256_movemask_ps(_mm256_cmp_ps((__m256)v, _mm256_set1_ps(value), _CMP_EQ_OQ)) == 0xFF;
+}
+inline bool NoBitSet(I v) {
+    return _mm256_testz_si256((__m256i)v, (__m256i)v) != 0;
+}
 #else
 inline F Min(F a, F b) {
     return (F)_mm_min_ps((__m128)a, (__m128)b);
@@ -114,6 +126,12 @@ inline I MaxI(I a, I b) {
 }
 inline bool AllTrue(I mask) {
     return _mm_movemask_ps((__m128)mask) == 0xF;
+}
+inline bool AllEqual(F v, float value) {
+    return _mm_movemask_ps(_mm_cmpeq_ps((__m128)v, _mm_set1_ps(value))) == 0xF;
+}
+inline bool NoBitSet(I v) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32((__m128i)v, _mm_setzero_si128())) == 0xFFFF;
 }
 #endif
 
@@ -278,14 +296,14 @@ template <BlendMode Mode> inline void BlendInto(std::uint8_t* p, int count, cons
         if constexpr (Mode == BlendMode::SrcOver) {
             keep = 1.0f - s.a;
             // When no lane keeps anything of the destination, s + d x 0 is s in every lane.
-            if (AllTrue((I)(keep == 0.0f))) {
+            if (AllEqual(keep, 0.0f)) {
                 StorePixels(p, Pack(s), count);
                 return;
             }
         }
         // A source of zeros leaves every byte as it was: 0 + d / 255 x 1 stores d again, for every
-        // d from 0 to 255.
-        if (AllTrue((I)(s.r == 0.0f) & (I)(s.g == 0.0f) & (I)(s.b == 0.0f) & (I)(s.a == 0.0f))) {
+        // d from 0 to 255. (A -0 has a bit set and takes the long way, to the same bytes.)
+        if (NoBitSet((I)s.r | (I)s.g | (I)s.b | (I)s.a)) {
             return;
         }
         const Pixels d = Unpack(LoadPixels(p, count));
@@ -330,7 +348,7 @@ inline F Pick(const F (&table)[kWindowParts], I index) {
 // magnification the lanes of many vectors in a row sample within it, and permutes pick their
 // texels from registers, bit for bit what a gather would have loaded.
 struct TexelWindow {
-    int first = -1; // the column of table entry 0; none loaded yet below 0
+    int first = -(1 << 30); // the column of table entry 0; far off before the first load
     Pixels row0[kWindowParts]{}, row1[kWindowParts]{};
 };
 #endif
@@ -403,13 +421,15 @@ struct Sampler {
     // the lanes reach over more columns than it holds (minification).
     template <bool Mask>
     bool FetchFromWindow(TexelWindow& window, const Between& cols, const Between& rows, Texels& t) const {
-        // Columns only grow (or only shrink) along a span, so the end lanes bound them all.
-        const int lo = cols.first[0] < cols.first[W - 1] ? cols.first[0] : cols.first[W - 1];
-        const int hi = cols.second[0] > cols.second[W - 1] ? cols.second[0] : cols.second[W - 1];
-        if (hi - lo >= kWindowTexels) {
-            return false;
-        }
-        if (window.first < 0 || lo < window.first || hi >= window.first + kWindowTexels) {
+        I left = cols.first - SplatI(window.first), right = cols.second - SplatI(window.first);
+        // Both indices of every lane within the table: 0 to kWindowTexels - 1, a power of two.
+        if (!NoBitSet((left | right) & SplatI(-kWindowTexels))) {
+            // Columns only grow (or only shrink) along a span, so the end lanes bound them all.
+            const int lo = cols.first[0] < cols.first[W - 1] ? cols.first[0] : cols.first[W - 1];
+            const int hi = cols.second[0] > cols.second[W - 1] ? cols.second[0] : cols.second[W - 1];
+            if (hi - lo >= kWindowTexels) {
+                return false;
+            }
             // Start the window where the next vectors will need it: on the left going right.
             const bool rightwards = cols.first[0] <= cols.first[W - 1];
             int first = rightwards ? lo : hi - (kWindowTexels - 1);
@@ -417,8 +437,8 @@ struct Sampler {
             LoadRow<Mask>(window.row0, rows.first[0], first);
             LoadRow<Mask>(window.row1, rows.second[0], first);
             window.first = first;
+            left = cols.first - SplatI(first), right = cols.second - SplatI(first);
         }
-        const I left = cols.first - SplatI(window.first), right = cols.second - SplatI(window.first);
         PickTexels<Mask>(window.row0, left, t.p00);
         PickTexels<Mask>(window.row0, right, t.p10);
         PickTexels<Mask>(window.row1, left, t.p01);
@@ -542,9 +562,10 @@ struct SpanLanes {
 };
 
 // The source colour of each lane: the vertex colour, times the sample for a textured span.
+// Inlined always: a call would hand the lanes back through memory.
 template <bool Textured, bool Mask, bool Direct>
-inline Pixels ShadeLanes(const SpanLanes& lanes, const Sampler* sampler, SpanState& state, F cx,
-                         const std::uint8_t* run, int count) {
+[[gnu::always_inline]] inline Pixels ShadeLanes(const SpanLanes& lanes, const Sampler* sampler, SpanState& state, F cx,
+                                                const std::uint8_t* run, int count) {
     Pixels s;
     if (lanes.uniform) {
         s = lanes.color;
@@ -623,16 +644,37 @@ void SimdSpan(const Shading& shading, const Span& span) {
         state.reuse = shading.uDx < 1.0f / W && shading.uDx > -1.0f / W;
 #endif
     }
-    const std::size_t runStep = static_cast<std::size_t>(W) << sampler.texelBytes;
+    // The first vector reaches to the next boundary of a whole vector in memory, so that the
+    // others read and write the destination without straddling cache lines; the last covers
+    // what is left. Either goes through a full vector whose other lanes are left alone.
+    int count = span.count;
+#if SIMD_ISA >= 2
+    const int head = static_cast<int>((0 - reinterpret_cast<std::uintptr_t>(span.out)) % (4 * W) / 4);
+    if (head != 0 && head < count) {
+        count = head;
+    }
+#endif
+    count = count < W ? count : W;
+    // Each vector's source is worked out one step ahead of its blend: the two long chains of
+    // dependent operations then run side by side instead of one after the other.
     std::uint8_t* out = span.out;
-    for (int left = span.count; left > 0; left -= W, out += 4 * W, xs += W) {
-        // The last few pixels go through a full vector whose other lanes are left alone.
-        const int count = left < W ? left : W;
-        const Pixels s = ShadeLanes<Textured, Mask, Direct>(lanes, &sampler, state, ToFloat(xs) + 0.5f, run, count);
-        BlendInto<Mode>(out, count, s);
-        if (run != nullptr) {
-            run += runStep;
+    Pixels s = ShadeLanes<Textured, Mask, Direct>(lanes, &sampler, state, ToFloat(xs) + 0.5f, run, count);
+    for (int done = 0;;) {
+        done += count;
+        const int nextCount = span.count - done < W ? span.count - done : W;
+        Pixels next;
+        if (nextCount > 0) {
+            xs += count;
+            if (run != nullptr) {
+                run += static_cast<std::size_t>(count) << sampler.texelBytes;
+            }
+            next = ShadeLanes<Textured, Mask, Direct>(lanes, &sampler, state, ToFloat(xs) + 0.5f, run, nextCount);
         }
+        BlendInto<Mode>(out, count, s);
+        if (nextCount <= 0) {
+            return;
+        }
+        out += 4 * count, count = nextCount, s = next;
     }
 }
 
