@@ -303,7 +303,7 @@ template <BlendMode Mode> inline void BlendInto(std::uint8_t* p, int count, cons
         }
         // A source of zeros leaves every byte as it was: 0 + d / 255 x 1 stores d again, for every
         // d from 0 to 255. (A -0 has a bit set and takes the long way, to the same bytes.)
-        if (NoBitSet((I)s.r | (I)s.g | (I)s.b | (I)s.a)) {
+        if (NoBitSet((I)s.a) && NoBitSet((I)s.r | (I)s.g | (I)s.b)) {
             return;
         }
         const Pixels d = Unpack(LoadPixels(p, count));
@@ -347,9 +347,12 @@ inline F Pick(const F (&table)[kWindowParts], I index) {
 // kWindowTexels neighbouring texels of each of a span's two rows, unpacked once. Under
 // magnification the lanes of many vectors in a row sample within it, and permutes pick their
 // texels from registers, bit for bit what a gather would have loaded.
+//
+// Its tables are left unset until that load: the first column, far off, makes the first vector
+// that asks load them.
 struct TexelWindow {
-    int first = -(1 << 30); // the column of table entry 0; far off before the first load
-    Pixels row0[kWindowParts]{}, row1[kWindowParts]{};
+    int first = -(1 << 30); // the column of table entry 0
+    Pixels row0[kWindowParts], row1[kWindowParts];
 };
 #endif
 
@@ -394,12 +397,45 @@ struct Sampler {
             t.p11.a = GatherBytes(texture.pixels, rows.second + right, words);
             return t;
         } else {
+#if SIMD_ISA >= 2
+            // Where every lane's right column is the one after its left (no clamp at an edge), the
+            // two texels of a row lie side by side: one gather of pairs reads both.
+            if (AllTrue(cols.second - cols.first == 1)) {
+                U p00, p10, p01, p11;
+                GatherPairs(rows.first + left, p00, p10);
+                GatherPairs(rows.second + left, p01, p11);
+                return {Unpack(p00), Unpack(p10), Unpack(p01), Unpack(p11)};
+            }
+#endif
             return {Unpack(GatherWords(texture.pixels, rows.first + left)),
                     Unpack(GatherWords(texture.pixels, rows.first + right)),
                     Unpack(GatherWords(texture.pixels, rows.second + left)),
                     Unpack(GatherWords(texture.pixels, rows.second + right))};
         }
     }
+
+#if SIMD_ISA >= 2
+    // The eight bytes at each lane's offset: the word there into left, the next into right.
+    void GatherPairs(I offsets, U& left, U& right) const {
+#if SIMD_ISA == 3
+        const __m512i low = _mm512_i32gather_epi64(_mm512_castsi512_si256((__m512i)offsets), texture.pixels, 1);
+        const __m512i high = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64((__m512i)offsets, 1), texture.pixels, 1);
+        const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+        left = (U)_mm512_permutex2var_epi32(low, even, high);
+        right = (U)_mm512_permutex2var_epi32(low, odd, high);
+#else
+        const long long* base = reinterpret_cast<const long long*>(texture.pixels);
+        const __m256i low = _mm256_i32gather_epi64(base, _mm256_castsi256_si128((__m256i)offsets), 1);
+        const __m256i high = _mm256_i32gather_epi64(base, _mm256_extracti128_si256((__m256i)offsets, 1), 1);
+        // Within each half: the even words, then the odd ones; then the halves' quarters in order.
+        const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+        const __m256i a = _mm256_permutevar8x32_epi32(low, split), b = _mm256_permutevar8x32_epi32(high, split);
+        left = (U)_mm256_permute2x128_si256(a, b, 0x20);
+        right = (U)_mm256_permute2x128_si256(a, b, 0x31);
+#endif
+    }
+#endif
 
 #if SIMD_ISA >= 2
     // The texels of one row from column first on, as many as the window holds or the row has.
@@ -628,7 +664,8 @@ void SimdSpan(const Shading& shading, const Span& span) {
     const Sampler sampler(shading.texture);
     const SpanLanes lanes(shading, span);
     SpanState state;
-    I xs = SplatI(span.x) + Lanes();
+    // Pixel centres x + 0.5; whole numbers and halves this small step exactly.
+    F cx = ToFloat(SplatI(span.x) + Lanes()) + 0.5f;
     const std::uint8_t* run = nullptr;
     if constexpr (Textured && Direct) {
         run = sampler.DirectRun(shading, span);
@@ -637,7 +674,7 @@ void SimdSpan(const Shading& shading, const Span& span) {
         // v = v0 + 0 x cx is the same in every lane of every vector: its rows are worked out once.
         state.rowsFixed = shading.vDx == 0.0f;
         if (state.rowsFixed) {
-            state.rows = sampler.Rows(lanes.v + lanes.vDx * (ToFloat(xs) + 0.5f));
+            state.rows = sampler.Rows(lanes.v + lanes.vDx * cx);
         }
 #if SIMD_ISA < 2
         // Lanes share texels only when a vector's samples lie within about one texel.
@@ -658,17 +695,17 @@ void SimdSpan(const Shading& shading, const Span& span) {
     // Each vector's source is worked out one step ahead of its blend: the two long chains of
     // dependent operations then run side by side instead of one after the other.
     std::uint8_t* out = span.out;
-    Pixels s = ShadeLanes<Textured, Mask, Direct>(lanes, &sampler, state, ToFloat(xs) + 0.5f, run, count);
+    Pixels s = ShadeLanes<Textured, Mask, Direct>(lanes, &sampler, state, cx, run, count);
     for (int done = 0;;) {
         done += count;
         const int nextCount = span.count - done < W ? span.count - done : W;
         Pixels next;
         if (nextCount > 0) {
-            xs += count;
+            cx += static_cast<float>(count);
             if (run != nullptr) {
                 run += static_cast<std::size_t>(count) << sampler.texelBytes;
             }
-            next = ShadeLanes<Textured, Mask, Direct>(lanes, &sampler, state, ToFloat(xs) + 0.5f, run, nextCount);
+            next = ShadeLanes<Textured, Mask, Direct>(lanes, &sampler, state, cx, run, nextCount);
         }
         BlendInto<Mode>(out, count, s);
         if (nextCount <= 0) {
