@@ -567,6 +567,11 @@ struct SpanState {
     // it).
     bool rowsFixed = false;
     Between rows{};
+    // The columns of the run, read from the cache a row before left there, or left there for the
+    // rows after; entries from `column` on belong to the next vector.
+    ColumnCache* columns = nullptr;
+    bool readColumns = false;
+    int column = 0;
 #if SIMD_ISA >= 2
     TexelWindow window;
 #else
@@ -615,7 +620,25 @@ template <bool Textured, bool Mask, bool Direct>
             t = run != nullptr ? Sampler::ReadRun<Mask>(run, count)
                                : sampler->template Direct<Mask>(lanes.u + lanes.uDx * cx, lanes.v + lanes.vDx * cx);
         } else {
-            const Between cols = sampler->Columns(lanes.u + lanes.uDx * cx);
+            Between cols;
+            if (state.readColumns) {
+                const ColumnCache& cache = *state.columns;
+                std::memcpy(&cols.first, cache.first + state.column, sizeof cols.first);
+                std::memcpy(&cols.second, cache.second + state.column, sizeof cols.second);
+                std::memcpy(&cols.t, cache.t + state.column, sizeof cols.t);
+                std::memcpy(&cols.oneMinusT, cache.oneMinusT + state.column, sizeof cols.oneMinusT);
+            } else {
+                cols = sampler->Columns(lanes.u + lanes.uDx * cx);
+                if (state.columns != nullptr) {
+                    // Every lane, also those past the run: they hold columns of the pixels after it.
+                    ColumnCache& cache = *state.columns;
+                    std::memcpy(cache.first + state.column, &cols.first, sizeof cols.first);
+                    std::memcpy(cache.second + state.column, &cols.second, sizeof cols.second);
+                    std::memcpy(cache.t + state.column, &cols.t, sizeof cols.t);
+                    std::memcpy(cache.oneMinusT + state.column, &cols.oneMinusT, sizeof cols.oneMinusT);
+                }
+            }
+            state.column += count;
             if (state.rowsFixed) {
 #if SIMD_ISA >= 2
                 Texels texels;
@@ -675,6 +698,25 @@ void SimdSpan(const Shading& shading, const Span& span) {
         state.rowsFixed = shading.vDx == 0.0f;
         if (state.rowsFixed) {
             state.rows = sampler.Rows(lanes.v + lanes.vDx * cx);
+            if (span.columns != nullptr) {
+                ColumnCache& cache = *span.columns;
+                if (cache.count > 0 && span.x >= cache.x && span.x + span.count <= cache.x + cache.count) {
+                    state.columns = &cache;
+                    state.readColumns = true;
+                    state.column = span.x - cache.x;
+                } else if (span.count <= cache.capacity) {
+                    cache.x = span.x;
+                    cache.count = span.count;
+                    state.columns = &cache;
+                    // And the W entries after the run: the last vector of a later row, split
+                    // otherwise, may read that far.
+                    const Between after = sampler.Columns(lanes.u + lanes.uDx * (cx + static_cast<float>(span.count)));
+                    std::memcpy(cache.first + span.count, &after.first, sizeof after.first);
+                    std::memcpy(cache.second + span.count, &after.second, sizeof after.second);
+                    std::memcpy(cache.t + span.count, &after.t, sizeof after.t);
+                    std::memcpy(cache.oneMinusT + span.count, &after.oneMinusT, sizeof after.oneMinusT);
+                }
+            }
         }
 #if SIMD_ISA < 2
         // Lanes share texels only when a vector's samples lie within about one texel.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "canvas/cpu/raster_image.hpp"
 #include "canvas/cpu/raster_workers.hpp"
@@ -201,9 +202,38 @@ TexelBytes TexelsAhead(const SpanKernels::Texture& texture, const Prepared& t, f
     return {row + texel * static_cast<std::size_t>(a), row + texel * static_cast<std::size_t>(b)};
 }
 
+// Storage for the column caches of the rows this thread shades; it grows to the widest run and
+// stays, so that steady frames allocate nothing.
+struct ColumnStore {
+    std::vector<std::int32_t> first, second;
+    std::vector<float> t, oneMinusT;
+};
+
+// A cache for the runs of a triangle (or a quad's two) whose texel columns are the same on every
+// row, as an upright image's are; none for the others.
+SpanKernels::ColumnCache* ColumnsFor(const SpanKernels::Shading& sh, const Prepared& t,
+                                     SpanKernels::ColumnCache& cache) {
+    if (!sh.textured || t.u.dy != 0.0f || t.v.dx != 0.0f) {
+        return nullptr;
+    }
+    thread_local ColumnStore store;
+    const std::size_t size = static_cast<std::size_t>(t.x1 - t.x0 + 1) + 16;
+    if (store.first.size() < size) {
+        store.first.resize(size), store.second.resize(size), store.t.resize(size), store.oneMinusT.resize(size);
+    }
+    cache = {store.first.data(),
+             store.second.data(),
+             store.t.data(),
+             store.oneMinusT.data(),
+             static_cast<int>(store.first.size() - 16),
+             0,
+             0};
+    return &cache;
+}
+
 // Columns start..end of row y, shaded by the draw with the triangle's planes.
 void ShadeRun(const TriangleRasterizer::Draw& draw, const SpanKernels::Shading& sh, const Prepared& t, int y,
-              std::int64_t start, std::int64_t end) {
+              std::int64_t start, std::int64_t end, SpanKernels::ColumnCache* columns) {
     const RasterTarget& target = draw.target;
     std::uint8_t* out = target.pixels + target.rowBytes * y + start * 4;
     const int count = static_cast<int>(end - start + 1);
@@ -237,6 +267,7 @@ void ShadeRun(const TriangleRasterizer::Draw& draw, const SpanKernels::Shading& 
         }
     }
     span.direct = TriangleRasterizer::IsDirect(sh, span);
+    span.columns = columns;
     draw.kernels->textured[sh.texture.mask][span.direct][mode](sh, span);
 }
 
@@ -259,11 +290,13 @@ void DrawRows(const TriangleRasterizer::Draw& draw, const Prepared& t, int ya, i
         return;
     }
     const SpanKernels::Shading sh = ShadingOf(draw, t);
+    SpanKernels::ColumnCache cache;
+    SpanKernels::ColumnCache* columns = ColumnsFor(sh, t, cache);
     TriangleRows rows(t, ya);
     for (int y = ya; y <= yb; ++y) {
         std::int64_t start, end;
         if (rows.Next(start, end)) {
-            ShadeRun(draw, sh, t, y, start, end);
+            ShadeRun(draw, sh, t, y, start, end, columns);
         }
     }
 }
@@ -278,20 +311,22 @@ void DrawPairRows(const TriangleRasterizer::Draw& draw, const Prepared& a, const
         return;
     }
     const SpanKernels::Shading sh = ShadingOf(draw, a);
+    SpanKernels::ColumnCache cache;
+    SpanKernels::ColumnCache* columns = ColumnsFor(sh, a, cache);
     TriangleRows rowsA(a, std::max(ya, a.y0)), rowsB(b, std::max(ya, b.y0));
     for (int y = ya; y <= yb; ++y) {
         std::int64_t startA = 0, endA = -1, startB = 0, endB = -1;
         const bool hasA = y >= a.y0 && y <= a.y1 && rowsA.Next(startA, endA);
         const bool hasB = y >= b.y0 && y <= b.y1 && rowsB.Next(startB, endB);
         if (hasA && hasB && (endA + 1 == startB || endB + 1 == startA)) {
-            ShadeRun(draw, sh, a, y, std::min(startA, startB), std::max(endA, endB));
+            ShadeRun(draw, sh, a, y, std::min(startA, startB), std::max(endA, endB), columns);
             continue;
         }
         if (hasA) {
-            ShadeRun(draw, sh, a, y, startA, endA);
+            ShadeRun(draw, sh, a, y, startA, endA, columns);
         }
         if (hasB) {
-            ShadeRun(draw, sh, b, y, startB, endB);
+            ShadeRun(draw, sh, b, y, startB, endB, columns);
         }
     }
 }

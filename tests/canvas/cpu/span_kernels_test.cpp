@@ -130,7 +130,7 @@ std::vector<std::uint8_t> Destination(std::uint32_t seed) {
 
 // The run through the kernel of the set, on a fresh destination; the whole row comes back, so
 // that a byte written outside the run shows too.
-std::vector<std::uint8_t> Run(const KernelSet& kernels, const Shading& shading, Span span, std::uint32_t seed) {
+std::vector<std::uint8_t> Shade(const KernelSet& kernels, const Shading& shading, Span span, std::uint32_t seed) {
     std::vector<std::uint8_t> row = Destination(seed);
     // 64 bytes in: the row starts on a whole vector of memory, so the start moves the run across it.
     std::uint8_t* base = row.data() + (64 - reinterpret_cast<std::uintptr_t>(row.data()) % 64) % 64;
@@ -153,9 +153,9 @@ void ExpectEverySetDrawsThePlainBits(Shading shading, Span span, const std::stri
             span.x = start;
             span.count = count;
             span.direct = shading.textured && TriangleRasterizer::IsDirect(shading, span);
-            const std::vector<std::uint8_t> expected = Run(SpanKernels::PlainKernels(), shading, span, ++seed);
+            const std::vector<std::uint8_t> expected = Shade(SpanKernels::PlainKernels(), shading, span, ++seed);
             for (const RasterInstructionSet set : sets) {
-                ASSERT_EQ(Run(KernelsFor(set), shading, span, seed), expected)
+                ASSERT_EQ(Shade(KernelsFor(set), shading, span, seed), expected)
                     << RasterInstructionSetName(set) << ", " << what << ", run of " << count << " from " << start
                     << (span.direct ? " (direct)" : "");
             }
@@ -222,7 +222,71 @@ TEST_P(TexturedSpanKernelTest, EveryInstructionSetDrawsThePlainKernelsBits) {
     }
 }
 
+// An upright image's rows sample the same columns: a row leaves them in a cache and the rows after
+// read them, for runs that lie within its run, start anywhere in a vector and end anywhere.
+class UprightSpanKernelTest : public ::testing::TestWithParam<Mapping> {};
+
+std::vector<Mapping> UprightMappings() {
+    std::vector<Mapping> upright;
+    for (const Mapping& m : kMappings) {
+        if (m.vDx == 0.0f) {
+            upright.push_back(m);
+        }
+    }
+    return upright;
+}
+
+TEST_P(UprightSpanKernelTest, ColumnsKeptFromAnEarlierRowGiveThePlainKernelsBits) {
+    const Mapping& m = GetParam();
+    const Texture texture = MakeTexture(300, 23, false, Texels::Mixed, 5);
+    Shading shading;
+    shading.textured = true;
+    shading.texture = texture.view;
+    shading.uniformColor = true;
+    shading.uDx = m.uDx;
+    Span first;
+    first.u = m.u;
+    first.v = m.v;
+    for (float& c : first.color) {
+        c = 0.75f;
+    }
+    first.x = 3;
+    first.count = 260;
+    for (const RasterInstructionSet set : SimdSets()) {
+        // What a cache held for another image: far-off columns a read of its own would show.
+        std::vector<std::int32_t> left(first.count + 16, 1 << 28), right(first.count + 16, 1 << 28);
+        std::vector<float> t(first.count + 16, 1e30f), oneMinusT(first.count + 16, 1e30f);
+        SpanKernels::ColumnCache cache{left.data(), right.data(), t.data(), oneMinusT.data(), first.count, 0, 0};
+        std::uint32_t seed = 100;
+        for (const BlendMode mode : {BlendMode::SrcOver, BlendMode::Src}) {
+            shading.mode = mode;
+            // The first row fills the cache; the others, no longer, read it.
+            Span row = first;
+            row.columns = &cache;
+            const std::vector<std::uint8_t> plain = Shade(SpanKernels::PlainKernels(), shading, first, seed);
+            ASSERT_EQ(Shade(KernelsFor(set), shading, row, seed), plain) << RasterInstructionSetName(set);
+            for (const int start : {3, 4, 9, 18, 19, 30}) {
+                for (const int count : {1, 5, 16, 17, 40, 233, 260 - start + 3}) {
+                    Span span = first;
+                    span.x = start;
+                    span.count = count;
+                    span.v = m.v + static_cast<float>(seed % 7);
+                    const std::vector<std::uint8_t> expected =
+                        Shade(SpanKernels::PlainKernels(), shading, span, ++seed);
+                    span.columns = &cache;
+                    ASSERT_EQ(Shade(KernelsFor(set), shading, span, seed), expected)
+                        << RasterInstructionSetName(set) << ", run of " << count << " from " << start;
+                    EXPECT_EQ(cache.x, first.x);
+                    EXPECT_EQ(cache.count, first.count);
+                }
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Mappings, TexturedSpanKernelTest, ::testing::ValuesIn(kMappings),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Mappings, UprightSpanKernelTest, ::testing::ValuesIn(UprightMappings()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UntexturedSpanKernelTest, EveryInstructionSetDrawsThePlainKernelsBits) {
