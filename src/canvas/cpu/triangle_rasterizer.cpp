@@ -171,8 +171,10 @@ private:
     EdgeRows edges_[3];
 };
 
-// Rows ahead of the one being shaded whose texels are fetched early.
+// Rows ahead of the one being shaded whose texels and pixels are fetched early, for runs of at
+// most kPrefetchPixels.
 constexpr float kPrefetchRows = 3;
+constexpr int kPrefetchPixels = 512;
 
 // The texel bytes a run of columns start..end samples on the row through cy, when that run keeps
 // to about one texel row (an upright image): every row then reads texel rows the rows before it did
@@ -256,11 +258,15 @@ void ShadeRun(const TriangleRasterizer::Draw& draw, const SpanKernels::Shading& 
     }
     span.u = RowValue(t.u, cy);
     span.v = RowValue(t.v, cy);
-    const TexelBytes ahead = TexelsAhead(sh.texture, t, cy + kPrefetchRows, start, end);
-    for (const std::uint8_t* p = ahead.first; p != nullptr && p <= ahead.last; p += 64) {
-        __builtin_prefetch(p);
+    // A long run is a stream the processor follows by itself; a short one, a sprite's, starts in a
+    // page of its own on every row.
+    if (count <= kPrefetchPixels) {
+        const TexelBytes ahead = TexelsAhead(sh.texture, t, cy + kPrefetchRows, start, end);
+        for (const std::uint8_t* p = ahead.first; p != nullptr && p <= ahead.last; p += 64) {
+            __builtin_prefetch(p);
+        }
     }
-    if (y + static_cast<int>(kPrefetchRows) < target.height) {
+    if (count <= kPrefetchPixels && y + static_cast<int>(kPrefetchRows) < target.height) {
         const std::uint8_t* below = out + target.rowBytes * static_cast<std::size_t>(kPrefetchRows);
         for (int i = 0; i < count * 4 + 63; i += 64) {
             __builtin_prefetch(below + std::min(i, count * 4 - 1), 1);
