@@ -143,21 +143,19 @@ inline I ClampI(I v, I lo, I hi) {
     return MaxI(lo, MinI(hi, v));
 }
 
-// Four bytes from each lane's offset. Reads whole words: the caller knows they lie inside.
+// Four bytes from each lane's offset. Reads whole words: the caller knows they lie inside. Lane by
+// lane: on many processors a gather instruction is far slower than the loads it stands for (with
+// the microcode that guards it against leaking data, several times slower).
 inline U GatherWords(const std::uint8_t* base, I offsets) {
-#if SIMD_ISA == 3
-    return (U)_mm512_i32gather_epi32((__m512i)offsets, base, 1);
-#elif SIMD_ISA == 2
-    return (U)_mm256_i32gather_epi32(reinterpret_cast<const int*>(base), (__m256i)offsets, 1);
-#else
-    U r;
+    std::int32_t at[W];
+    std::memcpy(at, &offsets, sizeof at);
+    std::uint32_t words[W];
     for (int i = 0; i < W; ++i) {
-        std::uint32_t word;
-        std::memcpy(&word, base + offsets[i], 4);
-        r[i] = word;
+        std::memcpy(&words[i], base + at[i], 4);
     }
+    U r;
+    std::memcpy(&r, words, sizeof r);
     return r;
-#endif
 }
 
 inline F GatherBytes(const std::uint8_t* base, I offsets, bool wordReads) {
@@ -417,17 +415,24 @@ struct Sampler {
 #if SIMD_ISA >= 2
     // The eight bytes at each lane's offset: the word there into left, the next into right.
     void GatherPairs(I offsets, U& left, U& right) const {
+        std::int32_t at[W];
+        std::memcpy(at, &offsets, sizeof at);
+        std::uint64_t pairs[W];
+        for (int i = 0; i < W; ++i) {
+            std::memcpy(&pairs[i], texture.pixels + at[i], 8);
+        }
 #if SIMD_ISA == 3
-        const __m512i low = _mm512_i32gather_epi64(_mm512_castsi512_si256((__m512i)offsets), texture.pixels, 1);
-        const __m512i high = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64((__m512i)offsets, 1), texture.pixels, 1);
+        __m512i low, high;
+        std::memcpy(&low, pairs, sizeof low);
+        std::memcpy(&high, pairs + 8, sizeof high);
         const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
         const __m512i odd = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
         left = (U)_mm512_permutex2var_epi32(low, even, high);
         right = (U)_mm512_permutex2var_epi32(low, odd, high);
 #else
-        const long long* base = reinterpret_cast<const long long*>(texture.pixels);
-        const __m256i low = _mm256_i32gather_epi64(base, _mm256_castsi256_si128((__m256i)offsets), 1);
-        const __m256i high = _mm256_i32gather_epi64(base, _mm256_extracti128_si256((__m256i)offsets, 1), 1);
+        __m256i low, high;
+        std::memcpy(&low, pairs, sizeof low);
+        std::memcpy(&high, pairs + 4, sizeof high);
         // Within each half: the even words, then the odd ones; then the halves' quarters in order.
         const __m256i split = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
         const __m256i a = _mm256_permutevar8x32_epi32(low, split), b = _mm256_permutevar8x32_epi32(high, split);
