@@ -36,6 +36,19 @@ struct Shading {
     Texture texture;
 };
 
+// Where the pixels of a run fall between texel columns, kept from one row to the next: an upright
+// image samples the same columns on every row. Whoever shades the rows owns the storage and hands
+// the same cache only to runs of one triangle's planes whose u does not change from row to row.
+struct ColumnCache {
+    // One entry per pixel from column x on, with room for 16 more than capacity.
+    std::int32_t* first = nullptr;
+    std::int32_t* second = nullptr;
+    float* t = nullptr;
+    float* oneMinusT = nullptr;
+    int capacity = 0;
+    int x = 0, count = 0; // the pixels it holds; none while count is 0
+};
+
 // One row's run of pixels. The attributes are the row's values at x = 0 (pixel centre x + 0.5
 // gives the value at pixel x).
 struct Span {
@@ -47,6 +60,7 @@ struct Span {
     // Every pixel centre of the run lands exactly on a texel centre of the image (no scaling, a
     // whole-texel offset): the sample is that texel, which the bilinear weights give exactly too.
     bool direct = false;
+    ColumnCache* columns = nullptr; // none, or the cache the kernels may keep the run's columns in
 };
 
 using SpanFunction = void (*)(const Shading&, const Span&);

@@ -13,6 +13,9 @@
 #else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+// The texel window's tables are loaded before they are read, which GCC cannot follow.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
 #define SIMD_LANES 8
@@ -22,6 +25,7 @@
 #if defined(__clang__)
 #pragma clang attribute pop
 #else
+#pragma GCC diagnostic pop
 #pragma GCC pop_options
 #endif
 

@@ -14,7 +14,8 @@
 #else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw,avx512dq,avx512vl")
-// GCC 12's own AVX-512 headers start some results from a deliberately undefined register.
+// GCC 12's own AVX-512 headers start some results from a deliberately undefined register, and the
+// texel window's tables are loaded before they are read, which GCC cannot follow.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"

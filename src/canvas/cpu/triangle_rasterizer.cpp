@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "canvas/cpu/raster_image.hpp"
 #include "canvas/cpu/raster_workers.hpp"
@@ -149,14 +150,134 @@ bool IsWhole(float v) {
 
 namespace {
 
-// Rows ya..yb (inclusive) of the triangle, shaded by the draw.
-void DrawRows(const TriangleRasterizer::Draw& draw, const Prepared& t, int ya, int yb) {
-    ya = std::max(ya, t.y0);
-    yb = std::min(yb, t.y1);
-    if (ya > yb) {
+// The columns a triangle covers, row after row from the first row asked for.
+class TriangleRows {
+public:
+    TriangleRows(const Prepared& t, int y)
+        : t_(t), edges_{EdgeRows(t.edges[0], y), EdgeRows(t.edges[1], y), EdgeRows(t.edges[2], y)} {}
+
+    // The run on the next row (columns start..end), or false when the row has none.
+    bool Next(std::int64_t& start, std::int64_t& end) {
+        start = t_.x0, end = t_.x1;
+        for (EdgeRows& edge : edges_) {
+            edge.Clip(start, end);
+            edge.Next();
+        }
+        return start <= end;
+    }
+
+private:
+    const Prepared& t_;
+    EdgeRows edges_[3];
+};
+
+// Rows ahead of the one being shaded whose texels and pixels are fetched early, for runs of at
+// most kPrefetchPixels.
+constexpr float kPrefetchRows = 3;
+constexpr int kPrefetchPixels = 512;
+
+// The texel bytes a run of columns start..end samples on the row through cy, when that run keeps
+// to about one texel row (an upright image): every row then reads texel rows the rows before it did
+// not, each in a page of its own, which the processor does not foresee; they are fetched a few rows
+// early. Along a tilted run the next row mostly samples the texels this one did: none.
+struct TexelBytes {
+    const std::uint8_t* first = nullptr;
+    const std::uint8_t* last = nullptr;
+};
+
+TexelBytes TexelsAhead(const SpanKernels::Texture& texture, const Prepared& t, float cy, std::int64_t start,
+                       std::int64_t end) {
+    const float x0 = static_cast<float>(start) + 0.5f, x1 = static_cast<float>(end) + 0.5f;
+    const float v = t.v.base + t.v.dy * cy + t.v.dx * x0;
+    if (std::fabs(t.v.dx * (x1 - x0)) >= 1.0f || !(v > 0.0f && v < static_cast<float>(texture.height))) {
+        return {};
+    }
+    const float u0 = t.u.base + t.u.dy * cy + t.u.dx * x0, u1 = u0 + t.u.dx * (x1 - x0);
+    if (!(std::fabs(u0) < kCoordinateLimit && std::fabs(u1) < kCoordinateLimit)) {
+        return {};
+    }
+    const int last = texture.width - 1;
+    const int a = std::clamp(static_cast<int>(std::floor(std::min(u0, u1))) - 1, 0, last);
+    const int b = std::clamp(static_cast<int>(std::floor(std::max(u0, u1))) + 1, 0, last);
+    const std::size_t texel = texture.mask ? 1 : 4;
+    const std::uint8_t* row = texture.pixels + texture.rowBytes * static_cast<std::size_t>(v);
+    return {row + texel * static_cast<std::size_t>(a), row + texel * static_cast<std::size_t>(b)};
+}
+
+// Storage for the column caches of the rows this thread shades; it grows to the widest run and
+// stays, so that steady frames allocate nothing.
+struct ColumnStore {
+    std::vector<std::int32_t> first, second;
+    std::vector<float> t, oneMinusT;
+};
+
+// A cache for the runs of a triangle (or a quad's two) whose texel columns are the same on every
+// row, as an upright image's are; none for the others.
+SpanKernels::ColumnCache* ColumnsFor(const SpanKernels::Shading& sh, const Prepared& t,
+                                     SpanKernels::ColumnCache& cache) {
+    if (!sh.textured || t.u.dy != 0.0f || t.v.dx != 0.0f) {
+        return nullptr;
+    }
+    thread_local ColumnStore store;
+    const std::size_t size = static_cast<std::size_t>(t.x1 - t.x0 + 1) + 16;
+    if (store.first.size() < size) {
+        store.first.resize(size), store.second.resize(size), store.t.resize(size), store.oneMinusT.resize(size);
+    }
+    cache = {store.first.data(),
+             store.second.data(),
+             store.t.data(),
+             store.oneMinusT.data(),
+             static_cast<int>(store.first.size() - 16),
+             0,
+             0};
+    return &cache;
+}
+
+// Columns start..end of row y, shaded by the draw with the triangle's planes.
+void ShadeRun(const TriangleRasterizer::Draw& draw, const SpanKernels::Shading& sh, const Prepared& t, int y,
+              std::int64_t start, std::int64_t end, SpanKernels::ColumnCache* columns) {
+    const RasterTarget& target = draw.target;
+    std::uint8_t* out = target.pixels + target.rowBytes * y + start * 4;
+    const int count = static_cast<int>(end - start + 1);
+    if (t.solid) {
+        FillPixels(out, count, t.solidPixel);
         return;
     }
-    EdgeRows rows[3] = {EdgeRows(t.edges[0], ya), EdgeRows(t.edges[1], ya), EdgeRows(t.edges[2], ya)};
+    const float cy = static_cast<float>(y) + 0.5f;
+    SpanKernels::Span span;
+    span.out = out;
+    span.x = static_cast<int>(start);
+    span.count = count;
+    for (int c = 0; c < 4; ++c) {
+        span.color[c] = RowValue(t.color[c], cy);
+    }
+    const int mode = static_cast<int>(sh.mode);
+    if (!sh.textured) {
+        draw.kernels->untextured[mode](sh, span);
+        return;
+    }
+    span.u = RowValue(t.u, cy);
+    span.v = RowValue(t.v, cy);
+    // A long run is a stream the processor follows by itself; a short one, a sprite's, starts in a
+    // page of its own on every row.
+    if (count <= kPrefetchPixels) {
+        const TexelBytes ahead = TexelsAhead(sh.texture, t, cy + kPrefetchRows, start, end);
+        for (const std::uint8_t* p = ahead.first; p != nullptr && p <= ahead.last; p += 64) {
+            __builtin_prefetch(p);
+        }
+    }
+    if (count <= kPrefetchPixels && y + static_cast<int>(kPrefetchRows) < target.height) {
+        const std::uint8_t* below = out + target.rowBytes * static_cast<std::size_t>(kPrefetchRows);
+        for (int i = 0; i < count * 4 + 63; i += 64) {
+            __builtin_prefetch(below + std::min(i, count * 4 - 1), 1);
+        }
+    }
+    span.direct = TriangleRasterizer::IsDirect(sh, span);
+    span.columns = columns;
+    draw.kernels->textured[sh.texture.mask][span.direct][mode](sh, span);
+}
+
+SpanKernels::Shading ShadingOf(const TriangleRasterizer::Draw& draw, const Prepared& t) {
     SpanKernels::Shading sh = draw.shading;
     sh.uniformColor = t.uniformColor;
     for (int c = 0; c < 4; ++c) {
@@ -164,42 +285,62 @@ void DrawRows(const TriangleRasterizer::Draw& draw, const Prepared& t, int ya, i
     }
     sh.uDx = t.u.dx;
     sh.vDx = t.v.dx;
-    const int mode = static_cast<int>(sh.mode);
-    const RasterTarget& target = draw.target;
-    for (int y = ya; y <= yb; ++y) {
-        std::int64_t start = t.x0, end = t.x1;
-        for (const EdgeRows& edge : rows) {
-            edge.Clip(start, end);
-        }
-        for (EdgeRows& edge : rows) {
-            edge.Next();
-        }
-        if (start > end) {
-            continue;
-        }
-        std::uint8_t* out = target.pixels + target.rowBytes * y + start * 4;
-        const int count = static_cast<int>(end - start + 1);
-        if (t.solid) {
-            FillPixels(out, count, t.solidPixel);
-            continue;
-        }
-        const float cy = static_cast<float>(y) + 0.5f;
-        SpanKernels::Span span;
-        span.out = out;
-        span.x = static_cast<int>(start);
-        span.count = count;
-        for (int c = 0; c < 4; ++c) {
-            span.color[c] = RowValue(t.color[c], cy);
-        }
-        if (!sh.textured) {
-            draw.kernels->untextured[mode](sh, span);
-            continue;
-        }
-        span.u = RowValue(t.u, cy);
-        span.v = RowValue(t.v, cy);
-        span.direct = TriangleRasterizer::IsDirect(sh, span);
-        draw.kernels->textured[sh.texture.mask][span.direct][mode](sh, span);
+    return sh;
+}
+
+// Rows ya..yb (inclusive) of the triangle, shaded by the draw.
+void DrawRows(const TriangleRasterizer::Draw& draw, const Prepared& t, int ya, int yb) {
+    ya = std::max(ya, t.y0);
+    yb = std::min(yb, t.y1);
+    if (ya > yb) {
+        return;
     }
+    const SpanKernels::Shading sh = ShadingOf(draw, t);
+    SpanKernels::ColumnCache cache;
+    SpanKernels::ColumnCache* columns = ColumnsFor(sh, t, cache);
+    TriangleRows rows(t, ya);
+    for (int y = ya; y <= yb; ++y) {
+        std::int64_t start, end;
+        if (rows.Next(start, end)) {
+            ShadeRun(draw, sh, t, y, start, end, columns);
+        }
+    }
+}
+
+// Rows ya..yb of two triangles with the same planes (the halves of a quad), row by row: where
+// their runs on a row meet, the kernel shades them as one run, which computes every pixel exactly
+// as the two would. Each pixel still sees the first triangle before the second.
+void DrawPairRows(const TriangleRasterizer::Draw& draw, const Prepared& a, const Prepared& b, int ya, int yb) {
+    ya = std::max(ya, std::min(a.y0, b.y0));
+    yb = std::min(yb, std::max(a.y1, b.y1));
+    if (ya > yb) {
+        return;
+    }
+    const SpanKernels::Shading sh = ShadingOf(draw, a);
+    SpanKernels::ColumnCache cache;
+    SpanKernels::ColumnCache* columns = ColumnsFor(sh, a, cache);
+    TriangleRows rowsA(a, std::max(ya, a.y0)), rowsB(b, std::max(ya, b.y0));
+    for (int y = ya; y <= yb; ++y) {
+        std::int64_t startA = 0, endA = -1, startB = 0, endB = -1;
+        const bool hasA = y >= a.y0 && y <= a.y1 && rowsA.Next(startA, endA);
+        const bool hasB = y >= b.y0 && y <= b.y1 && rowsB.Next(startB, endB);
+        if (hasA && hasB && (endA + 1 == startB || endB + 1 == startA)) {
+            ShadeRun(draw, sh, a, y, std::min(startA, startB), std::max(endA, endB), columns);
+            continue;
+        }
+        if (hasA) {
+            ShadeRun(draw, sh, a, y, startA, endA, columns);
+        }
+        if (hasB) {
+            ShadeRun(draw, sh, b, y, startB, endB, columns);
+        }
+    }
+}
+
+// Whether two triangles shade every pixel alike: the same planes to the bit.
+bool SamePlanes(const Prepared& a, const Prepared& b) {
+    return std::memcmp(a.color, b.color, sizeof a.color) == 0 && std::memcmp(&a.u, &b.u, sizeof a.u) == 0 &&
+           std::memcmp(&a.v, &b.v, sizeof a.v) == 0;
 }
 
 } // namespace
@@ -329,8 +470,20 @@ void TriangleRasterizer::Triangles(const RasterTarget& target, const DeviceVerte
                 std::memcpy(&t.solidPixel, bytes, 4);
             }
         }
-        Enqueue(Item{commandIndex, static_cast<int>(prepared_.size()), t.y0, t.y1},
-                static_cast<double>(t.x1 - t.x0 + 1) * static_cast<double>(t.y1 - t.y0 + 1));
+        const double pixels = static_cast<double>(t.x1 - t.x0 + 1) * static_cast<double>(t.y1 - t.y0 + 1);
+        Item* last = items_.empty() ? nullptr : &items_.back();
+        if (last != nullptr && last->command == commandIndex && !last->pair &&
+            last->triangle + 1 == static_cast<int>(prepared_.size()) && SamePlanes(prepared_.back(), t)) {
+            // The second half of a quad: drawn row by row with the first.
+            last->pair = true;
+            last->y0 = std::min(last->y0, t.y0);
+            last->y1 = std::max(last->y1, t.y1);
+            queuedPixels_ += pixels;
+            queuedTop_ = std::min(queuedTop_, t.y0);
+            queuedBottom_ = std::max(queuedBottom_, t.y1);
+        } else {
+            Enqueue(Item{commandIndex, static_cast<int>(prepared_.size()), t.y0, t.y1}, pixels);
+        }
         prepared_.push_back(t);
         any = true;
     }
@@ -440,7 +593,12 @@ void TriangleRasterizer::Execute(const Item& item, int top, int bottom) const {
     const int y0 = std::max(top, item.y0), y1 = std::min(bottom, item.y1);
     switch (command.kind) {
     case Command::Kind::Triangles:
-        DrawRows(command.draw, prepared_[static_cast<std::size_t>(item.triangle)], y0, y1);
+        if (item.pair) {
+            DrawPairRows(command.draw, prepared_[static_cast<std::size_t>(item.triangle)],
+                         prepared_[static_cast<std::size_t>(item.triangle) + 1], y0, y1);
+        } else {
+            DrawRows(command.draw, prepared_[static_cast<std::size_t>(item.triangle)], y0, y1);
+        }
         break;
     case Command::Kind::Fill:
         for (int y = y0; y <= y1; ++y) {

@@ -106,8 +106,9 @@ private:
     // One queued piece of work: a triangle of a draw, or a whole fill or composite.
     struct Item {
         int command;
-        int triangle; // -1 for a fill or a composite
-        int y0, y1;   // rows it covers, inclusive
+        int triangle;      // -1 for a fill or a composite
+        int y0, y1;        // rows it covers, inclusive
+        bool pair = false; // with the next triangle, which has the same planes
     };
 
     void Enqueue(const Item& item, double pixels);
