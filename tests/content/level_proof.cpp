@@ -46,6 +46,25 @@ std::string Stars(int count) {
     return std::to_string(count) + (count == 1 ? " star" : " stars");
 }
 
+// Plays the script on a fresh headless scene of the level file, in the same runtime every replay
+// gets: a clean sandbox, the shipped catalogue and skins. Empty when the level does not load.
+std::optional<GameMain::ReplayResult> Play(const std::filesystem::path& level, const GameMain::ReplayScript& script,
+                                           std::string& error) {
+    std::optional<GameMain::ReplayResult> result;
+    Testing::RuntimeSandbox sandbox;
+    GameMain::PackConfig::ResetForTesting();
+    GameMain::MawbitSkinRegistry::ResetForTesting();
+    {
+        Benchmarking::CountingRenderBackend backend;
+        GameMain::SceneReplay replay;
+        if (replay.LoadLevelFile(level.string(), error)) {
+            result = replay.Run(script);
+        }
+    }
+    GameMain::PackConfig::ResetForTesting();
+    return result;
+}
+
 } // namespace
 
 std::filesystem::path LevelSolutionsFolder() {
@@ -121,27 +140,31 @@ ProofRun ProveLevel(const std::string& name, const std::filesystem::path& level,
         return run;
     }
 
-    // The same headless runtime every replay gets: a clean sandbox, the shipped catalogue and skins.
-    Testing::RuntimeSandbox sandbox;
-    GameMain::PackConfig::ResetForTesting();
-    GameMain::MawbitSkinRegistry::ResetForTesting();
-    {
-        Benchmarking::CountingRenderBackend backend;
-        GameMain::SceneReplay replay;
-        if (!replay.LoadLevelFile(level.string(), error)) {
-            run.Failure = name + ": the level does not load: " + error;
-        } else {
-            run.Result = replay.Run(*parsed);
-            if (!run.Result.Met) {
-                std::ostringstream line;
-                line << name << ": the replay ended at tick " << run.Result.Ticks << " with outcome "
-                     << OutcomeName(run.Result.Outcome) << " and " << Stars(run.Result.Stars)
-                     << "; the solution wants Won with " << Stars(*run.Until->Stars);
-                run.Failure = line.str();
-            }
+    if (const std::optional<GameMain::ReplayResult> result = Play(level, *parsed, error)) {
+        run.Result = *result;
+        if (!run.Result.Met) {
+            std::ostringstream line;
+            line << name << ": the replay ended at tick " << run.Result.Ticks << " with outcome "
+                 << OutcomeName(run.Result.Outcome) << " and " << Stars(run.Result.Stars)
+                 << "; the solution wants Won with " << Stars(*run.Until->Stars);
+            run.Failure = line.str();
         }
+    } else {
+        run.Failure = name + ": the level does not load: " + error;
     }
-    GameMain::PackConfig::ResetForTesting();
+    return run;
+}
+
+ProofRun PlayUntouched(const std::string& name, const std::filesystem::path& level, int ticks) {
+    ProofRun run;
+    GameMain::ReplayScript idle;
+    idle.Until = GameMain::ReplayUntil{GameMain::ReplayOutcome::Won, ticks, std::nullopt};
+    std::string error;
+    if (const std::optional<GameMain::ReplayResult> result = Play(level, idle, error)) {
+        run.Result = *result;
+    } else {
+        run.Failure = name + ": the level does not load: " + error;
+    }
     return run;
 }
 

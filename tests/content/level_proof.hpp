@@ -36,6 +36,10 @@ struct ProofRun {
 // Plays the script on a fresh headless scene of the level file (ticking and drawing each frame).
 ProofRun ProveLevel(const std::string& name, const std::filesystem::path& level, const std::filesystem::path& script);
 
+// Plays the level with no input for that many ticks (fewer if it ends first): the stars the result
+// holds were taken before the player did anything. Failure says only that the level does not load.
+ProofRun PlayUntouched(const std::string& name, const std::filesystem::path& level, int ticks);
+
 // What loading the level file and playing its first frame logs at Warning or above, one line each
 // ("<level>: <category> <name>: <message>"); a level that does not load at all gives its reason.
 std::vector<std::string> LevelLoadWarnings(const std::filesystem::path& level);

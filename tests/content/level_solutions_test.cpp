@@ -100,6 +100,55 @@ TEST(ShippedLevelsTest, EveryShippedLevelHasASolutionAndEverySolutionALevelFile)
     }
 }
 
+TEST(LevelProofTest, AnUntouchedPlayCountsTheStarsALevelGivesBeforeTheFirstAction) {
+    TemporaryFolder folder;
+    const auto level = [&](const char* star) {
+        return folder.Write(
+            "untouched.xml",
+            std::string("<level><layer name=\"settings\"><map width=\"640\" height=\"480\"/><candy x=\"320\" "
+                        "y=\"150\"/></layer><layer name=\"objects\"><grab x=\"320\" y=\"50\" radius=\"-1\" "
+                        "length=\"100\"/>") +
+                star + "<target x=\"320\" y=\"400\"/></layer></level>");
+    };
+    const struct {
+        const char* star;
+        int stars;
+    } cases[] = {
+        {"<star x=\"320\" y=\"150\"/>", 1}, // on the candy as the level opens
+        {"<star x=\"320\" y=\"300\"/>", 0}, // under it: taken only once the rope is snipped
+    };
+    for (const auto& c : cases) {
+        const ProofRun run = PlayUntouched("untouched", level(c.star), 60);
+        EXPECT_EQ(run.Failure, "");
+        EXPECT_EQ(run.Result.Ticks, 60) << c.star;
+        EXPECT_EQ(run.Result.Outcome, Vinesnap::GameMain::ReplayOutcome::None) << c.star;
+        EXPECT_EQ(run.Result.Stars, c.stars) << c.star;
+    }
+    EXPECT_EQ(
+        PlayUntouched("9_9", ContentRoot() / "maps" / "9_9.xml", 60).Failure.rfind("9_9: the level does not load: ", 0),
+        0u);
+}
+
+// A star rewards what the player does: left alone for its first second, a level gives none.
+class UntouchedPackTest : public testing::TestWithParam<int> {};
+
+TEST_P(UntouchedPackTest, NoLevelGivesAStarBeforeThePlayerActs) {
+    const int pack = GetParam();
+    const auto shipped = ShippedLevels();
+    ASSERT_LE(pack, static_cast<int>(shipped.size()));
+    for (const std::string& name : shipped[static_cast<std::size_t>(pack - 1)]) {
+        const ProofRun run = PlayUntouched(name, ContentRoot() / "maps" / (name + ".xml"), 60);
+        EXPECT_EQ(run.Failure, "");
+        EXPECT_EQ(run.Result.Stars, 0) << name << " gives a star in its first 60 ticks without input";
+        EXPECT_EQ(run.Result.Outcome, Vinesnap::GameMain::ReplayOutcome::None) << name << " ends without input";
+    }
+}
+
+// Packs 3, 6 and 7 still hold levels whose candy takes a star as they open (3-5, 3-6, 3-7, 6-2,
+// 7-13); each joins here once those stars are moved.
+INSTANTIATE_TEST_SUITE_P(Packs, UntouchedPackTest, testing::Values(1, 2, 4, 5),
+                         [](const testing::TestParamInfo<int>& info) { return "Pack" + std::to_string(info.param); });
+
 // One case per pack, so that the packs are proven side by side.
 class PackProofTest : public testing::TestWithParam<int> {};
 

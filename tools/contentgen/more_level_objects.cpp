@@ -550,10 +550,18 @@ void DeclareRocket(Catalogue& catalogue) {
             cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 170); }, Hex(0xffffff, 0.6), 10);
         cairo_restore(cr);
     });
+    // A rocket pushes towards its local -x (the scene's thrust is (-1, 0) turned by the rotation) and
+    // puffs its exhaust at +x, so the art is drawn nose left, tail right: mirrored from the sketch
+    // below, which keeps the nose at +x.
+    const auto noseLeft = [](cairo_t* cr, double w) {
+        cairo_translate(cr, w, 0);
+        cairo_scale(cr, -1, 1);
+    };
     // The flame is centred on the rocket and restored to its frame, so each frame is centred on the
     // body's centre too: 150 px wider than the body on each side, with the fire leaving the tail.
     for (int i = 0; i < 4; ++i) {
-        a.Add("flame" + std::to_string(i), 330 + 300, 150, [i](cairo_t* cr, double, double h) {
+        a.Add("flame" + std::to_string(i), 330 + 300, 150, [i, noseLeft](cairo_t* cr, double w, double h) {
+            noseLeft(cr, w);
             double len = 120 + 22 * std::sin(i * 1.7 + 0.4);
             const double tail = 150 + 14;
             auto flame = [&](double scale, Color col) {
@@ -585,8 +593,9 @@ void DeclareRocket(Catalogue& catalogue) {
                 i % 2 ? Hex(0xffd23f) : Hex(0xff7a3c));
         });
     }
-    a.Add("body", 330, 150, [](cairo_t* cr, double, double h) {
-        // Nose to the right; the catch box runs along its length.
+    a.Add("body", 330, 150, [noseLeft](cairo_t* cr, double w, double h) {
+        // Sketched nose to the right; the catch box runs along its length.
+        noseLeft(cr, w);
         double cy = h / 2;
         for (int side : {-1, 1}) {
             Sticker(
