@@ -130,9 +130,9 @@ protected:
                 sheet.pixels.pixels.data() +
                 (static_cast<std::size_t>(int(r.y) + y) * sheet.pixels.width + static_cast<std::size_t>(r.x)) * 4;
             std::copy(row, row + static_cast<std::size_t>(r.width) * 4,
-                      cell.begin() + (static_cast<std::size_t>(int(offset.y) + y) * kCellW +
-                                      static_cast<std::size_t>(offset.x)) *
-                                         4);
+                      cell.begin() +
+                          (static_cast<std::size_t>(int(offset.y) + y) * kCellW + static_cast<std::size_t>(offset.x)) *
+                              4);
         }
         return cell;
     }
@@ -199,8 +199,8 @@ Difference Compare(const std::vector<std::uint8_t>& a, const std::vector<std::ui
 
 // A timeline of each layer sheet, to show the sheet with.
 const std::map<std::string, int> kFirstTimeline = {
-    {"char_animations2", 3},   {"char_animations3", 5},        {"char_animations_sleeping", 15},
-    {"char_greeting_xmas", 11}, {"char_idle_xmas", 12},         {"char_animations_tovrik", 14},
+    {"char_animations2", 3},          {"char_animations3", 5}, {"char_animations_sleeping", 15},
+    {"char_greeting_xmas", 11},       {"char_idle_xmas", 12},  {"char_animations_tovrik", 14},
     {"char_animations_fizzwork", 16},
 };
 
@@ -208,7 +208,8 @@ TEST_F(MascotDrawing, EveryPoseOfEverySheetDrawsAsItsWholeCell) {
     // Every flag on: each of the eight sheets is a sheet of this back-end.
     GameMain::OriginalTargetAnimationBackend backend(true, true, true, false, true);
     GameMain::CharAnimations& base = backend.Sheets();
-    ASSERT_EQ(base.anchor, Framework::Visual::BaseElement::AnchorHCenter | Framework::Visual::BaseElement::AnchorVCenter)
+    ASSERT_EQ(base.anchor,
+              Framework::Visual::BaseElement::AnchorHCenter | Framework::Visual::BaseElement::AnchorVCenter)
         << "the placements put the mascot's centre in the middle of the target";
     std::ofstream dump;
     if (const char* path = std::getenv("VINESNAP_MASCOT_DRAWING_DUMP")) {

@@ -159,7 +159,9 @@ TEST_P(MascotSheet, HasTheExactQuadCountEachAPieceOfOneCellWithAClearEdge) {
         }
         pieces += double(r.width) * r.height;
         const int x0 = int(r.x), y0 = int(r.y), w = int(r.width), h = int(r.height);
-        auto alpha = [&](int x, int y) { return image.pixels[(size_t(y0 + y) * size_t(image.width) + size_t(x0 + x)) * 4 + 3]; };
+        auto alpha = [&](int x, int y) {
+            return image.pixels[(size_t(y0 + y) * size_t(image.width) + size_t(x0 + x)) * 4 + 3];
+        };
         for (int x = 0; x < w; ++x) {
             EXPECT_TRUE(int(offset.y) == 0 || alpha(x, 0) == 0) << "quad " << i << " is cut at its top";
             EXPECT_TRUE(int(offset.y) + h == kCellH || alpha(x, h - 1) == 0) << "quad " << i << " is cut at its bottom";

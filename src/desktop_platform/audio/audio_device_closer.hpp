@@ -40,8 +40,8 @@ private:
     std::mutex lock_;
     std::condition_variable changed_;
     std::deque<SDL_AudioDeviceID> queue_;
-    int closing_ = 0;       // handed over, not closed yet
-    int owedReleases_ = 0;  // closed, their subsystem reference not given back yet
+    int closing_ = 0;      // handed over, not closed yet
+    int owedReleases_ = 0; // closed, their subsystem reference not given back yet
     bool stopping_ = false;
     std::thread thread_;
 };
