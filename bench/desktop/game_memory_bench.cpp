@@ -1,11 +1,17 @@
 // The game's peak resident memory as a player's machine sees it: the program started in a window
 // of 1920 x 1080 on level 6-6 (the largest shipped level), playing it for 600 frames, its peak
-// resident set (VmHWM) read from the kernel while it runs and once more when it ends.
+// resident set (VmHWM) read from the kernel while it runs and once more as it ends.
+//
+// The figure is the game process's own, whatever this program ran before: the child's rusage
+// (ru_maxrss) is not, since posix_spawn starts the child on this program's memory and the kernel
+// carries that memory's high-water mark across exec into the child's maximum. VmHWM belongs to the
+// memory of the exec'd program only; the last read is taken when the game stops on its way out,
+// before its memory goes.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -83,18 +89,28 @@ PeakResult RunAndWatch(const std::vector<std::string>& args) {
     if (spawned != 0) {
         return result;
     }
+    // Stopped on its way out (PTRACE_EVENT_EXIT), the game still has its memory; without the stop
+    // (tracing refused) the reads while it runs are all there is.
+    const bool traced = ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACEEXIT) == 0;
     int status = 0;
-    rusage usage{};
     for (;;) {
         result.peakKb = std::max(result.peakKb, ReadHighWaterKb(pid));
-        const pid_t done = wait4(pid, &status, WNOHANG, &usage);
-        if (done == pid) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid && (WIFEXITED(status) || WIFSIGNALED(status))) {
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (done == pid && WIFSTOPPED(status)) {
+            const int event = status >> 16;
+            // Any other stop is a signal on its way to the game, or a group stop: let it through.
+            const int signal = event == 0 ? WSTOPSIG(status) : 0;
+            if (event == PTRACE_EVENT_EXIT) {
+                result.peakKb = std::max(result.peakKb, ReadHighWaterKb(pid));
+            }
+            ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(signal)));
+            continue;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(traced ? 10 : 5));
     }
-    // The kernel's high-water mark of the ended process (ru_maxrss, kB) is the same counter.
-    result.peakKb = std::max(result.peakKb, usage.ru_maxrss);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }

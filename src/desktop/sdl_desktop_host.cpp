@@ -24,6 +24,7 @@
 #include "desktop/renderer_probe.hpp"
 #include "desktop/system_shell.hpp"
 #include "desktop/update/desktop_update_service.hpp"
+#include "desktop_platform/audio/audio_device_closer.hpp"
 #include "desktop_platform/audio/sdl_audio_backend.hpp"
 #include "desktop_platform/desktop_file_watcher_factory.hpp"
 #include "desktop_platform/graphics/sdl_graphics_device.hpp"
@@ -388,6 +389,8 @@ void SdlDesktopHost::Dispose() {
     PlatformServices::set_ContentStore(nullptr);
     contentStore_.reset();
     if (sdlStarted_) {
+        // A movie's sound device may still be closing; SDL's audio must outlive that.
+        Audio::AudioDeviceCloser::Shared().Settle();
         SDL_Quit();
         sdlStarted_ = false;
     }

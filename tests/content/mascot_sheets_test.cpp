@@ -69,7 +69,8 @@ const std::vector<TimelineRange>& Timelines() {
     return timelines;
 }
 
-// One sheet decoded, with its quads cut out as cells of premultiplied RGBA.
+// One sheet decoded, each quad put back on its whole cell (premultiplied RGBA) as the game draws it:
+// the trimmed piece at its offset, transparent around it.
 class DecodedSheet {
 public:
     explicit DecodedSheet(const std::string& name) {
@@ -78,17 +79,20 @@ public:
             return;
         }
         const DecodedImage image = DecodeAtlasImage(name);
-        for (const auto& r : atlas->Rects) {
-            std::vector<std::uint8_t> cell;
+        for (size_t i = 0; i < atlas->Rects.size(); ++i) {
+            const auto& r = atlas->Rects[i];
             const int x0 = int(r.x), y0 = int(r.y), w = int(r.width), h = int(r.height);
-            if (w != kCellW || h != kCellH || x0 + w > image.width || y0 + h > image.height) {
+            const int ox = int(atlas->Offsets[i].x), oy = int(atlas->Offsets[i].y);
+            const auto& source = atlas->SourceSizes[i];
+            if (int(source.x) != kCellW || int(source.y) != kCellH || ox < 0 || oy < 0 || ox + w > kCellW ||
+                oy + h > kCellH || x0 + w > image.width || y0 + h > image.height) {
                 cells_.emplace_back();
                 continue;
             }
-            cell.reserve(size_t(w) * size_t(h) * 4);
-            for (int y = y0; y < y0 + h; ++y) {
-                const auto* row = image.pixels.data() + (size_t(y) * size_t(image.width) + size_t(x0)) * 4;
-                cell.insert(cell.end(), row, row + size_t(w) * 4);
+            std::vector<std::uint8_t> cell(size_t(kCellW) * kCellH * 4, 0);
+            for (int y = 0; y < h; ++y) {
+                const auto* row = image.pixels.data() + (size_t(y0 + y) * size_t(image.width) + size_t(x0)) * 4;
+                std::copy(row, row + size_t(w) * 4, cell.begin() + (size_t(oy + y) * kCellW + size_t(ox)) * 4);
             }
             cells_.push_back(std::move(cell));
         }
@@ -128,17 +132,46 @@ std::uint8_t Alpha(const std::vector<std::uint8_t>& cell, int x, int y) {
 
 class MascotSheet : public testing::TestWithParam<Sheet> {};
 
-TEST_P(MascotSheet, HasTheExactQuadCountOnOneUntrimmedCell) {
+// Every quad is a piece of one 360 x 480 cell that the game puts back at its offset (the base sheet
+// and the layers restore the trim). A trimmed piece keeps a transparent edge inside its cell, so
+// what the game samples around its border is what the whole cell had there; the blink lids and the
+// January hat stay whole cells, since the elements that draw them do not restore a trim.
+TEST_P(MascotSheet, HasTheExactQuadCountEachAPieceOfOneCellWithAClearEdge) {
     const Sheet& sheet = GetParam();
     const auto atlas = ReadAtlas(sheet.name);
     ASSERT_TRUE(atlas.has_value());
     ASSERT_EQ(int(atlas->Rects.size()), sheet.quads) << "the classic back-end indexes exactly these quads";
-    EXPECT_FALSE(atlas->HasOffsets) << "layers and the blink overlay do not restore a trim";
-    EXPECT_EQ(atlas->MaxSourceWidth, 0) << "untrimmed: no sourceSize";
+    const DecodedImage image = DecodeAtlasImage(sheet.name);
+    double pieces = 0;
     for (size_t i = 0; i < atlas->Rects.size(); ++i) {
-        EXPECT_EQ(atlas->Rects[i].width, kCellW) << "quad " << i;
-        EXPECT_EQ(atlas->Rects[i].height, kCellH) << "quad " << i;
+        const auto& r = atlas->Rects[i];
+        const auto& offset = atlas->Offsets[i];
+        EXPECT_EQ(atlas->SourceSizes[i].x, kCellW) << "quad " << i;
+        EXPECT_EQ(atlas->SourceSizes[i].y, kCellH) << "quad " << i;
+        EXPECT_FALSE(Decoded(sheet.name).Cell(int(i)).empty()) << "quad " << i << " leaves its cell";
+        const bool whole = (sheet.name == "char_animations" && (i == 41 || i == 42)) ||
+                           (sheet.name == "char_animations_tovrik" && i == 39);
+        if (whole) {
+            EXPECT_EQ(r.width, kCellW) << "quad " << i;
+            EXPECT_EQ(r.height, kCellH) << "quad " << i;
+            EXPECT_EQ(offset.x, 0) << "quad " << i;
+            EXPECT_EQ(offset.y, 0) << "quad " << i;
+        }
+        pieces += double(r.width) * r.height;
+        const int x0 = int(r.x), y0 = int(r.y), w = int(r.width), h = int(r.height);
+        auto alpha = [&](int x, int y) {
+            return image.pixels[(size_t(y0 + y) * size_t(image.width) + size_t(x0 + x)) * 4 + 3];
+        };
+        for (int x = 0; x < w; ++x) {
+            EXPECT_TRUE(int(offset.y) == 0 || alpha(x, 0) == 0) << "quad " << i << " is cut at its top";
+            EXPECT_TRUE(int(offset.y) + h == kCellH || alpha(x, h - 1) == 0) << "quad " << i << " is cut at its bottom";
+        }
+        for (int y = 0; y < h; ++y) {
+            EXPECT_TRUE(int(offset.x) == 0 || alpha(0, y) == 0) << "quad " << i << " is cut at its left";
+            EXPECT_TRUE(int(offset.x) + w == kCellW || alpha(w - 1, y) == 0) << "quad " << i << " is cut at its right";
+        }
     }
+    EXPECT_LT(pieces, 0.8 * sheet.quads * kCellW * kCellH) << "the poses are not trimmed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Classic, MascotSheet, testing::ValuesIn(Sheets()),

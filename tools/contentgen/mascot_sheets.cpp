@@ -1,8 +1,12 @@
-// The classic mascot: 371 frames on one shared 360 x 480 cell, untrimmed, in the eight sheets and
-// quad ranges the classic back-end plays, plus the blink lids and the January hat alone.
+// The classic mascot: 371 frames on one shared 360 x 480 cell, in the eight sheets and quad ranges
+// the classic back-end plays, plus the blink lids and the January hat alone. Each pose is trimmed to
+// the pixels it inks (with a transparent margin), and the game puts it back on its cell; the blink
+// lids and the hat stay whole cells, since their elements draw them untrimmed.
 #include "mascot_sheets.hpp"
 #include "declarations.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -19,6 +23,45 @@ std::vector<double> Times(int n, double dt = 0.05, double first = 0) {
         t.push_back(first + i * dt);
     }
     return t;
+}
+
+// Transparent pixels kept around a trimmed pose: the game samples a quad bilinearly up to a pixel
+// beyond its edge, which must read what the whole cell had there (nothing).
+constexpr int kTrimMargin = 2;
+
+// The part of the cell a drawing inks: the drawing rendered once on a whole cell and the box of
+// its pixels that are not fully transparent (cairo's ink extents of a recording are no help here:
+// a piece painted through a group with alpha counts as inking the whole cell), widened by the
+// margin and kept inside the cell.
+Rect InkedPart(const DrawFn& draw) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kCellW, kCellH);
+    cairo_t* cr = cairo_create(surface);
+    draw(cr, kCellW, kCellH);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    int left = kCellW, top = kCellH, right = 0, bottom = 0;
+    for (int y = 0; y < kCellH; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
+        for (int x = 0; x < kCellW; ++x) {
+            if ((row[x] >> 24) != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+    if (right <= left || bottom <= top) {
+        return Rect{0, 0, 1, 1}; // nothing inked: one transparent pixel
+    }
+    left = std::max(0, left - kTrimMargin);
+    top = std::max(0, top - kTrimMargin);
+    right = std::min(kCellW, right + kTrimMargin);
+    bottom = std::min(kCellH, bottom + kTrimMargin);
+    return Rect{left, top, right - left, bottom - top};
 }
 
 } // namespace
@@ -79,6 +122,7 @@ void DeclareMascot(Catalogue& catalogue) {
         AtlasSpec& atlas = catalogue.NewAtlas(plan.name);
         std::vector<DrawFn> frames(size_t(plan.quads));
         std::vector<std::string> names(size_t(plan.quads));
+        std::vector<bool> whole(size_t(plan.quads), false);
         for (const SheetRun& run : plan.runs) {
             for (size_t i = 0; i < run.times.size(); ++i) {
                 const size_t quad = size_t(run.firstQuad) + i;
@@ -90,18 +134,30 @@ void DeclareMascot(Catalogue& catalogue) {
         if (plan.name == "char_animations") {
             frames[41] = [](cairo_t* cr, double, double) { DrawBlinkLids(cr, 1); };
             names[41] = "blink_closed";
+            whole[41] = true;
             frames[42] = [](cairo_t* cr, double, double) { DrawBlinkLids(cr, 0.55); };
             names[42] = "blink_half";
+            whole[42] = true;
         }
         if (plan.name == "char_animations_tovrik") {
             frames[39] = [](cairo_t* cr, double, double) { DrawWinterHatAtRest(cr); };
             names[39] = "hat";
+            whole[39] = true;
         }
         for (size_t q = 0; q < frames.size(); ++q) {
             if (!frames[q]) {
                 throw std::logic_error(plan.name + ": quad " + std::to_string(q) + " has no frame");
             }
-            atlas.Add(names[q], kCellW, kCellH, std::move(frames[q]));
+            if (whole[q]) {
+                atlas.Add(names[q], kCellW, kCellH, std::move(frames[q]));
+                continue;
+            }
+            const Rect part = InkedPart(frames[q]);
+            atlas.PlaceOn(names[q], kCellW, kCellH, part.x, part.y, part.w, part.h,
+                          [draw = std::move(frames[q]), part](cairo_t* cr, double, double) {
+                              cairo_translate(cr, -part.x, -part.y);
+                              draw(cr, kCellW, kCellH);
+                          });
         }
     }
 }

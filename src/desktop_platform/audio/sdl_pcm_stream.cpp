@@ -1,6 +1,7 @@
 #include "desktop_platform/audio/sdl_pcm_stream.hpp"
 
 #include "canvas/canvas_errors.hpp"
+#include "desktop_platform/audio/audio_device_closer.hpp"
 
 #include <SDL.h>
 
@@ -44,6 +45,8 @@ std::unique_ptr<SdlPcmStream> SdlPcmStream::TryOpen(int sampleRate, int channels
     if (sampleRate <= 0 || channels <= 0 || channels > 255) {
         return nullptr;
     }
+    // The devices of earlier movies are closed before the next one opens.
+    AudioDeviceCloser::Shared().Settle();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return nullptr;
     }
@@ -51,9 +54,8 @@ std::unique_ptr<SdlPcmStream> SdlPcmStream::TryOpen(int sampleRate, int channels
     want.freq = sampleRate;
     want.format = AUDIO_S16LSB;
     want.channels = static_cast<Uint8>(channels);
-    // A short device period (about 12 ms at 44.1 kHz): closing the device waits for its thread's
-    // current period, and the end of a movie closes it on the game thread. The stream keeps about
-    // 0.2 s queued ahead, so the short period costs no safety.
+    // A short device period (about 12 ms at 44.1 kHz): the stream keeps about 0.2 s queued ahead,
+    // so the short period costs no safety, and the closer's wait for the device thread stays short.
     want.samples = PeriodFrames;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to the device itself, so `have` is what was asked for (its
@@ -142,9 +144,11 @@ void SdlPcmStream::Dispose() {
     if (device_ == 0) {
         return;
     }
-    SDL_CloseAudioDevice(device_);
+    // Closing waits for the device thread's current period; the closer does that wait, and gives
+    // the audio subsystem back once the device is closed.
+    SDL_PauseAudioDevice(device_, 1);
+    AudioDeviceCloser::Shared().Close(device_);
     device_ = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 } // namespace Vinesnap::Desktop::Audio

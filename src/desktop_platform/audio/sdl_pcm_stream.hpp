@@ -41,7 +41,8 @@ public:
     void Pause();
     // Pauses and drops everything queued.
     void Stop();
-    // Closes the device and releases SDL audio; later calls do nothing.
+    // Hands the device to the audio device closer, which closes it and releases SDL audio without
+    // the caller waiting (AudioDeviceCloser); later calls do nothing.
     void Dispose();
 
     int SampleRate() const { return sampleRate_; }

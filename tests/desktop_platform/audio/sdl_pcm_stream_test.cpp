@@ -1,9 +1,12 @@
 #include "desktop_platform/audio/sdl_pcm_stream.hpp"
 
+#include "desktop_platform/audio/audio_device_closer.hpp"
+
 #include "canvas/canvas_errors.hpp"
 #include "support/eventually.hpp"
 #include "support/scoped_environment.hpp"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -103,6 +106,25 @@ TEST_F(SdlPcmStreamTest, DisposedStreamRefusesSamplesAndDoesNothingElse) {
     stream->Play();
     stream->Stop();
     EXPECT_TRUE(stream->IsPlayedOut());
+}
+
+// Disposing hands the device to the closer: SDL's audio stays up until the closer is settled (so it
+// cannot shut down under a device that is still closing), and the next stream opens as usual.
+TEST(SdlPcmStreamCloseTest, DisposedDeviceHoldsAudioUntilTheCloserSettles) {
+    const Testing::ScopedEnvironment driver{{"SDL_AUDIODRIVER", "dummy"}};
+    AudioDeviceCloser::Shared().Settle();
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "nothing else holds SDL audio in this test";
+    for (int movie = 0; movie < 3; ++movie) {
+        auto stream = SdlPcmStream::TryOpen(44100, 2);
+        ASSERT_NE(stream, nullptr);
+        stream->Submit(std::vector<std::uint8_t>(4096, 0));
+        stream->Play();
+        stream->Dispose();
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "movie " << movie;
+    }
+    AudioDeviceCloser::Shared().Settle();
+    EXPECT_EQ(AudioDeviceCloser::Shared().Pending(), 0);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "every stream gave its reference back";
 }
 
 TEST(SdlPcmStreamOpenTest, NoDeviceGivesNone) {

@@ -29,6 +29,9 @@ CharAnimationLayer* CharAnimations::AddImage(std::string_view sheet) {
     }
     auto layer = std::make_unique<CharAnimationLayer>();
     Image::InitializeFromResource(layer.get(), sheet, -1);
+    // Layers are trimmed sheets too: each quad goes back onto its cell, so a layer covers the
+    // same place as the base whatever its quad.
+    layer->DoRestoreCutTransparency();
     layer->anchor = anchor;
     layer->parentAnchor = anchor;
     layer->visible = false;
