@@ -43,6 +43,9 @@ public:
     // tells the delegate checks it afterwards: when the callee stopped or restarted the timeline,
     // the step carries no further time (it would run on state the restart replaced).
     unsigned interruptions = 0;
+    // The timeline's pass in which an action track of several keyframes reached its end (0: none):
+    // its window still holds the end keyframe on the next update, which must not start it again.
+    unsigned endedInPass = 0;
 
     void InitWithTimelineTypeandMaxKeyFrames(Timeline* owner, int trackType, int max);
     // False (and logged) when the index lies outside 0..maxKeyFrames - 1.

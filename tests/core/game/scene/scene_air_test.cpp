@@ -140,12 +140,34 @@ TEST_P(BouncerKickTest, KicksBackAtLeastTheMinimumOncePerContact) {
     Scene().HandleBouncePtDelta(bar, point, GameScene::Step);
     EXPECT_NEAR(Velocity().x, 0.0f, 1e-3f);
     EXPECT_NEAR(Velocity().y, -c.kick * GameScene::Step, 1e-3f) << "straight back up";
-    EXPECT_TRUE(bar.Bouncing);
+    EXPECT_TRUE(bar.Bouncing());
 
     const Vector after = point.pos;
     Scene().HandleBouncePtDelta(bar, point, GameScene::Step);
     EXPECT_EQ(point.pos.y, after.y) << "the same contact does not bounce twice";
     EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "bouncer"), 1);
+}
+
+TEST_F(SceneAirTest, TwoCandiesLandingOnOneBarInOneStepBothBounceOnce) {
+    Load(Level(R"(<candy x="100" y="100"/><candy x="500" y="100"/>)",
+               R"(<bouncer2 x="320" y="300" size="2" angle="0"/>)"));
+    const Bouncer& bar = *Scene().Bouncers.front();
+    for (std::size_t i = 0; i < 2; ++i) {
+        Framework::Physics::ConstrainedPoint& point = *Scene().Candies[i]->WholeBody()->Point;
+        const float x = bar.x + (i == 0 ? -100.0f : 100.0f);
+        point.pos = Vector(x, bar.y - 2.0f);
+        point.prevPos = Vector(x, bar.y - 12.0f);
+    }
+    Scene().Draw();
+    Tick();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Framework::Physics::ConstrainedPoint& point = *Scene().Candies[i]->WholeBody()->Point;
+        EXPECT_LT(point.pos.y, point.prevPos.y) << "candy " << i << " is thrown back up";
+    }
+    EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "bouncer"), 2);
+    Tick();
+    EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "bouncer"), 2)
+        << "each contact bounces once";
 }
 
 const BounceCase BounceCases[] = {

@@ -7,6 +7,7 @@
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/visual/animations_pool.hpp"
 #include "core/game/game_test_support.hpp"
+#include "core/game/objects/rotated_circle.hpp"
 
 #include <string>
 #include <vector>
@@ -151,6 +152,42 @@ TEST_F(SceneCuttingTest, ASpiderThatReachesItsCandyCarriesItAwayAndTheLevelIsLos
     EXPECT_EQ(Scene().Candies.front()->WholeBody()->Visual, nullptr) << "the spider took the picture along";
     Tick(126);
     EXPECT_EQ(Scene().FlowState.Outcome, LevelOutcome::Losing);
+}
+
+TEST_F(SceneCuttingTest, TheClickToCutHoverHighlightsNoRopeUnderAControl) {
+    // The rope hangs from (1280, 150) world; the pointer rests on it at (1280, 300), where each case
+    // puts a control (level units are a third of world units).
+    struct Case {
+        const char* name;
+        std::string objects;
+        bool highlighted;
+    };
+    const Case cases[] = {
+        {"nothing", "", true},
+        {"gravity switch", R"(<gravitySwitch x="320" y="100"/>)", false},
+        {"spike rotate button", R"(<spike1 x="320" y="100" size="1" angle="0" toggled="1"/>)", false},
+        {"pump", R"(<pump x="320" y="100" angle="0"/>)", false},
+        {"turntable handle 60 away", R"(<rotatedCircle x="320" y="60" size="20" handleAngle="90"/>)", false},
+        {"turntable handle 120 away", R"(<rotatedCircle x="320" y="40" size="20" handleAngle="90"/>)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(Level(R"(<candy x="320" y="150"/>)", R"(<grab x="320" y="50" radius="-1" length="100"/>)" + c.objects));
+        Scene().ClickToCut = true;
+        Tick(30);
+        Scene().PointerPosition = Screen(Vector(1280, 300));
+        Tick();
+        EXPECT_EQ(Rope().highlighted, c.highlighted);
+    }
+
+    Load(Level(R"(<candy x="320" y="150"/>)", R"(<grab x="320" y="50" radius="-1" length="100"/>)"
+                                              R"(<rotatedCircle x="100" y="400" size="20"/>)"));
+    Scene().ClickToCut = true;
+    Tick(30);
+    Scene().RotatedCircles.front()->rightHighlight->visible = true;
+    Scene().PointerPosition = Screen(Vector(1280, 300));
+    Tick();
+    EXPECT_FALSE(Rope().highlighted) << "a turntable held by a finger takes the click wherever it is";
 }
 
 } // namespace
