@@ -10,7 +10,8 @@
 //   u16 ticks                     played ticks are 1 + ticks % 600
 //   element*  0xFF                u8 kind (the settings elements, then the loaders' names, by
 //                                 index modulo their count), u8 attribute count (modulo 16), then
-//                                 per attribute u8 name (index into Attributes, modulo) and a value
+//                                 per attribute u8 name (index into Attributes, modulo) and a value;
+//                                 after 48 elements the level ends without its 0xFF
 //   event*                        u8 ticks after the previous event, u8 touch (modulo 3: down, move,
 //                                 up) and slot (divided by 3, modulo 6: slot 5 is one the scene
 //                                 ignores), i16 x and i16 y in screen design units
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -48,6 +50,8 @@ using namespace Vinesnap;
 using GameMain::LevelOutcome;
 
 constexpr int MaxTicks = 600;
+// A small level: what a level holds at most; the rest of the input is the script.
+constexpr int MaxElements = 48;
 constexpr std::uint8_t EndOfLevel = 0xFF;
 
 const char* const SettingsElements[] = {"map", "gameDesign", "candy", "candyL", "candyR"};
@@ -154,7 +158,9 @@ Play Read(const std::uint8_t* data, std::size_t size) {
     settings.append_attribute("name") = "settings";
     pugi::xml_node layer = level.append_child("layer");
     layer.append_attribute("name") = "objects";
-    for (std::uint8_t kind = in.Byte(); kind != EndOfLevel && !in.Done(); kind = in.Byte()) {
+    int elements = 0;
+    for (std::uint8_t kind = in.Byte(); kind != EndOfLevel && !in.Done() && elements < MaxElements;
+         kind = in.Byte(), ++elements) {
         const std::size_t k = kind % kinds;
         pugi::xml_node element =
             k < std::size(SettingsElements)

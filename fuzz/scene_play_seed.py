@@ -18,6 +18,7 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 SETTINGS = ["map", "gameDesign", "candy", "candyL", "candyR"]
 END_OF_LEVEL = 0xFF
+MAX_ELEMENTS = 48
 MAX_TICKS = 600
 
 
@@ -51,9 +52,13 @@ def level_bytes(path):
     kinds = SETTINGS + object_names()
     attributes = attribute_names()
     out = bytearray()
+    count = 0
     for element in ElementTree.parse(path).getroot().iter():
         if element.tag not in kinds:
             continue
+        count += 1
+        if count > MAX_ELEMENTS:
+            sys.exit(f"{path}: more than {MAX_ELEMENTS} elements")
         known = [(name, text) for name, text in element.attrib.items() if name in attributes][:15]
         out += bytes([kinds.index(element.tag), len(known)])
         for name, text in known:

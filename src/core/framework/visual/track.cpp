@@ -361,6 +361,7 @@ void Track::UpdateActionTrack(float dt) {
             return;
         }
         active = true;
+        runPass = timeline->pass;
         if (timeline->reverse) {
             const auto last = static_cast<std::size_t>(keyFramesCount - 1);
             nextKeyFrame = keyFramesCount - 2;
@@ -396,8 +397,8 @@ void Track::ReachKeyFrame() {
     if (i == keyFramesCount - 1 || i == 0) {
         // Deactivate before firing, so that an action that restarts this timeline keeps its restart.
         active = false;
-        if (type == TrackAction && timeline != nullptr) {
-            endedInPass = timeline->pass;
+        if (type == TrackAction) {
+            endedInPass = runPass;
         }
         SetElementFromKeyFrame(keyFrames[at]);
         return;

@@ -902,7 +902,8 @@ private:
     void ReadMap(const pugi::xml_node& element, float scale, LevelMetadataResult& result);
     // The candy-joining rope when the level asks for it.
     void CreateConnectorRope();
-    // The hooks with their ropes and the candy-joining rope go, while the candies they end at live.
+    // The hooks with their ropes and the candy-joining rope go (before or after the candies: a rope
+    // forgets a candy point that goes first).
     void ReleaseHooksAndRopes();
     // The first candy-like body whose number (none: not that kind of body) matches.
     CandyContext* FindHazardBody(const std::optional<std::string>& number,

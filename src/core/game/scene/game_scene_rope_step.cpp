@@ -366,6 +366,8 @@ void GameScene::TakeOverHalvesBubbles(CandyBody& whole, CandyBody& first, CandyB
     Bubble* u2 = second.Bubble;
     const bool g1 = GhostForBubble(u1) != nullptr;
     const bool g2 = GhostForBubble(u2) != nullptr;
+    // A level bubble the joined candy does not keep stays taken: freed where the first half was, it
+    // would take the joined candy straight back.
     Bubble* kept = nullptr;
     if (g1 && g2) {
         // Two ghosts' bubbles: the candy wears the first; the second waits with it, still its ghost's.
@@ -374,10 +376,8 @@ void GameScene::TakeOverHalvesBubbles(CandyBody& whole, CandyBody& first, CandyB
     } else if (g1 || g2) {
         // A ghost's bubble is kept before a level bubble.
         kept = g1 ? u1 : u2;
-        ReleaseLevelBubble(g1 ? u2 : u1);
     } else {
         kept = u1 != nullptr ? u1 : u2;
-        ReleaseLevelBubble(kept == u1 ? u2 : u1);
     }
     whole.Bubble = kept;
     whole.InGhostBubble = g1 || g2;

@@ -49,7 +49,9 @@ TEST_F(SceneCarriersTest, ABombThatWentOffLeavesItsBelt) {
                R"(<bomb x="300" y="300"/>)"));
     const ConveyorBelt& belt = *Scene().ConveyorBelts->belts.at(0);
     ASSERT_EQ(belt.items.size(), 1u);
-    Scene().Candies[0]->WholeBody()->Point->pos = Scene().Candies[1]->WholeBody()->Point->pos;
+    Framework::Physics::ConstrainedPoint& candy = *Scene().Candies[0]->WholeBody()->Point;
+    candy.pos = Scene().Candies[1]->WholeBody()->Point->pos;
+    candy.prevPos = candy.pos;
     for (int tick = 0; tick < 30 && !belt.items.empty(); ++tick) {
         Tick();
     }

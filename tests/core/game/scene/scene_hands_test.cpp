@@ -4,6 +4,7 @@
 #include "core/game/scene/replay_fixture.hpp"
 
 #include "core/framework/physics/constrained_point.hpp"
+#include "core/framework/visual/animations_pool.hpp"
 #include "core/game/game_test_support.hpp"
 #include "core/game/objects/candy_context.hpp"
 #include "core/game/objects/mechanical_hand.hpp"
@@ -89,16 +90,27 @@ TEST_F(SceneHandsTest, AnOpenClawTakesTheCandyFromAnotherAndTheFirstOpensAgainBe
     EXPECT_EQ(candy.Lifecycle.Attachments.Hand, first);
 }
 
-TEST_F(SceneHandsTest, TwoOpenClawsTheTurnedOneBroughtTogetherClapOnce) {
-    LoadTwoHands(100.0f);
+TEST_F(SceneHandsTest, TwoOpenClawsComingTogetherClapOnceWhenThePlayerTurnedOne) {
+    LoadTwoHands(300.0f);
+    const auto bringTogether = [&](float apart) {
+        second->x += first->clawPoint->pos.x + apart - second->clawPoint->pos.x;
+    };
+    Tick(25);
+    bringTogether(100.0f);
     Tick(5);
     EXPECT_EQ(Heard("hand_clap"), 0) << "no clap before the player turned a hand";
+
+    // Apart for more than 0.3 s, then together again once the player turned the first hand.
+    bringTogether(300.0f);
+    Tick(25);
     first->playerTurned = true;
+    bringTogether(100.0f);
     Tick();
+    ASSERT_LT(ClawsApart(), MechanicalHand::ClapDistance);
     EXPECT_EQ(Heard("hand_clap"), 1);
+    EXPECT_EQ(Scene().AniPool->ChildsCount() > 0, true) << "the flash of the clap";
     Tick(30);
     EXPECT_EQ(Heard("hand_clap"), 1) << "claws that stay together clap once";
-    ASSERT_LT(ClawsApart(), MechanicalHand::ClapDistance);
 }
 
 } // namespace

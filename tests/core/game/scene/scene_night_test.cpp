@@ -6,7 +6,9 @@
 #include "core/framework/physics/constrained_point.hpp"
 #include "core/game/game_test_support.hpp"
 #include "core/game/objects/candy_context.hpp"
+#include "core/framework/visual/animation.hpp"
 #include "core/game/objects/star.hpp"
+#include "core/game/mascot/char_animations.hpp"
 #include "core/game/mascot/original_target_animation_backend.hpp"
 #include "core/game/mascot/target_context.hpp"
 #include "support/fake_audio_backend.hpp"
@@ -73,6 +75,13 @@ protected:
         }));
     }
     TargetContext& Mascot(std::size_t index = 0) const { return *Scene().Targets.at(index); }
+    // The classic mascot shows that timeline of that sheet (Excited: 3 of the second sheet; Sad: 5 of
+    // the third).
+    bool ClassicShows(const char* sheet, int timeline) const {
+        const auto& classic = static_cast<const OriginalTargetAnimationBackend&>(*Mascot().Backend);
+        const Framework::Visual::Animation* animation = classic.Sheets().GetAnimation(sheet);
+        return animation != nullptr && animation->currentTimelineIndex == timeline;
+    }
     // A sleeping mascot far from the one bulb of a night level where nothing falls.
     void LoadDarkLevel() {
         Load(Level(R"(<candy x="100" y="100"/><gameDesign ropePhysicsSpeed="1" nightLevel="true" globalGravityX="0")"
@@ -119,7 +128,7 @@ TEST_F(SceneNightTest, InTheDarkTheMascotSleepsBreathesAndSnoresAndABulbWakesItE
     bulb.WholeBody()->Point->prevPos = bulb.WholeBody()->Point->pos;
     Tick();
     EXPECT_EQ(mascot.NightSleep.State(), NightSleepPhase::Woken);
-    EXPECT_TRUE(mascot.Backend->IsPlaying(TargetAnimationState::Excited));
+    EXPECT_TRUE(ClassicShows("char_animations2", 3)) << "excited";
     EXPECT_FALSE(mascot.NightSleep.OverlayShown());
 }
 
@@ -158,10 +167,14 @@ TEST_F(SceneNightTest, OfTwoSkinMascotsTheOneThatAteSleepsTwoSecondsAfterChewing
     }
     ASSERT_EQ(Mascot().Feeding.Phase(), TargetFeedingPhase::AsleepAfterEating);
     EXPECT_NEAR(static_cast<float>(ticks) * GameScene::Step, GameScene::PostEatSleepDelay, 2.0f * GameScene::Step);
-    EXPECT_TRUE(Mascot().Backend->IsPlaying(TargetAnimationState::Sleeping));
-    Tick();
-    EXPECT_EQ(Snores(), 1) << "the first snore on the first update asleep";
+    EXPECT_EQ(Snores(), 0);
+    // The skin dozes off through its own transition into its sleep.
+    for (ticks = 0; ticks < 300 && !Mascot().Backend->IsPlaying(TargetAnimationState::Sleeping); ++ticks) {
+        Tick();
+    }
+    ASSERT_TRUE(Mascot().Backend->IsPlaying(TargetAnimationState::Sleeping));
     EXPECT_TRUE(Mascot().NightSleep.OverlayShown());
+    EXPECT_EQ(Snores(), 1) << "the first snore as soon as it sleeps";
     EXPECT_NE(Mascot(1).Feeding.Phase(), TargetFeedingPhase::AsleepAfterEating) << "the other one did not eat";
 }
 
@@ -170,7 +183,7 @@ TEST_F(SceneNightTest, TheMascotsTurnSadOnALoss) {
     MainBody().Point->pos = Vector(1280.0f, 5000.0f);
     Tick();
     ASSERT_EQ(Scene().FlowState.Outcome, LevelOutcome::Losing);
-    EXPECT_TRUE(Mascot().Backend->IsPlaying(TargetAnimationState::Sad));
+    EXPECT_TRUE(ClassicShows("char_animations3", 5)) << "sad";
 }
 
 } // namespace

@@ -182,6 +182,7 @@ TEST_F(SceneUpdateTest, JoinedHalvesKeepOneBubbleAGhostsFirstAndParkASecondGhost
         Bubble* u1 = h1.Bubble;
         Bubble* u2 = h2.Bubble;
         ASSERT_EQ(Scene().GhostForBubble(u1) != nullptr, c.firstGhost);
+        ASSERT_EQ(Scene().GhostForBubble(u2) != nullptr, c.secondGhost);
 
         ASSERT_TRUE(split->TryBeginMerge(1.0f));
         Tick();
@@ -210,8 +211,9 @@ TEST_F(SceneUpdateTest, JoinedHalvesKeepOneBubbleAGhostsFirstAndParkASecondGhost
             Scene().PopCandyBubble(candy.WholeBody());
             EXPECT_FALSE(Scene().ParkedGhost.has_value());
             EXPECT_EQ(parkedGhost->currentForm, GhostForm::Idle);
-        } else if (Scene().GhostForBubble(other) == nullptr) {
-            EXPECT_FALSE(other->isCaptured) << "the level bubble let go of floats free again";
+        } else {
+            Tick(3);
+            EXPECT_EQ(candy.WholeBody()->Bubble, kept) << "the bubble it did not keep takes nothing back";
         }
     }
 }

@@ -49,7 +49,8 @@ TEST_F(SceneWaterTest, EachEntryIntoTheWaterSplashesOnceAndCountsOneDive) {
     const Vector above(CandyAt().x, Scene().Water->y - 500.0f);
     MainBody().Point->pos = above;
     MainBody().Point->prevPos = above;
-    Tick();
+    // The surface is tested before the picture follows its point: one tick later it is out.
+    Tick(2);
     EXPECT_FALSE(MainBody().AtWaterSurface);
     EXPECT_FALSE(MainBody().BelowWaterSurface);
     TickUntilUnder();
