@@ -288,11 +288,26 @@ std::vector<std::uint64_t> PlayOnce(const Play& play) {
     return result.TickHashes;
 }
 
+// With SCENE_PLAY_SHOW set, the level and the script an input makes are written to stderr: the form
+// a finding's test starts from.
+void Show(const Play& play) {
+    static const bool show = std::getenv("SCENE_PLAY_SHOW") != nullptr;
+    if (!show) {
+        return;
+    }
+    std::fprintf(stderr, "ticks %d\n%s\n", play.ticks, play.level.c_str());
+    for (const GameMain::ReplayEvent& event : play.script.Events) {
+        std::fprintf(stderr, "%d %d %d %g %g\n", event.Tick, static_cast<int>(event.Touch), event.Slot,
+                     static_cast<double>(event.X), static_cast<double>(event.Y));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Benchmarking::CountingRenderBackend backend;
     const Play play = Read(data, size);
+    Show(play);
     const std::vector<std::uint64_t> first = PlayOnce(play);
     const std::vector<std::uint64_t> second = PlayOnce(play);
     if (first != second) {
