@@ -14,8 +14,23 @@ using Core::Vector;
 ConstrainedPoint::ConstrainedPoint() = default;
 
 ConstrainedPoint::~ConstrainedPoint() {
+    // A watcher forgets the point first, while its constraints still stand.
+    const std::vector<PointWatcher*> watchers = std::move(watchers_);
+    for (PointWatcher* watcher : watchers) {
+        watcher->PointDestroyed(*this);
+    }
     ClearOwnConstraints();
     DetachReferrers();
+}
+
+void ConstrainedPoint::Watch(PointWatcher& watcher) {
+    if (std::find(watchers_.begin(), watchers_.end(), &watcher) == watchers_.end()) {
+        watchers_.push_back(&watcher);
+    }
+}
+
+void ConstrainedPoint::Unwatch(const PointWatcher& watcher) {
+    watchers_.erase(std::remove(watchers_.begin(), watchers_.end(), &watcher), watchers_.end());
 }
 
 void ConstrainedPoint::ResetAll() {

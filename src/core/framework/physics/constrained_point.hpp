@@ -9,6 +9,19 @@
 
 namespace Vinesnap::Framework::Physics {
 
+class ConstrainedPoint;
+
+// Something that keeps a point it does not own (a rope keeps the candy at its end). The point tells
+// it once, as the point is destroyed, so that it forgets the point: then no owner order can leave
+// it holding a freed point.
+class PointWatcher {
+public:
+    virtual void PointDestroyed(const ConstrainedPoint& point) = 0;
+
+protected:
+    ~PointWatcher() = default;
+};
+
 // A point mass with distance constraints towards other points and an optional pin. Every candy,
 // rope link, hook head and carried body of the game is one.
 //
@@ -53,6 +66,10 @@ public:
     // Does nothing once the point is disposed.
     void SatisfyConstraints();
 
+    // The watcher hears of the point's destruction until it unwatches; watching twice counts once.
+    void Watch(PointWatcher& watcher);
+    void Unwatch(const PointWatcher& watcher);
+
     bool IsPinned() const { return pin.x != NotPinned; }
     bool IsDisposed() const { return disposed_; }
 
@@ -74,6 +91,7 @@ private:
     std::vector<Constraint> constraints_;
     // One entry per constraint that another point (or this one) holds towards this point.
     std::vector<ConstrainedPoint*> referrers_;
+    std::vector<PointWatcher*> watchers_;
     bool disposed_ = false;
 };
 

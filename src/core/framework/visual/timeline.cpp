@@ -54,6 +54,7 @@ void Timeline::Rewind() {
     time = 0;
     reverse = false;
     length = 0;
+    ++pass;
     for (const std::unique_ptr<Track>& track : tracks) {
         if (track) {
             length = std::max(length, track->UpdateRange());
@@ -119,6 +120,15 @@ void Timeline::StepTracks(float dt) {
     }
 }
 
+void Timeline::CatchUpValueTracks() {
+    for (int type = 0; type < Track::TrackAction; ++type) {
+        Track* track = tracks[static_cast<std::size_t>(type)].get();
+        if (track != nullptr && !track->active) {
+            track->UpdateTrack(0);
+        }
+    }
+}
+
 void Timeline::UpdateTimeline(float dt) {
     if (state != StatePlaying) {
         return;
@@ -142,8 +152,11 @@ void Timeline::UpdateTimeline(float dt) {
         if (time >= length - epsilon) {
             const bool last = loopsLeft > 0 && --loopsLeft == 0;
             time = std::min(time - length, length);
+            ++pass;
             if (last) {
                 Finish();
+            } else {
+                CatchUpValueTracks();
             }
         }
         break;
@@ -152,11 +165,13 @@ void Timeline::UpdateTimeline(float dt) {
             if (time >= length - epsilon) {
                 time = std::max(length - (time - length), 0.0f);
                 reverse = true;
+                ++pass;
             }
         } else if (time <= epsilon) {
             const bool last = loopsLeft > 0 && --loopsLeft == 0;
             time = std::min(-time, length);
             reverse = false;
+            ++pass;
             if (last) {
                 Finish();
             }
@@ -201,6 +216,7 @@ void Timeline::JumpToTrackKeyFrame(int trackIndex, int keyFrameIndex) {
     const Track* track = GetTrack(trackIndex);
     if (track != nullptr && keyFrameIndex >= 0 && keyFrameIndex < track->keyFramesCount) {
         time = track->GetFrameTime(keyFrameIndex);
+        ++pass;
     }
 }
 

@@ -38,6 +38,9 @@ public:
     int maxKeyFrames = 0;
     int loopType = LoopNone;
     bool reverse = false;
+    // Counts the runs of the time over the tracks: every start, replay, ping-pong turn and jump
+    // begins a new one. A track that reached its end keeps still for the rest of its run.
+    unsigned pass = 1;
 
     explicit Timeline(int maxKeyFramesPerTrack, int loop = LoopNone);
     ~Timeline() override;
@@ -71,6 +74,9 @@ private:
     void Rewind();
     // One step of every track by dt, the time already moved.
     void StepTracks(float dt);
+    // After a replay wrap: the value tracks that ended in this update take the value of the new
+    // time, as they would have in smaller steps.
+    void CatchUpValueTracks();
 
     bool starting_ = false; // inside PlayTimeline's first update
 };

@@ -357,7 +357,11 @@ void Track::UpdateActionTrack(float dt) {
             InitActionKeyFrameandTime(keyFrames[0], 0);
             return;
         }
+        if (endedInPass == timeline->pass) {
+            return;
+        }
         active = true;
+        runPass = timeline->pass;
         if (timeline->reverse) {
             const auto last = static_cast<std::size_t>(keyFramesCount - 1);
             nextKeyFrame = keyFramesCount - 2;
@@ -393,6 +397,9 @@ void Track::ReachKeyFrame() {
     if (i == keyFramesCount - 1 || i == 0) {
         // Deactivate before firing, so that an action that restarts this timeline keeps its restart.
         active = false;
+        if (type == TrackAction) {
+            endedInPass = runPass;
+        }
         SetElementFromKeyFrame(keyFrames[at]);
         return;
     }

@@ -43,6 +43,12 @@ public:
     // tells the delegate checks it afterwards: when the callee stopped or restarted the timeline,
     // the step carries no further time (it would run on state the restart replaced).
     unsigned interruptions = 0;
+    // The timeline's pass in which an action track of several keyframes began its run, and the pass
+    // of the run that reached the end (0: none). Once a run has ended, the window of the next update
+    // may still hold the end keyframe: that must not start the run of that pass again. A run begun
+    // before a replay wrap and ended after it leaves the new pass free to run.
+    unsigned runPass = 0;
+    unsigned endedInPass = 0;
 
     void InitWithTimelineTypeandMaxKeyFrames(Timeline* owner, int trackType, int max);
     // False (and logged) when the index lies outside 0..maxKeyFrames - 1.

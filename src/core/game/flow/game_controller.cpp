@@ -27,6 +27,7 @@
 #include "core/game/flow/results_overlay.hpp"
 #include "core/game/menus/menu_controller.hpp"
 #include "core/game/menus/menu_theme.hpp"
+#include "core/game/objects/conveyor_belt_object.hpp"
 #include "core/game/scene/custom_level_file.hpp"
 #include "core/game/scene/custom_level_reload_decision.hpp"
 #include "core/game/scene/custom_level_session.hpp"
@@ -776,7 +777,10 @@ bool GameController::TouchesMovedwithEvent(std::span<const TouchLocation> touche
 }
 
 void GameController::ReleaseAllTouches(GameScene& scene) {
-    // The scene keeps no conveyor belts yet; their drags are to be cancelled here first once it does.
+    // A belt held by a touch that never lifts would coast on from its last drag when play resumes.
+    if (scene.ConveyorBelts != nullptr) {
+        scene.ConveyorBelts->CancelAllDrags();
+    }
     scene.CancelPendingRocketTaps();
     for (int slot = 0; slot < static_cast<int>(TouchSlotPointers.size()); ++slot) {
         TouchSlotPointers[static_cast<std::size_t>(slot)] = FreeSlot;

@@ -71,24 +71,34 @@ AntsPath::AntsPath(const Vector& elementOrigin, std::string_view pathText, float
     CreateSegmentsAndAntsOffsetXOffsetYscale(offsetX, offsetY, pathScale);
 }
 
+AntsPath::AntsPath(const Vector& elementOrigin, const std::vector<Vector>& points, float antSpeed, float pathScale)
+    : scale(pathScale), speed(antSpeed), origin(elementOrigin) {
+    CreateSegmentsAndAnts(points);
+}
+
 AntsPath::~AntsPath() = default;
 
 void AntsPath::CreateSegmentsAndAntsOffsetXOffsetYscale(float offsetX, float offsetY, float pathScale) {
     scale = pathScale;
+    std::vector<Vector> points;
+    points.reserve(pathValues.size() / 2);
+    for (std::size_t i = 1; i < pathValues.size(); i += 2) {
+        points.push_back(AntConveyorLogic::ComputePathPoint(origin, Vector(pathValues[i - 1], pathValues[i]), offsetX,
+                                                            offsetY, scale));
+    }
+    CreateSegmentsAndAnts(points);
+}
+
+void AntsPath::CreateSegmentsAndAnts(const std::vector<Vector>& points) {
     segments.clear();
     ants.clear();
     startHole.reset();
     endHole.reset();
     isClosed = false;
     startHoleHalfWidth = 0.0f;
-    for (std::size_t i = 1; i + 2 < pathValues.size(); i += 2) {
+    for (std::size_t i = 1; i < points.size(); ++i) {
         auto segment = std::make_unique<AntsPathSegment>();
-        segment->SetupWithStartPointEndPointSpeed(
-            AntConveyorLogic::ComputePathPoint(origin, Vector(pathValues[i - 1], pathValues[i]), offsetX, offsetY,
-                                               scale),
-            AntConveyorLogic::ComputePathPoint(origin, Vector(pathValues[i + 1], pathValues[i + 2]), offsetX, offsetY,
-                                               scale),
-            speed, scale);
+        segment->SetupWithStartPointEndPointSpeed(points[i - 1], points[i], speed, scale);
         segment->enabled = true;
         segment->path = this;
         segments.push_back(std::move(segment));

@@ -45,9 +45,14 @@ public:
     // level units relative to it; pieces that are not finite numbers are skipped.
     AntsPath(const Framework::Core::Vector& origin, std::string_view pathText, float speed, float offsetX,
              float offsetY, float scale);
+    // A trail along the points, in design units, first to last: the scene's reading of the level
+    // element, already held to the game's limits. pathValues stays empty.
+    AntsPath(const Framework::Core::Vector& origin, const std::vector<Framework::Core::Vector>& points, float speed,
+             float scale);
     ~AntsPath() override;
     using FrameworkTypes::Dispose;
 
+    // The trail along the path values, placed by the offsets and the scale.
     void CreateSegmentsAndAntsOffsetXOffsetYscale(float offsetX, float offsetY, float scale);
     void Update(float dt);
     void Draw();
@@ -80,6 +85,8 @@ protected:
     void Dispose(bool disposing) override;
 
 private:
+    // Segments between consecutive points, the holes of an open trail and its ants.
+    void CreateSegmentsAndAnts(const std::vector<Framework::Core::Vector>& points);
     void PlaceSprite(Ant& ant) const;
 };
 

@@ -7,6 +7,7 @@
 #include "core/game/objects/barrier_collision.hpp"
 #include "core/game/objects/object_pictures.hpp"
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -88,6 +89,35 @@ void Bouncer::SetBindPoint(const Vector& point) {
     x = point.x;
     y = point.y;
     UpdateRotation();
+}
+
+bool Bouncer::IsLatched(const Framework::Physics::ConstrainedPoint* point) const {
+    return std::any_of(latches_.begin(), latches_.end(), [point](const ContactLatch& l) { return l.point == point; });
+}
+
+void Bouncer::Latch(const Framework::Physics::ConstrainedPoint* point) {
+    if (!IsLatched(point)) {
+        latches_.push_back(ContactLatch{point, true});
+    }
+}
+
+void Bouncer::BeginContactStep() {
+    for (ContactLatch& latch : latches_) {
+        latch.touched = false;
+    }
+}
+
+void Bouncer::Touched(const Framework::Physics::ConstrainedPoint* point) {
+    for (ContactLatch& latch : latches_) {
+        if (latch.point == point) {
+            latch.touched = true;
+        }
+    }
+}
+
+void Bouncer::EndContactStep() {
+    latches_.erase(std::remove_if(latches_.begin(), latches_.end(), [](const ContactLatch& l) { return !l.touched; }),
+                   latches_.end());
 }
 
 } // namespace Vinesnap::GameMain

@@ -4,6 +4,12 @@
 #include "core/framework/helpers/game_object.hpp"
 #include "core/game/objects/transporter_item.hpp"
 
+#include <vector>
+
+namespace Vinesnap::Framework::Physics {
+class ConstrainedPoint;
+}
+
 namespace Vinesnap::GameMain {
 
 // A trampoline bar at any angle that throws a candy back the way it came. The bouncer keeps the
@@ -61,11 +67,26 @@ public:
     Framework::Core::Vector topRight;
     Framework::Core::Vector bottomLeft;
     Framework::Core::Vector bottomRight;
-    // The scene's contact latch: set by a bounce, cleared by the scene in a step in which no body
-    // touches the bar (and by steam on every bouncer), so one contact bounces once.
-    bool Bouncing = false;
+    // The scene's contact latch, held per body point: a bounce latches the point, and the scene lets
+    // go of the points that did not touch the bar in a step (steam lets go of them all). So one
+    // contact bounces once, while a second candy that lands on the same bar still bounces.
+    bool IsLatched(const Framework::Physics::ConstrainedPoint* point) const;
+    void Latch(const Framework::Physics::ConstrainedPoint* point);
+    // A step's contact walk: begin it, tell it every point that touches the bar, end it.
+    void BeginContactStep();
+    void Touched(const Framework::Physics::ConstrainedPoint* point);
+    void EndContactStep();
+    void ClearLatches() { latches_.clear(); }
+    // Some point is latched.
+    bool Bouncing() const { return !latches_.empty(); }
 
 private:
+    struct ContactLatch {
+        // Only compared, never followed.
+        const Framework::Physics::ConstrainedPoint* point;
+        bool touched;
+    };
+    std::vector<ContactLatch> latches_;
     float positionOnTransporter_ = 0.0f;
 };
 

@@ -51,7 +51,8 @@ public:
     // Where the turntable took it; the load position at first.
     Framework::Core::Vector bindPosition;
     float TransporterScale = 1.0f;
-    // A candy body took it (a ghost's bubble also while the ghost retires it); never taken again.
+    // A candy body holds it (a ghost's bubble also while the ghost retires it). A level bubble the
+    // candy lets go of (a pop, a candy leaving play) may take a candy again.
     bool isCaptured = false;
     // It lies on a turntable (or a ghost bubble touches a belt): it no longer draws its picture.
     bool isHeldByStructure = false;

@@ -49,7 +49,41 @@ Bungee::Bungee() : drawPts(static_cast<std::size_t>(std::max(0, ActivePhysicsCon
     relaxationTimes = 1;
 }
 
-Bungee::~Bungee() = default;
+Bungee::~Bungee() {
+    UnwatchEnds();
+}
+
+void Bungee::PointDestroyed(const ConstrainedPoint& point) {
+    parts.erase(std::remove(parts.begin(), parts.end(), &point), parts.end());
+    if (head == &point) {
+        head = nullptr;
+    }
+    if (tail == &point) {
+        tail = nullptr;
+    }
+}
+
+void Bungee::UnwatchEnds() {
+    for (ConstrainedPoint* end : {ownsHead ? nullptr : head, ownsTail ? nullptr : tail}) {
+        if (end != nullptr) {
+            end->Unwatch(*this);
+        }
+    }
+}
+
+void Bungee::ReplaceTail(ConstrainedPoint* point) {
+    UnwatchEnds();
+    if (!parts.empty() && parts.back() == tail) {
+        parts.back() = point;
+    }
+    tail = point;
+    ownsTail = false;
+    for (ConstrainedPoint* end : {ownsHead ? nullptr : head, tail}) {
+        if (end != nullptr) {
+            end->Watch(*this);
+        }
+    }
+}
 
 float Bungee::RopeRestLength() {
     return LevelContext::RopeRestLength();
@@ -67,9 +101,11 @@ Bungee* Bungee::InitWithHeadAtXYTailAtTXTYandLength(ConstrainedPoint* headPoint,
     relaxationTimes = RelaxationPasses;
     cutLink = -1;
 
+    UnwatchEnds();
     if (headPoint != nullptr) {
         head = headPoint;
         ownsHead = false;
+        head->Watch(*this);
     } else {
         head = NewLink(Vector(), LinkWeight);
         ownsHead = true;
@@ -77,6 +113,7 @@ Bungee* Bungee::InitWithHeadAtXYTailAtTXTYandLength(ConstrainedPoint* headPoint,
     if (tailPoint != nullptr) {
         tail = tailPoint;
         ownsTail = false;
+        tail->Watch(*this);
     } else {
         tail = NewLink(Vector(), OwnTailWeight);
         ownsTail = true;
@@ -256,6 +293,7 @@ void Bungee::Dispose(bool disposing) {
         // the rope's points goes, so the candy keeps its other ropes. Destroying the links would
         // take their constraints away too, but not one to a head the rope does not own (the
         // first candy of a candy-linking rope without links).
+        // A tail destroyed before the rope is none by now, its constraints gone with it.
         if (tail != nullptr && !ownsTail) {
             for (const ConstrainedPoint* point : parts) {
                 if (point != tail) {
@@ -263,6 +301,7 @@ void Bungee::Dispose(bool disposing) {
                 }
             }
         }
+        UnwatchEnds();
         head = nullptr;
         tail = nullptr;
         drawPts.clear();

@@ -24,8 +24,10 @@ namespace Vinesnap::GameMain {
 // rope stays one object with one parts list: the break is the first point without a constraint to
 // the point before it.
 //
-// The rope owns its link points and the head or tail it created, never a candy's point.
-class Bungee : public Framework::Physics::ConstraintSystem {
+// The rope owns its link points and the head or tail it created, never a candy's point. It watches
+// the points it does not own: one destroyed before the rope leaves the rope (and its parts) as it
+// goes, so a rope and the candy it holds may be torn down in either order.
+class Bungee : public Framework::Physics::ConstraintSystem, private Framework::Physics::PointWatcher {
 public:
     static constexpr int RelaxationPasses = 30;
     static constexpr float LinkWeight = 0.02f;
@@ -74,6 +76,9 @@ public:
     void RemovePart(int index);
     // Shifts the whole rope so that the head lands on the position.
     void MoveAnchor(const Framework::Core::Vector& position);
+    // The rope's end goes to another point that others own (two candy halves joined into one); the
+    // constraint towards the rope is the caller's.
+    void ReplaceTail(Framework::Physics::ConstrainedPoint* point);
 
     using ConstraintSystem::Dispose;
     void Dispose(bool disposing) override;
@@ -142,6 +147,10 @@ public:
     int chainColorSeed = 0;
 
 private:
+    void PointDestroyed(const Framework::Physics::ConstrainedPoint& point) override;
+    // Stops watching the ends the rope does not own.
+    void UnwatchEnds();
+
     // Lights drawn in the current draw (the first Christmas draw fixes lightCount from it).
     int lightsDrawn_ = 0;
 

@@ -411,7 +411,10 @@ void GameScene::InitializeGameState() {
     Tutorials = std::make_unique<TutorialDirector>(&TutorialWorld());
     SignTints->Dispose();
     SignTints = std::make_unique<TutorialSignTints>();
+    // A restart while time is frozen releases it without the release's effects; the effects left in
+    // the static pool (rocket exhausts, tube particles) move again.
     TimeFrozen = false;
+    StaticAniPool->updateable = true;
     PendingSwitcherPress = false;
     PendingSwitcher = nullptr;
     PendingSwitcherSlot = -1;
@@ -469,6 +472,10 @@ void GameScene::Show() {
     ConveyorBelts->ProcessItems(SteamTubes);
     ConveyorBelts->ProcessItems(Pumps);
     ConveyorBelts->ProcessItems(Grabs);
+    // Axes and bombs hang and fall like candies, yet a belt under them carries them like any of its
+    // objects.
+    ConveyorBelts->ProcessItems(axes_);
+    ConveyorBelts->ProcessItems(bombs_);
     for (const std::unique_ptr<RotatedCircle>& circle : RotatedCircles) {
         circle->touchIndex = -1;
         circle->allCircles = &RotatedCircles;

@@ -454,6 +454,8 @@ public:
     void PopCandyBubbleAt(CandyBody* body, const Framework::Core::Vector& position);
     void PopBubbleAtXY(float x, float y);
     void ReleaseGhostForBubble(Bubble* bubble);
+    // A level bubble a candy let go of may take a candy again; a ghost's bubble is its ghost's.
+    static void ReleaseLevelBubble(Bubble* bubble);
     // Turns every spike of the toggle group.
     void RotateAllSpikesWithID(int id);
     // The gravity button's press: gravity turns over.
@@ -708,6 +710,9 @@ private:
     void TurnCandyWithRope(Bungee& rope);
     void UpdateResidualSpin();
     void CompleteSplitMerge(CandyContext& candy, SplitCandyState& split);
+    // The joined candy keeps one of its halves' bubbles (a ghost's before a level bubble, the first
+    // half's before the second's) and parks a second ghost's bubble with it; the halves hold none.
+    void TakeOverHalvesBubbles(CandyBody& whole, CandyBody& first, CandyBody& second);
     void CollectMouthViews();
     // Plays the state on the mascot and its mascot sound (none: no sound).
     static void PlayMascot(TargetContext& target, TargetAnimationState state, std::string_view sound);
@@ -897,7 +902,8 @@ private:
     void ReadMap(const pugi::xml_node& element, float scale, LevelMetadataResult& result);
     // The candy-joining rope when the level asks for it.
     void CreateConnectorRope();
-    // The hooks with their ropes and the candy-joining rope go, while the candies they end at live.
+    // The hooks with their ropes and the candy-joining rope go (before or after the candies: a rope
+    // forgets a candy point that goes first).
     void ReleaseHooksAndRopes();
     // The first candy-like body whose number (none: not that kind of body) matches.
     CandyContext* FindHazardBody(const std::optional<std::string>& number,

@@ -118,8 +118,8 @@ void GameScene::HandlePumpFlowPtSkin(const Pump& pump, ConstrainedPoint& point, 
 // Bouncers.
 
 void GameScene::HandleBouncePtDelta(Bouncer& bouncer, ConstrainedPoint& point, float dt) {
-    // One contact bounces once: the latch stays set while a body touches the bar.
-    if (bouncer.Bouncing) {
+    // One contact bounces once: the body's latch stays set while it touches the bar.
+    if (bouncer.IsLatched(&point)) {
         return;
     }
     const float minimum = Mobile() ? MobileMinimumBounce : ClassicMinimumBounce;
@@ -137,7 +137,7 @@ void GameScene::HandleBouncePtDelta(Bouncer& bouncer, ConstrainedPoint& point, f
     point.pos = MathHelper::VectRotateAround(position, turn, centre.x, centre.y);
     point.prevPos = MathHelper::VectRotateAround(flattened, turn, centre.x, centre.y);
     point.ApplyImpulseDelta(impulse, dt);
-    bouncer.Bouncing = true;
+    bouncer.Latch(&point);
     bouncer.PlayTimeline(0);
     ObjectServices::PlaySound("bouncer");
 }
@@ -175,7 +175,7 @@ void GameScene::OperateSteamTube(SteamTube& tube, float dt) {
         }
         // Steam lets every bouncer bounce again.
         for (const std::unique_ptr<Bouncer>& bouncer : Bouncers) {
-            bouncer->Bouncing = false;
+            bouncer->ClearLatches();
         }
         float damping = 5.0f;
         float hx = 0.0f;

@@ -10,10 +10,13 @@
 #include "core/framework/physics/constrained_point.hpp"
 #include "core/framework/visual/animations_pool.hpp"
 #include "core/framework/visual/image.hpp"
+#include "core/game/objects/axe.hpp"
+#include "core/game/objects/bomb.hpp"
 #include "core/game/objects/bubble.hpp"
 #include "core/game/objects/candy_break_particles.hpp"
 #include "core/game/objects/candy_collision.hpp"
 #include "core/game/objects/candy_skin_helper.hpp"
+#include "core/game/objects/conveyor_belt_object.hpp"
 #include "core/game/objects/mechanical_hand.hpp"
 #include "core/game/objects/mechanical_hand_claw.hpp"
 #include "core/game/objects/object_services.hpp"
@@ -136,6 +139,15 @@ void GameScene::ReleaseRemovalOwnership(CandyBody& body, CandyRemovalReason reas
         }
         CancelPendingLanternCaptureForRemoval(point);
         Lanterns.CancelCandyCaptureForRemoval(point);
+        if (ConveyorBelts != nullptr && body.Owner != nullptr) {
+            // A belt carries an axe or a bomb by its picture, which stays after the body is gone.
+            for (HangingHazard* hazard : {static_cast<HangingHazard*>(body.Owner->axe),
+                                          static_cast<HangingHazard*>(body.Owner->bomb)}) {
+                if (hazard != nullptr) {
+                    ConveyorBelts->Remove(*hazard);
+                }
+            }
+        }
     }
     point->disableGravity = false;
 }
@@ -237,9 +249,10 @@ void GameScene::ReleaseBubbleForRemoval(CandyBody& body, CandyRemovalReason reas
         PopCandyBubbleAt(&body, body.Point->pos);
         return;
     }
-    // Off screen and to a spider the bubble goes without popping; a level bubble is not taken again.
+    // Off screen and to a spider the bubble goes without popping.
     ReleaseGhostForBubble(body.Bubble);
     ReleasePendingSecondGhostBubbleForBody(&body);
+    ReleaseLevelBubble(body.Bubble);
     body.Bubble = nullptr;
     body.InGhostBubble = false;
     for (BaseElement* image : {body.bubbleVisual, body.ghostBubbleVisual}) {

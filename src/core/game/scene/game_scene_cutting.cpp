@@ -21,6 +21,7 @@
 #include "core/game/objects/rope.hpp"
 #include "core/game/scene/level_load_log.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <numbers>
@@ -246,12 +247,14 @@ void GameScene::CutAxeOnlyChainsWithAxes() {
 
 bool GameScene::TryCutAxeOnlyChain(const CandyContext& axe, Bungee& chain) {
     const ConstrainedPoint* edge = axe.WholeBody() != nullptr ? axe.WholeBody()->Point : nullptr;
-    if (edge == nullptr) {
+    // The chain the axe hangs on has its last links within reach from the start: the axe never cuts
+    // the chain that holds it.
+    if (edge == nullptr || std::find(chain.parts.begin(), chain.parts.end(), edge) != chain.parts.end()) {
         return false;
     }
     for (std::size_t i = 0; i < chain.parts.size(); ++i) {
         const ConstrainedPoint* part = chain.parts[i];
-        if (part == nullptr || part == edge || MathHelper::VectDistance(part->pos, edge->pos) > ChainCutReach) {
+        if (part == nullptr || MathHelper::VectDistance(part->pos, edge->pos) > ChainCutReach) {
             continue;
         }
         const int link = std::min(static_cast<int>(i), chain.PointCount() - 2);

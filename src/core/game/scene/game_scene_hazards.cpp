@@ -67,14 +67,14 @@ void GameScene::UpdateBouncers() {
     for (std::size_t i = 0; i < Bouncers.size(); ++i) {
         Bouncer& bouncer = *Bouncers[i];
         bouncer.Update(Step, TimeFrozen);
-        bool hit = false;
+        bouncer.BeginContactStep();
         for (CandyBody* body : ActiveCandyBodies(8)) {
             ConstrainedPoint& point = *body->Point;
             if (!BarrierCollision::Hits(bouncer.topLeft, bouncer.topRight, bouncer.bottomLeft, bouncer.bottomRight,
                                         point.pos, point.prevPos, radius, testPath)) {
                 continue;
             }
-            hit = true;
+            bouncer.Touched(&point);
             CandyContext* candy = body->Owner;
             if (TimeFrozen || candy == nullptr || candy->IsFlying()) {
                 continue;
@@ -86,10 +86,8 @@ void GameScene::UpdateBouncers() {
             Tutorials->Fire(TutorialEvent::BouncerHit, body);
             HandleBouncePtDelta(bouncer, point, Step);
         }
-        // The latch opens once nothing touches the bar: the next contact bounces again.
-        if (!hit) {
-            bouncer.Bouncing = false;
-        }
+        // A body's latch opens once it no longer touches the bar: its next contact bounces again.
+        bouncer.EndContactStep();
     }
 }
 

@@ -256,7 +256,7 @@ void GameScene::PopCandyBubbleAt(CandyBody* body, const Vector& position) {
     Bubble* bubble = body->Bubble;
     ReleaseGhostForBubble(bubble);
     ReleasePendingSecondGhostBubbleForBody(body);
-    // A level bubble a candy took is never taken again: it only lets go of the candy.
+    ReleaseLevelBubble(bubble);
     Tutorials->Fire(TutorialEvent::BubblePop, body);
     body->Bubble = nullptr;
     body->InGhostBubble = false;
@@ -291,6 +291,13 @@ void GameScene::PopBubbleAtXY(float x, float y) {
 void GameScene::ReleaseGhostForBubble(Bubble* bubble) {
     if (Ghost* ghost = GhostForBubble(bubble)) {
         ghost->ReleaseBubble(*bubble);
+    }
+}
+
+void GameScene::ReleaseLevelBubble(Bubble* bubble) {
+    // Where it floated it is a bubble again, without its shine.
+    if (bubble != nullptr && bubble->Kind() == LevelObjectKind::Bubble) {
+        bubble->isCaptured = false;
     }
 }
 

@@ -11,9 +11,13 @@
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/helpers/game_object.hpp"
 #include "core/framework/media/sound_mgr.hpp"
+#include "core/framework/visual/button.hpp"
 #include "core/framework/visual/camera_2d.hpp"
 #include "core/game/objects/hook.hpp"
+#include "core/game/objects/pump.hpp"
 #include "core/game/objects/rope.hpp"
+#include "core/game/objects/rotated_circle.hpp"
+#include "core/game/objects/spikes.hpp"
 
 namespace Vinesnap::GameMain {
 
@@ -27,6 +31,8 @@ namespace Keys = Framework::Core::PreferenceKeys;
 namespace {
 
 constexpr float MouthOpenSeconds = 1.0f;
+// A press this near a turntable's handle takes the turntable.
+constexpr float TurntableHandleReach = 90.0f;
 constexpr int MouthClosesForAchievement = 10;
 
 } // namespace
@@ -157,11 +163,31 @@ void GameScene::UpdateClickToCutHover() {
     }
     ResetBungeeHighlight();
     const Vector w = Camera->ScreenToWorld(PointerPosition.x, PointerPosition.y);
-    // Over a control: no rope is highlighted.
+    // Over a control: no rope is highlighted, so that a click there works the control alone.
+    if (Gravity.IsInToggleTouchZone(w.x, w.y)) {
+        return;
+    }
     for (CandyBody* body : ActiveCandyBodies(4)) {
         if (body->Bubble != nullptr &&
             Framework::Core::MathHelper::PointInRect(w.x, w.y, body->Point->pos.x - 60.0f, body->Point->pos.y - 60.0f,
                                                      120.0f, 120.0f)) {
+            return;
+        }
+    }
+    for (const std::unique_ptr<Spikes>& spikes : AllSpikes) {
+        if (spikes->rotateButton != nullptr && spikes->rotateButton->IsInTouchZoneXYforTouchDown(w.x, w.y, true)) {
+            return;
+        }
+    }
+    for (const std::unique_ptr<Pump>& pump : Pumps) {
+        if (GameObject::PointInObject(w, *pump)) {
+            return;
+        }
+    }
+    for (const std::unique_ptr<RotatedCircle>& circle : RotatedCircles) {
+        if (circle->IsLeftControllerActive() || circle->IsRightControllerActive() ||
+            Framework::Core::MathHelper::VectDistance(w, circle->handlePointA) < TurntableHandleReach ||
+            Framework::Core::MathHelper::VectDistance(w, circle->handlePointB) < TurntableHandleReach) {
             return;
         }
     }

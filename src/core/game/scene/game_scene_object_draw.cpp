@@ -119,10 +119,8 @@ void GameScene::DrawObjectsBehindHooks() {
         ConveyorBelts->Draw();
     }
     for (const std::unique_ptr<Bubble>& bubble : Bubbles) {
-        // A level bubble a candy took is shown round the candy, not where it floated.
-        if (bubble->Kind() == LevelObjectKind::Bubble && bubble->isCaptured) {
-            continue;
-        }
+        // A bubble a candy took goes on showing where it floated, without its shine; round the
+        // candy the candy's own overlay shows.
         bubble->Draw();
     }
     for (const std::unique_ptr<Pump>& pump : Pumps) {

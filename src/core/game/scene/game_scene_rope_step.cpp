@@ -15,6 +15,7 @@
 #include "core/framework/visual/animations_pool.hpp"
 #include "core/framework/visual/timeline.hpp"
 #include "core/game/objects/axe.hpp"
+#include "core/game/objects/bubble.hpp"
 #include "core/game/objects/hook.hpp"
 #include "core/game/objects/object_services.hpp"
 #include "core/game/objects/rope.hpp"
@@ -307,14 +308,8 @@ void GameScene::CompleteSplitMerge(CandyContext& candy, SplitCandyState& split) 
     }
     Preferences::IncrementIntForKey(Keys::PREFS_CANDIES_UNITED);
 
-    // Neither half is held by a bubble until the level has bubbles: the merged candy has none.
-    whole->Bubble = nullptr;
-    whole->InGhostBubble = false;
-    for (BaseElement* image : {whole->bubbleVisual, whole->ghostBubbleVisual}) {
-        if (image != nullptr) {
-            image->visible = false;
-        }
-    }
+    CancelParkedGhostBubble();
+    TakeOverHalvesBubbles(*whole, *h1, *h2);
     whole->ResidualRotation = 0.0f;
     h1->ResidualRotation = 0.0f;
     h2->ResidualRotation = 0.0f;
@@ -344,8 +339,7 @@ void GameScene::CompleteSplitMerge(CandyContext& candy, SplitCandyState& split) 
         ConstrainedPoint* before = rope->parts[rope->parts.size() - 2];
         const float rest = static_cast<float>(Framework::Core::SaturatingToInt(rope->tail->RestLengthFor(before)));
         point->AddConstraintwithRestLengthofType(before, rest, ConstraintType::Distance);
-        rope->tail = point;
-        rope->parts.back() = point;
+        rope->ReplaceTail(point);
         rope->rotationOffset = 0.0f;
         rope->rotationCaptured = false;
     }
@@ -364,6 +358,43 @@ void GameScene::CompleteSplitMerge(CandyContext& candy, SplitCandyState& split) 
         }
         effect->PlayTimeline(0);
         AniPool->AddChild(std::move(effect));
+    }
+}
+
+void GameScene::TakeOverHalvesBubbles(CandyBody& whole, CandyBody& first, CandyBody& second) {
+    Bubble* u1 = first.Bubble;
+    Bubble* u2 = second.Bubble;
+    const bool g1 = GhostForBubble(u1) != nullptr;
+    const bool g2 = GhostForBubble(u2) != nullptr;
+    // A level bubble the joined candy does not keep stays taken: freed where the first half was, it
+    // would take the joined candy straight back.
+    Bubble* kept = nullptr;
+    if (g1 && g2) {
+        // Two ghosts' bubbles: the candy wears the first; the second waits with it, still its ghost's.
+        kept = u1;
+        ParkedGhost.emplace(whole, *u2);
+    } else if (g1 || g2) {
+        // A ghost's bubble is kept before a level bubble.
+        kept = g1 ? u1 : u2;
+    } else {
+        kept = u1 != nullptr ? u1 : u2;
+    }
+    whole.Bubble = kept;
+    whole.InGhostBubble = g1 || g2;
+    if (whole.bubbleVisual != nullptr) {
+        whole.bubbleVisual->visible = kept != nullptr && !whole.InGhostBubble;
+    }
+    if (whole.ghostBubbleVisual != nullptr) {
+        whole.ghostBubbleVisual->visible = kept != nullptr && whole.InGhostBubble;
+    }
+    for (CandyBody* half : {&first, &second}) {
+        half->Bubble = nullptr;
+        half->InGhostBubble = false;
+        for (BaseElement* image : {half->bubbleVisual, half->ghostBubbleVisual}) {
+            if (image != nullptr) {
+                image->visible = false;
+            }
+        }
     }
 }
 

@@ -39,9 +39,10 @@ void GameScene::LoadAnts(const pugi::xml_node& element, float scale, float offse
                          float extraY) {
     const LevelTransform transform = LevelTransform::For(scale, offsetX, offsetY, extraX, extraY);
     const AntsRecord record = AntsRecord::Read(element, transform);
+    // From the record, which holds the path to the game's limits (points and coordinates).
     auto path = std::make_unique<AntsPath>(
-        Vector(static_cast<float>(record.originX), static_cast<float>(record.originY)),
-        element.attribute("path").value(), record.speed, transform.offsetX, transform.offsetY, transform.scale);
+        Vector(static_cast<float>(record.originX), static_cast<float>(record.originY)), record.points, record.speed,
+        transform.scale);
     for (const std::unique_ptr<AntsPathSegment>& segment : path->segments) {
         AntSegments.push_back(segment.get());
     }

@@ -313,7 +313,7 @@ std::uint64_t SceneReplay::FoldState(std::uint64_t hash, const GameScene& scene)
     return Fold(hash, scene.FlowState.RestartTimer);
 }
 
-ReplayResult SceneReplay::Run(const ReplayScript& script) {
+ReplayResult SceneReplay::Run(const ReplayScript& script, const std::function<void(const GameScene&)>& afterTick) {
     ReplayResult result;
     result.Hash = FnvOffset;
     const int lastEvent = script.Events.empty() ? -1 : script.Events.back().Tick;
@@ -325,6 +325,9 @@ ReplayResult SceneReplay::Run(const ReplayScript& script) {
         }
         scene_->Update(Tick);
         scene_->Draw();
+        if (afterTick) {
+            afterTick(*scene_);
+        }
         result.Hash = FoldState(result.Hash, *scene_);
         result.TickHashes.push_back(result.Hash);
         result.Ticks = tick + 1;

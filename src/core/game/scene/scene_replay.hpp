@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -99,7 +100,9 @@ public:
     // Starts the level from its text; false with the reason in error.
     bool LoadLevelText(std::string_view xml, std::string& error);
 
-    ReplayResult Run(const ReplayScript& script);
+    // Plays the script; after every tick's update and draw, `afterTick` (when given) looks at the
+    // scene.
+    ReplayResult Run(const ReplayScript& script, const std::function<void(const GameScene&)>& afterTick = {});
 
     GameScene& Scene() const { return *scene_; }
     GameRootController& Root() const { return *root_; }

@@ -204,6 +204,50 @@ TEST_F(TimelineTest, AnActionAtTheVeryEndFiresWhenTheSummedTimeEndsAHairShortOfI
     EXPECT_EQ(element.count, 1);
 }
 
+TEST_F(TimelineTest, AnActionTrackThatReachedItsEndStaysStillForTheRestOfThePass) {
+    // The actions end at 1 s, the timeline at 2 s; 0.25 s steps land exactly on the end keyframe,
+    // whose time the next update's window still holds.
+    Timeline& t = Make();
+    t.AddKeyFrame(KeyFrame::MakeSingleAction(&element, "COUNT", 0, 0, 0));
+    t.AddKeyFrame(KeyFrame::MakeSingleAction(&element, "COUNT", 0, 0, 1.0f));
+    t.AddKeyFrame(KeyFrame::MakePos(0, 0, KeyFrame::TransitionLinear, 0));
+    t.AddKeyFrame(KeyFrame::MakePos(2, 0, KeyFrame::TransitionLinear, 2.0f));
+    element.PlayTimeline(0);
+    for (int step = 0; step < 4; ++step) {
+        element.Update(0.25f);
+    }
+    EXPECT_EQ(element.count, 2);
+    for (int step = 0; step < 4; ++step) {
+        element.Update(0.25f);
+    }
+    EXPECT_EQ(element.count, 2) << "no action fires twice in one pass";
+    EXPECT_EQ(t.state, Timeline::StateStopped);
+
+    element.PlayTimeline(0);
+    element.Update(1.0f);
+    EXPECT_EQ(element.count, 4) << "a new play runs the actions again";
+}
+
+TEST_F(TimelineTest, AnUpdateAcrossAReplayWrapLeavesTheValueWhereTheNewPassStands) {
+    Timeline& t = Make(Timeline::LoopReplay);
+    t.AddKeyFrame(KeyFrame::MakePos(0, 0, KeyFrame::TransitionLinear, 0));
+    t.AddKeyFrame(KeyFrame::MakePos(100, 0, KeyFrame::TransitionLinear, 1));
+    t.AddKeyFrame(KeyFrame::MakeSingleAction(&element, "COUNT", 0, 0, 0));
+    t.AddKeyFrame(KeyFrame::MakeSingleAction(&element, "COUNT", 0, 0, 0.5f));
+    element.PlayTimeline(0);
+    element.Update(0.5f);
+    EXPECT_NEAR(element.x, 50, 1e-3f);
+    element.Update(0.7f); // 1.2 s: the second pass is 0.2 s in
+    EXPECT_NEAR(t.time, 0.2f, 1e-5f);
+    EXPECT_NEAR(element.x, 20, 1e-3f) << "not the end value of the first pass";
+    EXPECT_EQ(element.count, 2) << "the actions of the new pass start with the next update";
+    element.Update(0.1f);
+    EXPECT_NEAR(element.x, 30, 1e-3f);
+    EXPECT_EQ(element.count, 3);
+    element.Update(0.3f);
+    EXPECT_EQ(element.count, 4);
+}
+
 TEST_F(TimelineTest, AValueTrackWithOneKeyframeSetsItsValueOnceAndStaysInactive) {
     Timeline& t = Make();
     t.AddKeyFrame(KeyFrame::MakePos(7, 8, 0, 0.5f));

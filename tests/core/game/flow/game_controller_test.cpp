@@ -12,6 +12,8 @@
 #include "core/game/flow/flow_fixture.hpp"
 #include "core/game/flow/game_view.hpp"
 #include "core/game/flow/results_overlay.hpp"
+#include "core/game/objects/conveyor_belt_object.hpp"
+#include "core/game/objects/star.hpp"
 #include "core/game/scene/game_scene.hpp"
 #include "core/game/seasonal/snowfall_overlay.hpp"
 
@@ -191,6 +193,26 @@ TEST_F(GameControllerTest, TouchesTakeTheFirstFreeSlotAndAnUnknownReleaseFreesTh
     Press(8, 300, 900, TouchLocation::StatePressed);
     Game()->OpenPauseMenu();
     EXPECT_EQ(Slot(0), GameController::FreeSlot) << "the pause releases every slot";
+}
+
+TEST_F(GameControllerTest, PausingWhileAManualBeltIsHeldLeavesItStillOnResume) {
+    overlay.Write("maps/1_1.xml", Testing::SmallLevel(R"(<target x="320" y="400"/><star x="320" y="300"/>
+        <transporter x="20" y="300" length="600" width="40" angle="0" velocity="60" type="manual"/>)"));
+    StartLevel();
+    ASSERT_EQ(Scene().ConveyorBelts->belts.size(), 1u);
+    ConveyorBelt& belt = *Scene().ConveyorBelts->belts[0];
+    ASSERT_EQ(Scene().Stars.size(), 1u);
+    const Star& star = *Scene().Stars[0];
+    ASSERT_TRUE(Scene().ConveyorBelts->OnPointerDown(belt.x + 300, belt.y, 0));
+    Scene().ConveyorBelts->OnPointerMove(belt.x + 340, belt.y, 0);
+    const float held = star.x;
+
+    Game()->OpenPauseMenu();
+    EXPECT_EQ(belt.dragTouchIndex, -1);
+    EXPECT_EQ(belt.shift, 0.0f) << "the release far off the belt is no drag";
+    Game()->EnterOverlayMode(GameController::OverlayPlay);
+    Tick(10);
+    EXPECT_EQ(star.x, held) << "nothing the belt carries lurches on";
 }
 
 TEST_F(GameControllerTest, WonLevelStoresItsBestScoreAndStarsAndShowsARecordOnlyOverAStoredBest) {

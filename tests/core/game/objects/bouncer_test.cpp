@@ -68,7 +68,7 @@ TEST_P(BouncerCornerTest, CollisionQuadIsTheBarTurnedAboutItsCentre) {
     ASSERT_NE(bouncer, nullptr);
     EXPECT_EQ(bouncer->isWide, c.size == 2);
     EXPECT_EQ(bouncer->drawQuad, c.size == 2 ? 5 : 0);
-    EXPECT_FALSE(bouncer->Bouncing);
+    EXPECT_FALSE(bouncer->Bouncing());
     const float w = c.halfLength;
     const float h = c.halfThickness;
     if (c.angle == 0.0f) {

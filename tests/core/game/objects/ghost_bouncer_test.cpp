@@ -124,7 +124,7 @@ TEST_F(GhostBouncerTest, EndCloudsFadeWithTheBar) {
 TEST_F(GhostBouncerTest, IsAnsweredAsAGhostBouncerWithTheBarsLatch) {
     const auto bouncer = Make(0.0f);
     EXPECT_EQ(bouncer->Kind(), LevelObjectKind::GhostBouncer);
-    EXPECT_FALSE(bouncer->Bouncing);
+    EXPECT_FALSE(bouncer->Bouncing());
     EXPECT_NEAR(bouncer->topLeft.x, 900.0f - 97.0f, 1e-3f);
 }
 

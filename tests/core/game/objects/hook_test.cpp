@@ -134,6 +134,22 @@ TEST_F(HookTest, ChainAnchorMakesUncuttableChainsAndUsesTheChainPictures) {
     EXPECT_FALSE(plain->backImage->visible);
 }
 
+TEST_F(HookTest, AHookOutlivingTheCandyItHoldsGoesWithoutTouchingIt) {
+    // Under AddressSanitizer a hook or rope that touched the freed candy fails here.
+    auto held = std::make_unique<ConstrainedPoint>();
+    held->pos = Vector(500.0f, 500.0f);
+    held->prevPos = held->pos;
+    auto hook = MakeHook(Reach(-1.0f));
+    auto rope = hook->MakeRopeTo(held.get(), 300.0f);
+    hook->SetRope(rope);
+    ASSERT_NE(hook->Rope(), nullptr);
+    held.reset();
+    EXPECT_EQ(hook->Rope()->tail, nullptr);
+    hook->Update(0.016f, false);
+    hook->Dispose();
+    hook.reset();
+}
+
 TEST_F(HookTest, SecondRopeIsRefusedAndStaysWithTheCaller) {
     auto hook = MakeHook(GrabAxisRequest{});
     GiveRope(*hook, 300.0f);

@@ -5,6 +5,7 @@
 #include "core/game/level_test.hpp"
 #include "support/log_capture.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -444,6 +445,44 @@ TEST_F(RopeTest, RopeLinkingTwoCandiesOwnsNeitherEnd) {
     rope.reset();
     EXPECT_TRUE(left->Constraints().empty());
     EXPECT_TRUE(right->Constraints().empty());
+}
+
+TEST_F(RopeTest, ARopeAndTheCandiesItHoldsMayGoInEitherOrder) {
+    // Under AddressSanitizer a rope that touched a freed candy point fails here.
+    {
+        auto candy = MakeCandy(0.0f, 405.0f);
+        auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 300.0f);
+        const ConstrainedPoint* gone = candy.get();
+        candy.reset();
+        EXPECT_EQ(rope->tail, nullptr);
+        EXPECT_EQ(std::count(rope->parts.begin(), rope->parts.end(), gone), 0) << "nor is it among the parts";
+        rope->Update(0.016f, 1.0f);
+        rope->Dispose(true);
+    }
+    for (const float length : {0.0f, 200.0f}) {
+        SCOPED_TRACE(length);
+        auto left = MakeCandy(0.0f, 0.0f);
+        auto right = MakeCandy(300.0f, 0.0f);
+        auto rope = std::make_unique<Bungee>();
+        rope->InitWithHeadAtXYTailAtTXTYandLength(left.get(), 0.0f, 0.0f, right.get(), 300.0f, 0.0f, length);
+        left.reset();
+        EXPECT_EQ(rope->head, nullptr);
+        right.reset();
+        EXPECT_EQ(rope->tail, nullptr);
+        rope.reset();
+    }
+    {
+        // Two halves joined: the rope now ends at the joined candy, which is the one it watches.
+        auto half = MakeCandy(0.0f, 405.0f);
+        auto whole = MakeCandy(0.0f, 405.0f);
+        auto rope = MakeHookRope(half.get(), 0.0f, 0.0f, 300.0f);
+        rope->ReplaceTail(whole.get());
+        half.reset();
+        EXPECT_EQ(rope->tail, whole.get());
+        EXPECT_EQ(rope->parts.back(), whole.get());
+        whole.reset();
+        EXPECT_EQ(rope->tail, nullptr);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/game/scene/scene_fixture.hpp"
 
+#include "core/game/objects/ants_path.hpp"
 #include "core/game/objects/hook.hpp"
 #include "core/game/objects/rope.hpp"
 #include "core/game/scene/custom_level_file.hpp"
@@ -134,6 +135,10 @@ TEST_F(HostileLevelTest, AbsurdNumbersBecomeNeutralOrBoundedValues) {
     for (std::size_t i = 2; i < 5; ++i) {
         EXPECT_EQ(scene->Grabs[i]->GetMover(), nullptr) << "path of grab " << i;
     }
+    ASSERT_EQ(scene->AntPaths.size(), 1u);
+    const std::size_t antSegments = LevelLimits::MaxAntPathPoints - 1;
+    EXPECT_EQ(scene->AntPaths[0]->segments.size(), antSegments) << "the trail ends where its points were cut off";
+    EXPECT_EQ(scene->AntSegments.size(), antSegments);
     EXPECT_GE(logs.Count("Clamped"), 8u);
     EXPECT_GE(logs.Count("NotFinite"), 1u);
     EXPECT_EQ(logs.Count("PathRefused"), 3u);

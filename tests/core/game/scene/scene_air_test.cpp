@@ -1,13 +1,16 @@
 // What air and bars do to a candy point in the scene: the pump's gust by distance and model, the
-// steam's lift by model and tube angle, and the bouncer's kick with its minimum and its one bounce
-// per contact.
+// steam's lift by model and tube angle, the bouncer's kick with its minimum and its one bounce per
+// contact of each candy; and a bamboo tube that swallows a candy once.
 
 #include "core/game/scene/replay_fixture.hpp"
 
 #include "core/framework/helpers/game_object.hpp"
 #include "core/framework/physics/constrained_point.hpp"
 #include "core/game/game_test_support.hpp"
+#include "core/game/objects/bamboo_tube.hpp"
 #include "core/game/objects/bouncer.hpp"
+#include "core/game/objects/candy_context.hpp"
+#include "core/game/objects/candy_presence.hpp"
 #include "core/game/objects/pump.hpp"
 #include "core/game/objects/steam_tube.hpp"
 
@@ -140,12 +143,62 @@ TEST_P(BouncerKickTest, KicksBackAtLeastTheMinimumOncePerContact) {
     Scene().HandleBouncePtDelta(bar, point, GameScene::Step);
     EXPECT_NEAR(Velocity().x, 0.0f, 1e-3f);
     EXPECT_NEAR(Velocity().y, -c.kick * GameScene::Step, 1e-3f) << "straight back up";
-    EXPECT_TRUE(bar.Bouncing);
+    EXPECT_TRUE(bar.Bouncing());
 
     const Vector after = point.pos;
     Scene().HandleBouncePtDelta(bar, point, GameScene::Step);
     EXPECT_EQ(point.pos.y, after.y) << "the same contact does not bounce twice";
     EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "bouncer"), 1);
+}
+
+TEST_F(SceneAirTest, TwoCandiesLandingOnOneBarInOneStepBothBounceOnce) {
+    Load(Level(R"(<candy x="100" y="100"/><candy x="500" y="100"/>)",
+               R"(<bouncer2 x="320" y="300" size="2" angle="0"/>)"));
+    const Bouncer& bar = *Scene().Bouncers.front();
+    for (std::size_t i = 0; i < 2; ++i) {
+        Framework::Physics::ConstrainedPoint& point = *Scene().Candies[i]->WholeBody()->Point;
+        const float x = bar.x + (i == 0 ? -100.0f : 100.0f);
+        point.pos = Vector(x, bar.y - 2.0f);
+        point.prevPos = Vector(x, bar.y - 12.0f);
+    }
+    Scene().Draw();
+    Tick();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Framework::Physics::ConstrainedPoint& point = *Scene().Candies[i]->WholeBody()->Point;
+        EXPECT_LT(point.pos.y, point.prevPos.y) << "candy " << i << " is thrown back up";
+    }
+    EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "bouncer"), 2);
+    Tick();
+    EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "bouncer"), 2)
+        << "each contact bounces once";
+}
+
+TEST_F(SceneAirTest, ACandyHiddenInOneBambooTubeIsNotSwallowedByAnotherAtTheSameMouth) {
+    Load(Level(R"(<candy x="100" y="100"/><gameDesign ropePhysicsSpeed="1" globalGravityX="0" globalGravityY="0"/>)",
+               R"(<pipe x="320" y="240" angle="0"/><pipe x="320" y="240" angle="0"/>)"));
+    ASSERT_EQ(Scene().BambooTubes.size(), 2u);
+    BambooTube& first = *Scene().BambooTubes[0];
+    BambooTube& second = *Scene().BambooTubes[1];
+    // At the first hole, moving into the tube.
+    const Vector inward = Framework::Core::MathHelper::VectSub(Vector(first.x, first.y), first.holeA);
+    Framework::Physics::ConstrainedPoint& point = CandyRestingAt(first.holeA);
+    point.prevPos = Framework::Core::MathHelper::VectSub(point.pos, Framework::Core::MathHelper::VectMult(inward, 0.01f));
+    Tick();
+    CandyContext& candy = *Scene().Candies.front();
+    ASSERT_EQ(candy.Lifecycle.Presence(), CandyPresence::Hidden);
+    EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "bamboo_chutes"), 1);
+    ASSERT_TRUE(candy.Lifecycle.Transport().has_value());
+    EXPECT_EQ(candy.Lifecycle.Transport()->tube, &first);
+
+    Scene().OperateBambooTube(&second, &candy);
+    EXPECT_EQ(candy.Lifecycle.Transport()->tube, &first) << "a hidden candy is in one tube at a time";
+    int ticks = 0;
+    while (candy.Lifecycle.Presence() == CandyPresence::Hidden && ticks < 60) {
+        Tick();
+        ++ticks;
+    }
+    EXPECT_EQ(candy.Lifecycle.Presence(), CandyPresence::Present) << "it comes out once";
+    EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "bamboo_chutes"), 1);
 }
 
 const BounceCase BounceCases[] = {

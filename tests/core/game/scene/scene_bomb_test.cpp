@@ -1,11 +1,13 @@
-// Bombs in play: the contact distances that set them off, the blast each one gives, and what the
-// blast does not do (set off other bombs, divide by a zero distance).
+// Bombs in play: the contact distances that set them off, the blast each one gives, what the blast
+// does not do (set off other bombs, divide by a zero distance, push a flying candy) and the debris.
 
 #include "core/game/scene/replay_fixture.hpp"
 
 #include "core/framework/physics/constrained_point.hpp"
 #include "core/game/game_test_support.hpp"
+#include "core/framework/visual/animations_pool.hpp"
 #include "core/game/objects/bomb.hpp"
+#include "core/game/objects/bomb_break.hpp"
 #include "core/game/objects/candy_context.hpp"
 
 #include <algorithm>
@@ -108,6 +110,51 @@ TEST_F(SceneBombTest, ABombGoingOffRightOnTheCandyPushesItNowhere) {
     EXPECT_TRUE(std::isfinite(CandyAt().x) && std::isfinite(CandyAt().y));
     EXPECT_EQ(CandyStep().x, 0.0f);
     EXPECT_EQ(CandyStep().y, 0.0f);
+}
+
+TEST_F(SceneBombTest, UnderInvertedGravityTheDebrisFallTheOtherWay) {
+    // The debris of one bomb by normal gravity, then by inverted gravity.
+    float gravity[2] = {0.0f, 0.0f};
+    float angle[2] = {0.0f, 0.0f};
+    for (int inverted = 0; inverted < 2; ++inverted) {
+        bombs_.clear();
+        LoadBombs(1);
+        if (inverted == 1) {
+            Scene().OnButtonPressed(0);
+            ASSERT_TRUE(Scene().Gravity.IsInverted());
+        }
+        PlaceAt(*bombs_[0], Vector(1000.0f, 600.0f));
+        PlaceAt(*Scene().Candies.front(), Vector(1000.0f, 700.0f));
+        const BombBreak* debris = nullptr;
+        for (int tick = 0; tick < 20 && debris == nullptr; ++tick) {
+            Tick();
+            Scene().AniPool->ForEachChildByAscendingId([&debris](Framework::Visual::BaseElement& child) {
+                if (const auto* found = dynamic_cast<const BombBreak*>(&child)) {
+                    debris = found;
+                }
+            });
+        }
+        ASSERT_NE(debris, nullptr) << "the bomb bursts into debris 0.1 s after it went off";
+        gravity[inverted] = debris->gravity.y;
+        angle[inverted] = debris->angle;
+    }
+    EXPECT_NE(gravity[0], 0.0f);
+    EXPECT_EQ(gravity[1], -gravity[0]);
+    EXPECT_EQ(angle[1], -angle[0]);
+}
+
+TEST_F(SceneBombTest, ABlastPushesAnOrdinaryCandyButNotAFlyingOne) {
+    Load(Level(R"(<candy x="100" y="100"/><candy x="300" y="100" isDriven="true"/><candy x="500" y="100"/>)"
+               R"(<gameDesign ropePhysicsSpeed="1" globalGravityX="0" globalGravityY="0"/>)",
+               ""));
+    ASSERT_TRUE(Scene().Candies.at(1)->IsFlying());
+    const Vector centre(1000.0f, 800.0f);
+    for (const std::size_t candy : {1u, 2u}) {
+        PlaceAt(*Scene().Candies[candy], Vector(centre.x + 200.0f, centre.y));
+    }
+    Scene().ApplyBlastAt(centre, nullptr, GameScene::Step);
+    EXPECT_EQ(Scene().Candies[1]->WholeBody()->Point->pos.x, centre.x + 200.0f) << "wings ride the blast out";
+    EXPECT_GT(Scene().Candies[2]->WholeBody()->Point->pos.x, centre.x + 200.0f);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
-// Stars picked up and timed out, bubbles taking candies, lanterns swallowing and revealing them and
-// turntables taking hooks and bubbles along.
+// Stars picked up and timed out, bubbles taking candies and popped by a press, lanterns swallowing and
+// revealing them and turntables taking hooks and bubbles along and coming to the front.
 
 #include "core/game/scene/replay_fixture.hpp"
 
+#include "core/framework/core/preference_keys.hpp"
+#include "core/framework/core/preferences.hpp"
 #include "core/framework/physics/constrained_point.hpp"
 #include "core/game/game_test_support.hpp"
 #include "core/game/objects/bubble.hpp"
@@ -19,6 +21,7 @@ namespace Vinesnap::GameMain {
 namespace {
 
 using Framework::Core::Vector;
+namespace Keys = Framework::Core::PreferenceKeys;
 
 class SceneCollectablesTest : public Testing::ReplayTest {
 protected:
@@ -164,6 +167,34 @@ TEST_F(SceneCollectablesTest, ALanternSwallowsTheCandyAndATapRevealsItATenthOfAS
     EXPECT_FALSE(candy.Lifecycle.Attachments.InLantern);
 }
 
+TEST_F(SceneCollectablesTest, APressInTheBubbledCandysSquarePopsItAndTheLevelBubbleTakesCandiesAgain) {
+    Load(Level(R"(<candy x="320" y="200"/>)", R"(<bubble x="320" y="200"/>)"));
+    Bubble& bubble = *Scene().Bubbles.front();
+    Tick();
+    ASSERT_EQ(MainBody().Bubble, &bubble);
+    ASSERT_TRUE(bubble.isCaptured);
+    const int popped = Framework::Core::Preferences::GetIntForKey(Keys::PREFS_BUBBLES_POPPED);
+    const Vector at = CandyAt();
+    // The square reaches 60 each way, its right and bottom edges outside.
+    Tap(Vector(at.x + 60.0f, at.y));
+    Tap(Vector(at.x, at.y + 60.0f));
+    ASSERT_EQ(MainBody().Bubble, &bubble) << "a press on the far edges pops nothing";
+    const Vector corner = Screen(Vector(at.x - 60.0f, at.y - 60.0f));
+    Scene().TouchDownXYIndex(corner.x, corner.y, 0);
+    EXPECT_EQ(MainBody().Bubble, nullptr);
+    EXPECT_FALSE(Scene().TouchSlots[0]->IsActive) << "the press that pops starts no swipe";
+    Scene().TouchUpXYIndex(corner.x, corner.y, 0);
+    EXPECT_EQ(Framework::Core::Preferences::GetIntForKey(Keys::PREFS_BUBBLES_POPPED), popped + 1);
+    EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "bubble_break"), 1);
+
+    // Where it floated the bubble is free again: the candy falling back through it is taken again.
+    EXPECT_FALSE(bubble.isCaptured);
+    for (int tick = 0; tick < 60 && MainBody().Bubble == nullptr; ++tick) {
+        Tick();
+    }
+    EXPECT_EQ(MainBody().Bubble, &bubble);
+}
+
 // Turntables.
 
 class SceneTurntableTest : public SceneCollectablesTest {
@@ -260,6 +291,40 @@ TEST_F(SceneTurntableTest, TurningTheDiscTurnsAFreeBubbleButNotOneHoldingACandy)
     EXPECT_EQ(bubble.x, held.x) << "a bubble a candy holds stays where it is";
     EXPECT_EQ(bubble.y, held.y);
     MainBody().Bubble = nullptr;
+}
+
+TEST_F(SceneTurntableTest, PressingADiscUnderAnOverlappingOneBringsItToTheFrontWithAFade) {
+    // Two discs that overlap; the first is drawn under the second.
+    LoadDisc(R"(<rotatedCircle x="280" y="240" size="60"/><rotatedCircle x="330" y="240" size="60"/>)");
+    ASSERT_EQ(Scene().RotatedCircles.size(), 2u);
+    RotatedCircle* under = Scene().RotatedCircles[0].get();
+    RotatedCircle* over = Scene().RotatedCircles[1].get();
+    Tap(under->handlePointA);
+    ASSERT_EQ(Scene().RotatedCircles.size(), 3u) << "a copy holds its old place while it fades in";
+    EXPECT_NE(Scene().RotatedCircles[0].get(), under);
+    EXPECT_EQ(Scene().RotatedCircles[1].get(), over);
+    EXPECT_EQ(Scene().RotatedCircles[2].get(), under);
+    EXPECT_EQ(under->color.a, 0.0f) << "it fades in from transparent";
+    Tick(20);
+    ASSERT_EQ(Scene().RotatedCircles.size(), 2u) << "the copy goes once the 0.2 s fade is over";
+    EXPECT_EQ(Scene().RotatedCircles[0].get(), over);
+    EXPECT_EQ(Scene().RotatedCircles[1].get(), under);
+    EXPECT_EQ(under->color.a, 1.0f);
+
+    // Now last in the order, it stays where it is when pressed again.
+    Tap(under->handlePointA);
+    EXPECT_EQ(Scene().RotatedCircles.size(), 2u);
+    EXPECT_EQ(Scene().RotatedCircles[1].get(), under);
+}
+
+TEST_F(SceneTurntableTest, ADiscThatWhollyHoldsTheOneOverItKeepsItsPlace) {
+    LoadDisc(R"(<rotatedCircle x="320" y="240" size="140"/><rotatedCircle x="320" y="240" size="20"/>)");
+    RotatedCircle* outer = Scene().RotatedCircles[0].get();
+    ASSERT_GE(outer->radius, Scene().RotatedCircles[1]->radius);
+    Tap(outer->handlePointB);
+    EXPECT_EQ(outer->touchIndex, -1) << "the tap let it go again";
+    ASSERT_EQ(Scene().RotatedCircles.size(), 2u);
+    EXPECT_EQ(Scene().RotatedCircles[0].get(), outer);
 }
 
 } // namespace

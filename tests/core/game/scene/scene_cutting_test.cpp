@@ -7,7 +7,10 @@
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/visual/animations_pool.hpp"
 #include "core/game/game_test_support.hpp"
+#include "core/game/objects/candy_context.hpp"
+#include "core/game/objects/rotated_circle.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -151,6 +154,77 @@ TEST_F(SceneCuttingTest, ASpiderThatReachesItsCandyCarriesItAwayAndTheLevelIsLos
     EXPECT_EQ(Scene().Candies.front()->WholeBody()->Visual, nullptr) << "the spider took the picture along";
     Tick(126);
     EXPECT_EQ(Scene().FlowState.Outcome, LevelOutcome::Losing);
+}
+
+TEST_F(SceneCuttingTest, TheClickToCutHoverHighlightsNoRopeUnderAControl) {
+    // The rope hangs from (1280, 150) world; the pointer rests on it at (1280, 300), where each case
+    // puts a control (level units are a third of world units).
+    struct Case {
+        const char* name;
+        std::string objects;
+        bool highlighted;
+    };
+    const Case cases[] = {
+        {"nothing", "", true},
+        {"gravity switch", R"(<gravitySwitch x="320" y="100"/>)", false},
+        {"spike rotate button", R"(<spike1 x="320" y="100" size="1" angle="0" toggled="1"/>)", false},
+        {"pump", R"(<pump x="320" y="100" angle="0"/>)", false},
+        {"turntable handle 60 away", R"(<rotatedCircle x="320" y="60" size="20" handleAngle="90"/>)", false},
+        {"turntable handle 120 away", R"(<rotatedCircle x="320" y="40" size="20" handleAngle="90"/>)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(Level(R"(<candy x="320" y="150"/>)", R"(<grab x="320" y="50" radius="-1" length="100"/>)" + c.objects));
+        Scene().ClickToCut = true;
+        Tick(30);
+        Scene().PointerPosition = Screen(Vector(1280, 300));
+        Tick();
+        EXPECT_EQ(Rope().highlighted, c.highlighted);
+    }
+
+    Load(Level(R"(<candy x="320" y="150"/>)", R"(<grab x="320" y="50" radius="-1" length="100"/>)"
+                                              R"(<rotatedCircle x="100" y="400" size="20"/>)"));
+    Scene().ClickToCut = true;
+    Tick(30);
+    Scene().RotatedCircles.front()->rightHighlight->visible = true;
+    Scene().PointerPosition = Screen(Vector(1280, 300));
+    Tick();
+    EXPECT_FALSE(Rope().highlighted) << "a turntable held by a finger takes the click wherever it is";
+}
+
+TEST_F(SceneCuttingTest, AnAxeOnItsOwnChainCutsTheNextChainItSwingsTo) {
+    // The axe hangs on a chain of the first hook; the candy on a chain of the second, 90 to its right.
+    Load(Level(R"(<candy x="330" y="150"/><axe x="300" y="150" axeNumber="1"/>)",
+               R"(<grab x="300" y="50" radius="-1" length="100" breakable="false" axeNumber="1"/>)"
+               R"(<grab x="330" y="50" radius="-1" length="100" breakable="false"/>)"));
+    ASSERT_EQ(Scene().Grabs.size(), 2u);
+    ASSERT_TRUE(Rope(0).axeOnly);
+    ASSERT_TRUE(Rope(1).axeOnly);
+    const CandyContext& axe = *Scene().Candies.at(1);
+    ASSERT_NE(axe.axe, nullptr);
+    ASSERT_EQ(Rope(0).tail, axe.WholeBody()->Point);
+    Tick();
+    EXPECT_EQ(Rope(0).cutLink, -1) << "the axe keeps the chain it hangs on";
+    EXPECT_NE(Rope(1).cutLink, -1) << "and cuts the one within its reach";
+    EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "chain_cut"), 1);
+    Tick(30);
+    EXPECT_EQ(Rope(0).cutLink, -1);
+}
+
+TEST_F(SceneCuttingTest, AHookABeltCarriesRoundItsEndCutsTheOtherRopesOfItsCandyAtTheirLastLink) {
+    Load(Level(R"(<candy x="320" y="250"/>)", R"(<grab x="200" y="50" radius="-1" length="150"/>)"
+                                              R"(<grab x="440" y="50" radius="-1" length="150"/>)"
+                                              R"(<grab x="320" y="30" radius="-1" length="150"/>)"));
+    ASSERT_EQ(Scene().Grabs.size(), 3u);
+    Tick(5);
+    Scene().DestroyRopesForCandy(Scene().Grabs[0].get());
+    EXPECT_EQ(Rope(0).cutLink, -1) << "the carried hook keeps its rope";
+    for (std::size_t other : {1u, 2u}) {
+        EXPECT_EQ(Rope(other).cutLink, Rope(other).PointCount() - 2) << other;
+        EXPECT_EQ(Rope(other).fadeLeft, Bungee::CutFadeSeconds) << other;
+        EXPECT_TRUE(Rope(other).cutPending) << other;
+    }
+    EXPECT_TRUE(services.SoundsStartingWith("rope_bleak").empty()) << "silently";
 }
 
 } // namespace

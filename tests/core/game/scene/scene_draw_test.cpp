@@ -7,6 +7,7 @@
 #include "core/framework/platform/platform_services.hpp"
 #include "core/framework/visual/animations_pool.hpp"
 #include "core/framework/visual/image.hpp"
+#include "core/game/objects/bubble.hpp"
 #include "core/game/tutorials/tutorial_prompt.hpp"
 
 #include <array>
@@ -157,6 +158,39 @@ TEST_F(SceneDrawTest, TheFirstLevelsTutorialTextFadesInAfterItsDelayBetweenTheMa
     }
     ASSERT_NE(support, -1);
     EXPECT_EQ(glyphDraws, 1);
+}
+
+TEST_F(SceneDrawTest, ABubbleACandyTookStillShowsWhereItFloatedWithoutItsShine) {
+    Load(Level(R"(<candy x="320" y="200"/>)", R"(<bubble x="320" y="200"/>)"));
+    const Bubble& bubble = *Scene().Bubbles.front();
+    const Texture2D* atlas = Image::TextureForResource("obj_bubble");
+    // Draws of the bubble atlas centred within 40 of the point.
+    const auto drawsAround = [&](const Vector& at) {
+        int count = 0;
+        for (const Testing::RecordedDraw& draw : backend.draws) {
+            if (draw.texture != atlas || draw.vertices.empty()) {
+                continue;
+            }
+            Vector centre(0.0f, 0.0f);
+            for (const Testing::RecordedVertex& vertex : draw.vertices) {
+                centre = Vector(centre.x + vertex.x, centre.y + vertex.y);
+            }
+            const float n = static_cast<float>(draw.vertices.size());
+            count += Framework::Core::MathHelper::VectDistance(Vector(centre.x / n, centre.y / n), at) < 40.0f ? 1 : 0;
+        }
+        return count;
+    };
+    const Vector floated(bubble.x, bubble.y);
+    backend.ClearRecords();
+    Scene().Draw();
+    EXPECT_EQ(drawsAround(floated), 2) << "a free bubble: its picture and its shine";
+    Tick(40);
+    ASSERT_TRUE(bubble.isCaptured);
+    ASSERT_GT(Framework::Core::MathHelper::VectDistance(CandyAt(), floated), 80.0f) << "the candy rose away";
+    backend.ClearRecords();
+    Scene().Draw();
+    EXPECT_EQ(drawsAround(floated), 1) << "its picture stays, without the shine";
+    EXPECT_EQ(drawsAround(CandyAt()), 1) << "round the candy, the candy's own bubble";
 }
 
 } // namespace

@@ -62,5 +62,21 @@ TEST_F(SceneSockTest, ACandyGoingInIsTakenAndTheOtherSockStaysClosedForFourFifth
     EXPECT_EQ(Teleports(), 1) << "the candy that left it was not taken back";
 }
 
+TEST_F(SceneSockTest, ASockABeltCarriesCatchesAtItsOpeningWhereverTheBeltTookIt) {
+    Load(Level(R"(<candy x="50" y="50"/><gameDesign ropePhysicsSpeed="1" globalGravityX="0" globalGravityY="0"/>)",
+               R"(<sock x="150" y="300" group="0" angle="-90"/><sock x="500" y="300" group="0" angle="-90"/>)"
+               R"(<conveyorBelt x="50" y="318" length="300" width="40" angle="0" velocity="60" type="auto"/>)"));
+    const Sock& sock = *Scene().Socks[0];
+    const float loaded = sock.x;
+    Tick(30);
+    ASSERT_GT(std::abs(sock.x - loaded), 50.0f) << "the belt carries the sock";
+    // The catch lines stand where the sock stands now (an upright sock's lines lie 20 left of it).
+    EXPECT_NEAR((sock.topStart.x + sock.topEnd.x) / 2.0f, sock.x - 20.0f, 1e-3f);
+    EXPECT_NEAR(sock.topStart.y, sock.y, 1e-3f);
+    CandyInTheOpening(4.0f);
+    Tick();
+    EXPECT_EQ(Teleports(), 1);
+}
+
 } // namespace
 } // namespace Vinesnap::GameMain

@@ -128,5 +128,16 @@ TEST_F(SceneTimeFreezeTest, FreezingStopsARocketsFlightLoopAndTheReleaseStartsAN
     EXPECT_FALSE(rocket.exhaustHidden);
 }
 
+TEST_F(SceneTimeFreezeTest, ARestartWhileFrozenLetsTheStaticEffectsMoveAgain) {
+    Load(FreezeLevel());
+    Tick();
+    Tap(SwitcherAt());
+    ASSERT_FALSE(Scene().StaticAniPool->updateable);
+    Scene().Hide();
+    Scene().Show();
+    EXPECT_FALSE(Scene().TimeFrozen);
+    EXPECT_TRUE(Scene().StaticAniPool->updateable) << "rocket exhausts and tube particles would stand still for good";
+}
+
 } // namespace
 } // namespace Vinesnap::GameMain

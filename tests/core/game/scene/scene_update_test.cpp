@@ -5,9 +5,14 @@
 
 #include "core/framework/visual/camera_2d.hpp"
 #include "core/framework/visual/screen_presentation.hpp"
+#include "core/game/objects/bubble.hpp"
+#include "core/game/objects/ghost.hpp"
+#include "core/game/objects/ghost_form.hpp"
 #include "core/game/objects/split_candy_state.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace Vinesnap::GameMain {
@@ -138,6 +143,81 @@ TEST_F(SceneUpdateTest, TwoHalvesLinkedAHundredUnitsApartMergeAfterThirtyTwoStep
     EXPECT_EQ(Rope(1).tail, candy.WholeBody()->Point);
 }
 
+TEST_F(SceneUpdateTest, JoinedHalvesKeepOneBubbleAGhostsFirstAndParkASecondGhostsBubble) {
+    struct Case {
+        const char* name;
+        bool firstGhost, secondGhost;
+        // Which half's bubble the joined candy wears (1 or 2), and whether the other is parked.
+        int kept;
+        bool parked;
+    };
+    const Case cases[] = {
+        {"two level bubbles", false, false, 1, false},
+        {"two ghosts' bubbles", true, true, 1, true},
+        {"a ghost's bubble on the first half", true, false, 1, false},
+        {"a ghost's bubble on the second half", false, true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bubbleAt = [](bool ghost, const char* x) {
+            return ghost ? std::string(R"(<ghost x=")") + x + R"(" y="150" radius="60" bubble="true" grab="false"/>)"
+                         : std::string(R"(<bubble x=")") + x + R"(" y="150"/>)";
+        };
+        Load(Level(R"(<gameDesign ropePhysicsSpeed="1" twoParts="true" globalGravityX="0" globalGravityY="0"/>)"
+                   R"(<candyL x="250" y="150"/><candyR x="390" y="150"/>)",
+                   bubbleAt(c.firstGhost, "250") + bubbleAt(c.secondGhost, "390")));
+        for (const std::unique_ptr<Ghost>& ghost : Scene().Ghosts) {
+            ghost->ResetToForm(GhostForm::Bubble);
+        }
+        CandyContext& candy = *Scene().Candies.front();
+        SplitCandyState* split = candy.Lifecycle.Split();
+        ASSERT_NE(split, nullptr);
+        CandyBody& h1 = *split->first.Body();
+        CandyBody& h2 = *split->second.Body();
+        for (int tick = 0; tick < 10 && (h1.Bubble == nullptr || h2.Bubble == nullptr); ++tick) {
+            Tick();
+        }
+        ASSERT_NE(h1.Bubble, nullptr);
+        ASSERT_NE(h2.Bubble, nullptr);
+        Bubble* u1 = h1.Bubble;
+        Bubble* u2 = h2.Bubble;
+        ASSERT_EQ(Scene().GhostForBubble(u1) != nullptr, c.firstGhost);
+        ASSERT_EQ(Scene().GhostForBubble(u2) != nullptr, c.secondGhost);
+
+        ASSERT_TRUE(split->TryBeginMerge(1.0f));
+        Tick();
+        ASSERT_EQ(candy.Lifecycle.Presence(), CandyPresence::Present);
+        const CandyBody& whole = *candy.WholeBody();
+        Bubble* kept = c.kept == 1 ? u1 : u2;
+        Bubble* other = c.kept == 1 ? u2 : u1;
+        EXPECT_EQ(whole.Bubble, kept);
+        const bool ghostly = c.firstGhost || c.secondGhost;
+        EXPECT_EQ(whole.InGhostBubble, ghostly);
+        EXPECT_EQ(whole.bubbleVisual->visible, !ghostly);
+        EXPECT_EQ(whole.ghostBubbleVisual->visible, ghostly);
+        for (const CandyBody* half : {&h1, &h2}) {
+            EXPECT_EQ(half->Bubble, nullptr);
+            EXPECT_FALSE(half->bubbleVisual->visible);
+            EXPECT_FALSE(half->ghostBubbleVisual->visible);
+        }
+        ASSERT_EQ(Scene().ParkedGhost.has_value(), c.parked);
+        if (c.parked) {
+            EXPECT_EQ(&Scene().ParkedGhost->Owner(), &whole);
+            EXPECT_EQ(&Scene().ParkedGhost->ParkedBubble(), other);
+            EXPECT_TRUE(Scene().IsBubbleClaimedByCandy(*other));
+            Ghost* parkedGhost = Scene().GhostForBubble(other);
+            ASSERT_NE(parkedGhost, nullptr);
+            // The candy's bubble pops: the parked bubble goes back to its ghost too.
+            Scene().PopCandyBubble(candy.WholeBody());
+            EXPECT_FALSE(Scene().ParkedGhost.has_value());
+            EXPECT_EQ(parkedGhost->currentForm, GhostForm::Idle);
+        } else {
+            Tick(3);
+            EXPECT_EQ(candy.WholeBody()->Bubble, kept) << "the bubble it did not keep takes nothing back";
+        }
+    }
+}
+
 TEST_F(SceneUpdateTest, HalvesWhosePicturesTouchLinkAtOnce) {
     Load(Level(
         R"(<gameDesign ropePhysicsSpeed="1" twoParts="true"/><candyL x="300" y="150"/><candyR x="320" y="150"/>)",
@@ -179,6 +259,48 @@ TEST_F(SceneUpdateTest, AWideMapPansFromTheEndAwayFromTheCandy) {
         EXPECT_EQ(Scene().Camera->position.x, c.startX) << c.candyX;
         EXPECT_GT(Scene().CameraTravelDistance, 0.0f);
     }
+}
+
+TEST_F(SceneUpdateTest, ATallMapPansFromTheEndAwayFromTheCandyAndArrivesAtIt) {
+    // 1920 x 2880: only the height is beyond the screen, so the pan runs up or down.
+    const struct {
+        float candyY;
+        float startY;
+    } cases[] = {{600.0f, 1440.0f}, {2400.0f, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.candyY);
+        Load(Level(R"(<map width="640" height="960"/><candy x="320" y="150"/>)", ""));
+        MainBody().Point->disableGravity = true;
+        MainBody().Point->pos = Vector(1280.0f, c.candyY);
+        MainBody().Point->prevPos = MainBody().Point->pos;
+        Scene().StartCamera();
+        ASSERT_TRUE(Scene().CameraPanActive);
+        EXPECT_EQ(Scene().Camera->position.x, Scene().MapBounds.x);
+        EXPECT_EQ(Scene().Camera->position.y, c.startY);
+        int ticks = 0;
+        while (Scene().Camera->speedMode == Camera2D::SpeedModeConstant && ticks < 2000) {
+            Tick();
+            ++ticks;
+        }
+        ASSERT_EQ(Scene().Camera->speedMode, Camera2D::SpeedModeProportional) << "the pan arrived";
+        const float wanted = std::clamp(c.candyY - 720.0f, 0.0f, 1440.0f);
+        EXPECT_NEAR(Scene().Camera->position.y, wanted, 1.0f);
+    }
+}
+
+TEST_F(SceneUpdateTest, OnAWideWindowAMapSlightlyWiderThanTheScreenShowsWholeWithoutAPan) {
+    // A 3200 x 1440 window shows 640 units more than the screen; the map is 140 wider than it.
+    Framework::Visual::ScreenPresentation::SetSurfaceSize(3200, 1440, 1.0f);
+    Load(Level(R"(<map width="900" height="480"/><candy x="450" y="150"/>)", ""));
+    EXPECT_FALSE(Scene().CameraPanActive);
+    EXPECT_EQ(Scene().Camera->speedMode, Camera2D::SpeedModeProportional);
+    EXPECT_FLOAT_EQ(Scene().Camera->zoom, 1.0f);
+    // Centred: as much room on either side of the map.
+    const float left = Scene().MapBounds.x - Scene().Camera->offset.x;
+    const float right = Scene().Camera->offset.x + 3200.0f - (Scene().MapBounds.x + Scene().MapWidth);
+    EXPECT_NEAR(left, right, 1e-2f);
+    EXPECT_GT(left, 0.0f);
+    Framework::Visual::ScreenPresentation::SetSurfaceSize(2560, 1440, 1.0f);
 }
 
 TEST_F(SceneUpdateTest, ATouchDuringThePanMakesItHurryByHalfAgainEveryStepUpTo5500) {
