@@ -56,7 +56,7 @@ TEST(LevelOpeningsTest, NoStarIsTakenBeforeThePlayersFirstAction) {
 }
 
 TEST(LevelOpeningsTest, DarkNightsStartWithMawbitAsleep) {
-    for (const char* name : {"7_1"}) {
+    for (const char* name : {"7_1", "7_3", "7_10"}) {
         PlayUntouched(name, [&](const GameMain::GameScene& scene, const GameMain::ReplayResult& result) {
             EXPECT_EQ(result.Outcome, ReplayOutcome::None) << name;
             ASSERT_FALSE(scene.Targets.empty()) << name;
