@@ -20,11 +20,14 @@
 #include "desktop/command_line.hpp"
 #include "desktop/crash/crash_dialog.hpp"
 #include "desktop/crash/crash_handlers.hpp"
+#include "desktop/crash/headless_failure.hpp"
 #include "desktop/logging_setup.hpp"
 #include "desktop/renderer_probe.hpp"
 #include "desktop/sdl_desktop_host.hpp"
 #include "desktop/startup_log.hpp"
 #include "desktop/update/https_client.hpp"
+#include "desktop_platform/platform_errors.hpp"
+#include "desktop_platform/sdl_support.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -46,20 +49,41 @@ constexpr int GameChildId = 3;
 
 } // namespace
 
-int Program::RunHeadless(std::ostream& out) {
-    Framework::Platform::HeadlessAssetPlatform assets(Helpers::ContentPaths::GetContentRootAbsolute());
-    GameBootstrap::Initialize(&assets, nullptr, HeadlessWidth, HeadlessHeight,
-                              Framework::LanguageHelper::FromSystemCulture(), 1.0f);
-    for (int tick = 0; tick < HeadlessTicks; ++tick) {
-        GameLifecycle::Tick(TickMilliseconds);
+namespace {
+
+// The runtime goes before the asset platform it uses.
+void DisposeHeadlessRuntime() {
+    GameLifecycle::DisposeRuntime();
+    Framework::Platform::IAssetPlatform::Install(nullptr);
+}
+
+} // namespace
+
+int Program::RunHeadless(std::ostream& out, std::ostream& err) {
+    const Crash::HeadlessFailure::Guard guard(err);
+    const std::filesystem::path content = Helpers::ContentPaths::GetContentRootAbsolute();
+    Framework::Platform::HeadlessAssetPlatform assets(content);
+    try {
+        Helpers::ContentPaths::RequireContentFolder(content);
+        GameBootstrap::Initialize(&assets, nullptr, HeadlessWidth, HeadlessHeight,
+                                  Framework::LanguageHelper::FromSystemCulture(), 1.0f);
+        for (int tick = 0; tick < HeadlessTicks; ++tick) {
+            GameLifecycle::Tick(TickMilliseconds);
+        }
+    } catch (...) {
+        const int code = Crash::HeadlessFailure::Report(std::current_exception(), err);
+        try {
+            DisposeHeadlessRuntime();
+        } catch (...) {
+            // What is left of a runtime that failed half-way goes with the process.
+        }
+        return code;
     }
     out << "[headless] ran " << HeadlessTicks << " frames, active controller = " << HeadlessHost::ActiveControllerName()
         << std::endl;
     const bool gameReached = Application::SharedRootController().activeChildID == GameChildId;
     const int code = GameMain::CustomLevelSession::get_IsActive() && !gameReached ? 1 : 0;
-    // The runtime goes before the asset platform it uses.
-    GameLifecycle::DisposeRuntime();
-    Framework::Platform::IAssetPlatform::Install(nullptr);
+    DisposeHeadlessRuntime();
     return code;
 }
 
@@ -92,7 +116,7 @@ int Program::Main(std::span<const std::string> args, std::ostream& out, std::ost
         handshake = GameMain::PlaytestHandshake::Announce(out);
     }
     if (command.Headless) {
-        return RunHeadless(out);
+        return RunHeadless(out, err);
     }
     return RunWindowed(args, out, err, handshake);
 }
@@ -104,6 +128,10 @@ int Program::RunWindowed(std::span<const std::string> args, std::ostream& out, s
         level = LoggingSetup::ParseLevel(args);
     } catch (const std::invalid_argument& unknownLevel) {
         err << unknownLevel.what() << std::endl;
+        return 1;
+    }
+    if (const std::optional<std::string> missing = Platform::MissingDisplay()) {
+        err << NoDisplayLine(*missing) << std::endl;
         return 1;
     }
     // Before any thread starts: libcurl's global set-up, and no SIGPIPE from a console or a chat
@@ -119,6 +147,7 @@ int Program::RunWindowed(std::span<const std::string> args, std::ostream& out, s
 
     // The summary line comes after everything the run logged to the console.
     std::ostringstream summary;
+    std::optional<std::string> noDisplay;
     try {
         if (GameMain::CustomLevelSession::get_IsActive()) {
             GameMain::PlaytestLog::SessionActive(GameMain::CustomLevelSession::get_LevelPath());
@@ -128,16 +157,36 @@ int Program::RunWindowed(std::span<const std::string> args, std::ostream& out, s
         for (const Framework::Core::StartupDiagnostic& note : Framework::Core::Preferences::DrainStartupDiagnostics()) {
             StartupLog::Diagnostic(preferences, note.Level, note.Message);
         }
+        Helpers::ContentPaths::RequireContentFolder();
         SdlDesktopHost host;
-        host.Run(args, summary);
+        // A failure of the run is caught while the host still holds everything: the Critical line
+        // is the first thing written about it, and the process ends without a shutdown that could
+        // log more or fail a second time.
+        try {
+            host.Run(args, summary);
+        } catch (const Platform::NoDisplayError& error) {
+            noDisplay = error.what();
+        } catch (...) {
+            Crash::CrashHandlers::Terminate(std::current_exception());
+        }
         host.Dispose();
     } catch (...) {
         Crash::CrashHandlers::Terminate(std::current_exception());
     }
+    // A crash on another thread ends the process, with its box shown from here if need be.
+    Crash::CrashHandlers::WaitForCrashInProgress();
     Framework::Diagnostics::Log::set_Factory(nullptr);
     logging->Dispose();
+    if (noDisplay) {
+        err << NoDisplayLine(*noDisplay) << std::endl;
+        return 1;
+    }
     out << summary.str() << std::flush;
     return 0;
+}
+
+std::string Program::NoDisplayLine(std::string_view problem) {
+    return "No display (" + std::string(problem) + "); start the game on a desktop, or run it with --headless.";
 }
 
 } // namespace Vinesnap::Desktop

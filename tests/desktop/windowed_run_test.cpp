@@ -2,14 +2,15 @@
 // the install (the program and its content) so that its save folder is its own.
 #include "canvas/codec/png_codec.hpp"
 #include "desktop/child_process.hpp"
+#include "desktop/crash/crash_handlers.hpp"
+#include "desktop/game_install.hpp"
 #include "support/lavapipe_environment.hpp"
-#include "support/sdl_leak_suppressions.hpp"
 #include "support/xvfb_display.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,10 +18,6 @@
 #include <map>
 #include <sstream>
 #include <vector>
-
-#include <unistd.h>
-
-extern char** environ;
 
 namespace Vinesnap::Desktop {
 namespace {
@@ -62,60 +59,6 @@ std::string ReadFile(const fs::path& path) {
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-class GameInstall {
-public:
-    GameInstall() {
-        static std::atomic<int> count{0};
-        const fs::path bin = fs::path(VINESNAP_CONTENT_DIR).parent_path();
-        folder_ = bin.parent_path() / "desktop-runs" / (std::to_string(getpid()) + "-" + std::to_string(count++));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        std::error_code linked;
-        fs::create_hard_link(bin / "vinesnap", folder_ / "vinesnap", linked);
-        if (linked) {
-            fs::copy_file(bin / "vinesnap", folder_ / "vinesnap");
-        }
-        fs::create_directory_symlink(bin / "content", folder_ / "content");
-        std::ofstream(folder_ / "lsan.supp") << Testing::SdlLeakSuppressions;
-    }
-    ~GameInstall() {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
-    const fs::path& Folder() const { return folder_; }
-    fs::path SaveFolder() const { return folder_ / "Vinesnap_SaveData"; }
-
-    // The run with this process's environment and the changes (an empty value removes the name).
-    ChildResult Run(std::vector<std::string> args, const std::map<std::string, std::string>& changes = {}) const {
-        std::map<std::string, std::string> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string text = *entry;
-            const std::size_t equals = text.find('=');
-            environment[text.substr(0, equals)] = equals == std::string::npos ? "" : text.substr(equals + 1);
-        }
-        environment["LD_PRELOAD"] = Testing::ChildPreloadForLeakChecks();
-        environment["LSAN_OPTIONS"] = std::string(Testing::SdlLeakOptions) +
-                                      ":print_suppressions=0:suppressions=" + (folder_ / "lsan.supp").string();
-        for (const auto& [name, value] : changes) {
-            environment[name] = value;
-        }
-        std::vector<std::string> entries;
-        for (const auto& [name, value] : environment) {
-            if (!value.empty()) {
-                entries.push_back(name + "=" + value);
-            }
-        }
-        ChildLimits limits;
-        limits.Finish = std::chrono::seconds(60);
-        limits.Cap = 1 << 20;
-        return ChildProcess::Run(ChildCommand{(folder_ / "vinesnap").string(), std::move(args), entries}, limits);
-    }
-
-private:
-    fs::path folder_;
-};
-
 // The runs inherit this process's lavapipe and validation layer: what the layer finds in any of
 // them fails the test.
 class WindowedRunTest : public ::testing::Test {
@@ -126,8 +69,28 @@ protected:
         ASSERT_TRUE(Testing::LavapipeEnvironment::Ensure(error)) << error;
     }
     void TearDown() override { EXPECT_EQ(Testing::LavapipeEnvironment::TakeValidationErrors(), ""); }
-    GameInstall install;
+    Testing::GameInstall install;
 };
+
+// A player's own X server may reset whenever its last client leaves, and refuses connections for
+// that moment. The OpenGL device restarts SDL's video while the game is that only client, once per
+// device: at the start and after each loss, which may meet such a moment (a few times in a hundred).
+TEST(WindowedRunOnAResettingServerTest, OpenGlStartsAndIsReplacedEveryTime) {
+    std::string error;
+    ASSERT_TRUE(Testing::XvfbDisplay::EnsureResetting(error)) << error;
+    Testing::GameInstall install;
+    std::vector<std::string> args{"--sdl-frames", "10", "--renderer", "gl"};
+    for (int loss = 2; loss <= 8; loss += 2) {
+        args.insert(args.end(), {"--sdl-lose-device", std::to_string(loss)});
+    }
+    for (int run = 0; run < 3; ++run) {
+        // Five OpenGL starts in one sanitized run, each reloading every texture: on a machine busy
+        // with the rest of the suite one run has taken over a minute.
+        const ChildResult result = install.Run(args, {}, std::chrono::seconds(240));
+        ASSERT_EQ(result.ExitCode, 0) << "run " << run << ": " << result.Error;
+        EXPECT_EQ(Summary(result.Output), "[sdl] presented 10 frames; active controller = startup\n") << "run " << run;
+    }
+}
 
 TEST_F(WindowedRunTest, OneScriptedFramePrintsTheSummaryAndSucceedsOnEveryDevice) {
     for (const char* renderer : {"software", "gl", "vulkan", "auto"}) {
@@ -197,12 +160,42 @@ TEST_F(WindowedRunTest, ProbeChildReportsByItsExitCode) {
     EXPECT_EQ(failed.Error, "Could not create GL context: GLXBadFBConfig\n") << "one line with SDL's reason";
 }
 
-TEST_F(WindowedRunTest, StartUpFailuresEndTheRunAbnormally) {
-    const ChildResult noDisplay = install.Run({"--sdl-frames", "1"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
-    EXPECT_NE(noDisplay.ExitCode, 0);
-    EXPECT_THAT(noDisplay.Error, HasSubstr("not available")) << "SDL's own text";
-    EXPECT_THAT(noDisplay.Output, Not(HasSubstr("[sdl] presented"))) << "no summary";
+// Nothing crashed: the player is told what is missing and how to run without a window. Without a
+// session nothing is started at all; a display nobody serves is found out once the log is open.
+TEST_F(WindowedRunTest, WithoutADisplayOneLineNamesTheProblemAndTheHeadlessRun) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> environment;
+        std::string line;
+        bool logged;
+    };
+    const std::string advice = "; start the game on a desktop, or run it with --headless.\n";
+    const Case cases[] = {
+        {"no desktop session",
+         {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+         "No display (neither DISPLAY nor WAYLAND_DISPLAY is set)" + advice,
+         false},
+        // A session's runtime folder, so that the Wayland library looks for its socket quietly.
+        {"a display nobody serves",
+         {{"DISPLAY", ":65000"}, {"WAYLAND_DISPLAY", ""}, {"XDG_RUNTIME_DIR", install.Folder().string()}},
+         "No display (x11,wayland,KMSDRM not available)" + advice,
+         true},
+    };
+    for (const Case& c : cases) {
+        const ChildResult result = install.Run({"--sdl-frames", "1"}, c.environment);
+        EXPECT_EQ(result.ExitCode, 1) << c.name;
+        EXPECT_EQ(result.Error, c.line) << c.name;
+        EXPECT_THAT(result.Output, Not(HasSubstr("[sdl] presented"))) << c.name;
+        const fs::path logs = install.SaveFolder() / "logs";
+        ASSERT_EQ(fs::exists(logs), c.logged) << c.name;
+        std::error_code none; // no folder: no files
+        for (const auto& file : fs::directory_iterator(logs, none)) {
+            EXPECT_THAT(ReadFile(file.path()), Not(HasSubstr("[Critical]"))) << c.name << ": no crash report";
+        }
+    }
+}
 
+TEST_F(WindowedRunTest, StartUpFailuresEndTheRunAbnormally) {
     const ChildResult badRenderer = install.Run({"--sdl-frames", "1", "--renderer", "direct3d"});
     EXPECT_NE(badRenderer.ExitCode, 0);
     EXPECT_THAT(badRenderer.Error, HasSubstr("Unknown SDL renderer 'direct3d'."));
@@ -304,6 +297,48 @@ TEST_F(WindowedRunTest, CrashEndsTheLogWithTheCriticalLineAndTheProcessAbnormall
     EXPECT_THAT(lastEntry, EndsWith(failure + "\n"));
     EXPECT_THAT(result.Error, HasSubstr(critical)) << "the console's standard error has it too";
     EXPECT_THAT(result.Output, Not(HasSubstr("[sdl] presented")));
+}
+
+// The Critical line of a failure in the middle of a run (a screenshot that cannot be written) is the
+// first thing written about it and the last of the log: nothing of the shutdown comes before it.
+TEST_F(WindowedRunTest, CrashMidRunIsLoggedBeforeAnythingOfTheShutdown) {
+    const std::vector<std::string> args{"--sdl-frames", "1", "--renderer", "software", "--log-level", "debug"};
+    const auto entries = [](const fs::path& save) {
+        std::vector<fs::path> files(fs::directory_iterator(save / "logs"), fs::directory_iterator{});
+        EXPECT_EQ(files.size(), 1u);
+        std::vector<std::string> found;
+        std::istringstream in(files.empty() ? "" : ReadFile(files[0]));
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t level = line.find(" [");
+            if (IsLogLine(line) || line.find("] Sdl.Host Unhandled") != std::string::npos) {
+                found.push_back(line.substr(level + 1)); // without the time
+            }
+        }
+        return found;
+    };
+    // What a shutdown writes: the entries after the run's own end.
+    ASSERT_EQ(install.Run(args).ExitCode, 0);
+    const std::vector<std::string> ordinary = entries(install.SaveFolder());
+    const auto end = std::find(ordinary.begin(), ordinary.end(),
+                               "[Information] Sdl.Host Presented 1 frames; active controller = startup");
+    ASSERT_NE(end, ordinary.end());
+    const std::vector<std::string> shutdown(end + 1, ordinary.end());
+    ASSERT_FALSE(shutdown.empty());
+
+    Testing::GameInstall crashing;
+    std::vector<std::string> failing = args;
+    failing.insert(failing.end(), {"--sdl-screenshot", (crashing.Folder() / "missing" / "shot.png").string()});
+    const ChildResult result = crashing.Run(failing);
+    EXPECT_EQ(result.ExitCode, Crash::CrashHandlers::ExitCode);
+    const std::vector<std::string> crashed = entries(crashing.SaveFolder());
+    ASSERT_FALSE(crashed.empty());
+    EXPECT_EQ(crashed.back(), "[Critical] Sdl.Host Unhandled exception, terminating=True\r");
+    for (const std::string& entry : shutdown) {
+        EXPECT_EQ(std::find(crashed.begin(), crashed.end(), entry), crashed.end()) << entry;
+    }
+    EXPECT_THAT(ReadFile(fs::directory_iterator(crashing.SaveFolder() / "logs")->path()),
+                EndsWith("std::runtime_error: Could not write the screenshot '" +
+                         (crashing.Folder() / "missing" / "shot.png").string() + "'.\n"));
 }
 
 TEST_F(WindowedRunTest, UnknownLogLevelEndsTheRunBeforeAnyLogOrWindow) {
