@@ -5,13 +5,14 @@
 //       plays a script and prints the candies, hooks and stars every N ticks (level units)
 //   vinesnap-level-lab play <level.xml> <plan> [--every N] [--out script]
 //       plays the plan's moves at the first tick of each window and traces the play
-//   vinesnap-level-lab solve <level.xml> <plan> [--jobs J] [--out script] [--stars K] [--forecast]
-//                            [--top N] [--comment TEXT]
+//   vinesnap-level-lab solve <level.xml> <plan> [--jobs J] [--out script] [--stars K] [--most K]
+//                            [--forecast] [--top N] [--comment TEXT]
 //       tries every combination of the plan's windows, lists the winning ones (most stars, then
 //       quickest first) and writes the best as a replay script; --stars K keeps only wins with at
-//       least K stars; --forecast counts the stars the candies pass through as the level file
-//       places them, for levels whose stars the scene does not collect yet; --catch H takes the
-//       trials in which hook H caught the candy as the goal (to tune one stage of a level)
+//       least K stars, --most K only those with at most K (a plain win that misses a star);
+//       --forecast counts the stars the candies pass through as the level file places them, for
+//       levels whose stars the scene does not collect yet; --catch H takes the trials in which
+//       hook H caught the candy as the goal (to tune one stage of a level)
 //
 // Plans are described in plan.hpp.
 
@@ -49,6 +50,7 @@ struct Options {
     int Every = 20;
     int Jobs = 8;
     int MinStars = 0;
+    int MaxStars = 3;
     int Top = 10;
     // With a hook index: the trials in which that hook caught the candy count as the goal.
     int Catch = -1;
@@ -73,6 +75,8 @@ Options ReadOptions(int argc, char** argv, int first) {
             options.Jobs = std::max(1, std::stoi(value()));
         } else if (arg == "--stars") {
             options.MinStars = std::stoi(value());
+        } else if (arg == "--most") {
+            options.MaxStars = std::stoi(value());
         } else if (arg == "--top") {
             options.Top = std::stoi(value());
         } else if (arg == "--catch") {
@@ -303,7 +307,7 @@ int Solve(const std::string& level, const std::string& planPath, const Options& 
     for (const Trial& trial : trials) {
         const bool goal =
             options.Catch >= 0 ? (trial.Held >> options.Catch & 1u) != 0 : trial.Outcome == ReplayOutcome::Won;
-        if (goal && !trial.Faulty && stars(trial) >= options.MinStars) {
+        if (goal && !trial.Faulty && stars(trial) >= options.MinStars && stars(trial) <= options.MaxStars) {
             wins.push_back(trial);
         } else if (trial.Outcome == ReplayOutcome::Lost) {
             ++lost;
@@ -385,7 +389,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: vinesnap-level-lab trace <level.xml> <script.replay> [--every N]\n"
                  "       vinesnap-level-lab play <level.xml> <plan> [--every N] [--out script]\n"
                  "       vinesnap-level-lab solve <level.xml> <plan> [--jobs J] [--out script] [--stars K] "
-                 "[--forecast] [--top N] [--comment TEXT]"
+                 "[--most K] [--forecast] [--top N] [--comment TEXT]"
               << std::endl;
     return 1;
 }

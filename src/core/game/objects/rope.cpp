@@ -129,11 +129,8 @@ Bungee* Bungee::InitWithHeadAtXYTailAtTXTYandLength(ConstrainedPoint* headPoint,
     const float first = std::min(rest, Whole(length));
     tail->AddConstraintwithRestLengthofType(head, first, ConstraintType::Distance);
 
-    // One segment per started link, spread evenly from the head to the tail.
-    const int segments = std::max(1, SaturatingToInt(std::ceil(length / rest)));
-    const Vector offset =
-        MathHelper::VectDiv(MathHelper::VectSub(tail->pos, head->pos), static_cast<float>(segments));
-    RollplacingWithOffset(length - first, offset);
+    Roll(length - first);
+    PlaceLinksOnTheLine();
 
     cutPending = false;
     rotationCaptured = false;
@@ -163,6 +160,25 @@ void Bungee::Update(float dt, float speedFactor) {
     }
 
     Relax();
+}
+
+void Bungee::PlaceLinksOnTheLine() {
+    // Each link starts where its rest length puts it on the straight line from the head to the
+    // tail, the whole scaled to their distance. Spread evenly instead, a short tail segment would
+    // start stretched and jerk the candy up past its link, where it would stay folded.
+    float total = 0.0f;
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        total += parts[i]->RestLengthFor(parts[i - 1]);
+    }
+    if (!(total > 0.0f)) {
+        return;
+    }
+    const Vector span = MathHelper::VectSub(tail->pos, head->pos);
+    float along = 0.0f;
+    for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
+        along += parts[i]->RestLengthFor(parts[i - 1]);
+        parts[i]->pos = MathHelper::VectAdd(head->pos, MathHelper::VectMult(span, along / total));
+    }
 }
 
 void Bungee::Roll(float length) {

@@ -176,6 +176,8 @@ private:
     Framework::Core::Vector Sample(int index) const;
 
     Framework::Physics::ConstrainedPoint* NewLink(const Framework::Core::Vector& position, float weight);
+    // Lays the links out straight from the head to the tail, spaced as their rest lengths are.
+    void PlaceLinksOnTheLine();
 };
 
 } // namespace Vinesnap::GameMain

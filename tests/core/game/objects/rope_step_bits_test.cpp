@@ -193,8 +193,8 @@ TEST_P(RopeStepBitsTest, BusySimulationKeepsEveryBitOfItsResults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, RopeStepBitsTest,
-                         ::testing::Values(BitsCase{"classic", false, 1.0f, 0xd231ba5a6a767a60ull},
-                                           BitsCase{"mobile_at_rope_speed_1_4", true, 1.4f, 0x0b9bd239d24ca44bull}),
+                         ::testing::Values(BitsCase{"classic", false, 1.0f, 0x0159c4d3d5409730ull},
+                                           BitsCase{"mobile_at_rope_speed_1_4", true, 1.4f, 0x23884e8985470c91ull}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

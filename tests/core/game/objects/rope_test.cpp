@@ -179,6 +179,24 @@ TEST_F(RopeTest, CandyUnderALongRopeComesToRestJustBelowItsLength) {
     EXPECT_EQ(rope->head->pos.y, 300.0f);
 }
 
+TEST_F(RopeTest, CandyHungAtItsRopesLengthStaysThereWhateverTheTailSegment) {
+    // Tail segments of 30, 90, 105 and 15: the short ones are where a rope spread evenly would
+    // jerk the candy up past its last link and hang folded.
+    for (const float length : {240.0f, 300.0f, 315.0f, 435.0f}) {
+        auto candy = MakeCandy(300.0f, 300.0f + length);
+        auto rope = MakeHookRope(candy.get(), 300.0f, 300.0f, length);
+        for (int step = 0; step < 120; ++step) {
+            candy->Update(0.016f);
+            rope->Update(0.016f, 1.0f);
+        }
+        EXPECT_GE(candy->pos.y - 300.0f, length) << length;
+        EXPECT_LT(candy->pos.y - 300.0f, length + 2.0f) << length;
+        for (std::size_t i = 1; i < rope->parts.size(); ++i) {
+            EXPECT_GT(rope->parts[i]->pos.y, rope->parts[i - 1]->pos.y) << length << ": point " << i;
+        }
+    }
+}
+
 TEST_F(RopeTest, CandyStartingBesideTheHookSwingsDownAndHangsBelowIt) {
     auto candy = MakeCandy(300.0f + 300.0f, 300.0f);
     auto rope = MakeHookRope(candy.get(), 300.0f, 300.0f, 300.0f);
