@@ -5,9 +5,15 @@
 
 #include "core/framework/core/preference_keys.hpp"
 #include "core/framework/core/preferences.hpp"
+#include "core/framework/physics/constrained_point.hpp"
 #include "core/framework/visual/animations_pool.hpp"
+#include "core/framework/visual/image.hpp"
 #include "core/game/game_test_support.hpp"
+#include "core/game/objects/candy_presence.hpp"
+#include "core/game/objects/sock.hpp"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,6 +142,66 @@ TEST_F(SceneCuttingTest, TheFallingSpiderIsGoneAfterItsFall) {
         present += Scene().AniPool->GetChild(id) != nullptr ? 1 : 0;
     }
     EXPECT_EQ(present, 0) << "1.3 s of fall, then the pool lets it go";
+}
+
+// However the candy leaves its rope, an armed spider on the rope falls off as a cut would make it.
+class SpiderOfALeavingCandyTest : public SceneCuttingTest, public ::testing::WithParamInterface<CandyRemovalReason> {
+protected:
+    // Where the falling spider is drawn this frame; none when it is not.
+    std::optional<Vector> FallingSpider() {
+        backend.ClearRecords();
+        Scene().Draw();
+        const Framework::Visual::Texture2D* spider = Framework::Visual::Image::TextureForResource("obj_spider");
+        for (const Testing::RecordedDraw& draw : backend.draws) {
+            if (draw.texture == spider && Testing::DrawnQuad(draw) == 11) {
+                return Vector(draw.vertices.front().x, draw.vertices.front().y);
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_P(SpiderOfALeavingCandyTest, FallsWithItsSoundAndCountsAsBusted) {
+    Load(OneRopeLevel(true, R"(spider="true")"));
+    SpiderRider& spider = *Scene().Grabs.front()->spider;
+    ASSERT_EQ(spider.state, SpiderState::Armed);
+    const int before = Preferences::GetIntForKey(Keys::PREFS_SPIDERS_BUSTED);
+    ASSERT_FALSE(FallingSpider().has_value());
+    ASSERT_TRUE(Scene().TryRetireCandyBody(&MainBody(), GetParam()));
+    EXPECT_EQ(spider.state, SpiderState::Busted);
+    EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "spider_fall"), 1);
+    EXPECT_EQ(Preferences::GetIntForKey(Keys::PREFS_SPIDERS_BUSTED), before + 1);
+    const std::optional<Vector> start = FallingSpider();
+    ASSERT_TRUE(start.has_value()) << "the spider is seen falling";
+    Tick(60);
+    const std::optional<Vector> later = FallingSpider();
+    ASSERT_TRUE(later.has_value());
+    EXPECT_GT(later->y, start->y + 100.0f) << "down the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scene, SpiderOfALeavingCandyTest,
+                         ::testing::Values(CandyRemovalReason::Eaten, CandyRemovalReason::Hazard,
+                                           CandyRemovalReason::OffScreen),
+                         [](const ::testing::TestParamInfo<CandyRemovalReason>& info) {
+                             static constexpr const char* Names[] = {"Eaten", "Broken", "Spider", "Lost"};
+                             return std::string(Names[static_cast<int>(info.param)]);
+                         });
+
+TEST_F(SceneCuttingTest, ASpiderOnTheRopeOfACandyASockTakesFallsOff) {
+    Load(Level(R"(<candy x="320" y="150"/><gameDesign ropePhysicsSpeed="1" globalGravityX="0" globalGravityY="0"/>)",
+               R"(<grab x="320" y="50" radius="-1" length="100" spider="true"/>)"
+               R"(<sock x="320" y="300" group="0" angle="-90"/><sock x="520" y="300" group="0" angle="-90"/>)"));
+    SpiderRider& spider = *Scene().Grabs.front()->spider;
+    ASSERT_EQ(spider.state, SpiderState::Armed);
+    // The candy in the middle of the first sock's opening, going in.
+    const Sock& sock = *Scene().Socks[0];
+    Framework::Physics::ConstrainedPoint& point = *MainBody().Point;
+    point.pos = Vector((sock.topStart.x + sock.topEnd.x) / 2.0f, (sock.topStart.y + sock.topEnd.y) / 2.0f);
+    point.prevPos = Vector(point.pos.x, point.pos.y - 4.0f);
+    Tick();
+    ASSERT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "teleport"), 1);
+    EXPECT_EQ(spider.state, SpiderState::Busted);
+    EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "spider_fall"), 1);
 }
 
 TEST_F(SceneCuttingTest, ASpiderThatReachesItsCandyCarriesItAwayAndTheLevelIsLostTwoSecondsLater) {
