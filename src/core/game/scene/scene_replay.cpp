@@ -3,6 +3,8 @@
 #include "core/common/content_paths.hpp"
 #include "core/framework/core/application.hpp"
 #include "core/framework/core/math_helper.hpp"
+#include "core/framework/core/preference_keys.hpp"
+#include "core/framework/core/preferences.hpp"
 #include "core/framework/core/rectangle.hpp"
 #include "core/framework/media/sound_mgr.hpp"
 #include "core/framework/physics/constrained_point.hpp"
@@ -224,6 +226,10 @@ SceneReplay::SceneReplay(const std::filesystem::path& contentRoot, const Look& l
         services_ = std::make_unique<GameObjectServices>();
     }
     SoundMgr::set_MawbitSoundResolver(&MawbitSoundResolver::ResolveSoundResource);
+    // Sound is on, as in a fresh game, unless the caller's preferences say otherwise.
+    if (!Framework::Core::Preferences::HasKey(Framework::Core::PreferenceKeys::SOUND_ON)) {
+        Framework::Core::Preferences::SetBooleanForKey(true, Framework::Core::PreferenceKeys::SOUND_ON, false);
+    }
     try {
         root_ = std::make_unique<GameRootController>();
         root_->CurrentPack = look.Pack;

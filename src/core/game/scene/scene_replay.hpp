@@ -81,9 +81,9 @@ struct ReplayResult {
 // while drawing). Preferences are kept in memory only. One replay at a time per process.
 //
 // The level hears what it hears in the game: the game's object services and the skins' sound
-// resolver, with a silent audio device that writes down every effect started. Object services or
-// an audio device that the caller installed before (a test's recording ones) stay in place; the
-// replay then writes down no sounds.
+// resolver, with a silent audio device that writes down every effect started, and sound on unless
+// the preferences say otherwise. Object services or an audio device that the caller installed
+// before (a test's recording ones) stay in place; the replay then writes down no sounds.
 class SceneReplay : private IGameSceneDelegate {
 public:
     static constexpr std::uint64_t RandomSeed = 20240613;
