@@ -179,13 +179,15 @@ TEST_P(SpiderOfALeavingCandyTest, FallsWithItsSoundAndCountsAsBusted) {
     EXPECT_GT(later->y, start->y + 100.0f) << "down the screen";
 }
 
+std::string ReasonName(const ::testing::TestParamInfo<CandyRemovalReason>& info) {
+    static constexpr const char* Names[] = {"Eaten", "Broken", "Spider", "Lost"};
+    return Names[static_cast<int>(info.param)];
+}
+
 INSTANTIATE_TEST_SUITE_P(Scene, SpiderOfALeavingCandyTest,
                          ::testing::Values(CandyRemovalReason::Eaten, CandyRemovalReason::Hazard,
                                            CandyRemovalReason::OffScreen),
-                         [](const ::testing::TestParamInfo<CandyRemovalReason>& info) {
-                             static constexpr const char* Names[] = {"Eaten", "Broken", "Spider", "Lost"};
-                             return std::string(Names[static_cast<int>(info.param)]);
-                         });
+                         ReasonName);
 
 TEST_F(SceneCuttingTest, ASpiderOnTheRopeOfACandyASockTakesFallsOff) {
     Load(Level(R"(<candy x="320" y="150"/><gameDesign ropePhysicsSpeed="1" globalGravityX="0" globalGravityY="0"/>)",
