@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace Vinesnap::GameMain {
@@ -163,8 +166,8 @@ TEST_P(CandyGlowTest, IsAddedOverTheCandyWhileItsAnimationPlaysAndGoneAfter) {
 }
 
 const GlowCase GlowCases[] = {
-    // A second after the start the candy blinks: ten frames of 0.07 s.
-    {"LevelStartBlink", "", 70, 44},
+    // A second after the start the candy blinks: ten frames 0.07 s apart, the last one at 0.63 s.
+    {"LevelStartBlink", "", 70, 39},
     // A star taken flashes it: 0.3 s.
     {"StarFlash", R"(<star x="320" y="150"/>)", 3, 19},
 };
@@ -189,39 +192,44 @@ protected:
         }
         return -1;
     }
-    // Draws a frame and answers how far the earth picture's centre stands, on the screen, from
-    // the point of the drawn background where the pack puts it.
+    // Draws a frame and answers how far the nearest earth picture's centre stands, on the screen,
+    // from the point of the drawn background where the pack puts it.
     Vector EarthOffTheBackground(const Vector& onBackground) {
         backend.ClearRecords();
         Scene().Draw();
         const Texture2D* back = Scene().BackTexture;
         const Texture2D* earthAtlas = Image::TextureForResource("obj_star_idle");
-        const Testing::RecordedDraw* background = nullptr;
-        const Testing::RecordedDraw* earth = nullptr;
-        for (const Testing::RecordedDraw& draw : backend.draws) {
-            if (draw.texture == back && background == nullptr) {
-                background = &draw;
-            }
-            if (draw.texture == earthAtlas && Testing::DrawnQuad(draw) == 23 && earth == nullptr) {
-                earth = &draw;
-            }
-        }
-        EXPECT_NE(background, nullptr);
-        EXPECT_NE(earth, nullptr);
-        if (background == nullptr || earth == nullptr) {
-            return Vector(1e9f, 1e9f);
-        }
-        // The background's drawn corners map its texture onto the screen: from them, where the
-        // pack's point of the picture landed.
-        const auto& v = background->vertices;
-        const auto [left, right] = std::minmax_element(v.begin(), v.end(), [](auto& a, auto& b) { return a.u < b.u; });
-        const auto [top, bottom] = std::minmax_element(v.begin(), v.end(), [](auto& a, auto& b) { return a.v < b.v; });
         const float u = onBackground.x / static_cast<float>(back->realWidth);
-        const float w = onBackground.y / static_cast<float>(back->realHeight);
-        const float x = left->x + (u - left->u) * (right->x - left->x) / (right->u - left->u);
-        const float y = top->y + (w - top->v) * (bottom->y - top->y) / (bottom->v - top->v);
-        const Vector at = CentreOf(*earth);
-        return Vector(at.x - x, at.y - y);
+        const float v = onBackground.y / static_cast<float>(back->realHeight);
+        // The background's drawn pieces (four corners each, the map repeats) map its texture onto
+        // the screen: the piece that shows the point tells where it landed.
+        std::optional<Vector> point;
+        for (const Testing::RecordedDraw& draw : backend.draws) {
+            for (std::size_t q = 0; draw.texture == back && !point && q + 4 <= draw.vertices.size(); q += 4) {
+                const auto corners = std::span(draw.vertices).subspan(q, 4);
+                const auto [left, right] = std::minmax_element(corners.begin(), corners.end(),
+                                                               [](auto& a, auto& b) { return a.u < b.u; });
+                const auto [top, bottom] = std::minmax_element(corners.begin(), corners.end(),
+                                                               [](auto& a, auto& b) { return a.v < b.v; });
+                if (u >= left->u && u <= right->u && v >= top->v && v <= bottom->v) {
+                    point = Vector(left->x + (u - left->u) * (right->x - left->x) / (right->u - left->u),
+                                   top->y + (v - top->v) * (bottom->y - top->y) / (bottom->v - top->v));
+                }
+            }
+        }
+        std::optional<Vector> nearest;
+        for (const Testing::RecordedDraw& draw : backend.draws) {
+            if (point && draw.texture == earthAtlas && Testing::DrawnQuad(draw) == 23) {
+                const Vector at = CentreOf(draw);
+                const Vector off(at.x - point->x, at.y - point->y);
+                if (!nearest || std::hypot(off.x, off.y) < std::hypot(nearest->x, nearest->y)) {
+                    nearest = off;
+                }
+            }
+        }
+        EXPECT_TRUE(point.has_value()) << "the background shows the earth's place";
+        EXPECT_TRUE(nearest.has_value()) << "an earth picture is drawn";
+        return nearest.value_or(Vector(1e9f, 1e9f));
     }
 };
 
