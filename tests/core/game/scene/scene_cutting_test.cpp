@@ -190,17 +190,15 @@ INSTANTIATE_TEST_SUITE_P(Scene, SpiderOfALeavingCandyTest,
                          ReasonName);
 
 TEST_F(SceneCuttingTest, ASpiderOnTheRopeOfACandyASockTakesFallsOff) {
-    Load(Level(R"(<candy x="320" y="150"/><gameDesign ropePhysicsSpeed="1" globalGravityX="0" globalGravityY="0"/>)",
-               R"(<grab x="320" y="50" radius="-1" length="100" spider="true"/>)"
-               R"(<sock x="320" y="300" group="0" angle="-90"/><sock x="520" y="300" group="0" angle="-90"/>)"));
+    // On its long rope the candy falls into the sock below it.
+    Load(Level(R"(<candy x="320" y="150"/>)", R"(<grab x="320" y="50" radius="-1" length="400" spider="true"/>)"
+                                              R"(<sock x="320" y="200" group="0" angle="-90"/>)"
+                                              R"(<sock x="520" y="200" group="0" angle="-90"/>)"));
     SpiderRider& spider = *Scene().Grabs.front()->spider;
     ASSERT_EQ(spider.state, SpiderState::Armed);
-    // The candy in the middle of the first sock's opening, going in.
-    const Sock& sock = *Scene().Socks[0];
-    Framework::Physics::ConstrainedPoint& point = *MainBody().Point;
-    point.pos = Vector((sock.topStart.x + sock.topEnd.x) / 2.0f, (sock.topStart.y + sock.topEnd.y) / 2.0f);
-    point.prevPos = Vector(point.pos.x, point.pos.y - 4.0f);
-    Tick();
+    for (int i = 0; i < 120 && std::count(services.sounds.begin(), services.sounds.end(), "teleport") == 0; ++i) {
+        Tick();
+    }
     ASSERT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "teleport"), 1);
     EXPECT_EQ(spider.state, SpiderState::Busted);
     EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "spider_fall"), 1);

@@ -73,14 +73,18 @@ TEST_F(SceneHandsTest, ATapOnTheHoldingClawLetsTheCandyGoAndTheOpenHandBounces) 
 }
 
 TEST_F(SceneHandsTest, TwoOpenClawsThatMeetClapAndBothOpenHandsBounce) {
+    // Two arms of one joint: the first points down and turns, the second points left; a quarter
+    // turn of the first lays its claw on the second's.
     Load(Level(R"(<candy x="100" y="400"/>)",
                R"(<hand x="300" y="50" segmentsCount="1" segment1Angle="90" segment1Length="60" )"
-               R"(segment1Rotatable="true"/><hand x="330" y="50" segmentsCount="1" segment1Angle="90" )"
+               R"(segment1Rotatable="true"/><hand x="300" y="50" segmentsCount="1" segment1Angle="180" )"
                R"(segment1Length="60" segment1Rotatable="false"/>)"));
     ASSERT_EQ(Scene().Hands.size(), 2u);
-    // The player has turned one of them: claws that meet now clap.
-    Scene().Hands.front()->playerTurned = true;
-    const std::vector<float> bounces = OpenHandBounces(15);
+    Tick(5);
+    EXPECT_EQ(Heard("hand_clap"), 0) << "apart, they do not clap";
+    Tap(Scene().Hands.front()->JointAtIndexPosition(0));
+    ASSERT_EQ(Heard("hand_rotate"), 1);
+    const std::vector<float> bounces = OpenHandBounces(40);
     EXPECT_EQ(Heard("hand_clap"), 1);
     ASSERT_EQ(bounces.size(), 2u);
     EXPECT_GT(bounces[0], 1.05f) << "the first open hand bounced";

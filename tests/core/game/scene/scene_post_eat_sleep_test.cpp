@@ -50,14 +50,15 @@ protected:
             Framework::Visual::FlashXmlImporter::ForgetForTesting(MawbitSkinRegistry::AnimationFilePath(file));
         }
     }
-    // Where the mascot's body is drawn from the top, on the screen.
+    // Where the mascot's body part is drawn from the top, on the screen (the parts come after the
+    // stage's own picture).
     float BodyTop(const ITargetAnimationBackend& mascot) {
         drawn.ClearRecords();
         mascot.RootElement()->Draw();
         const Framework::Visual::Texture2D* sheet = textures.Get("char_animations_smooth");
-        for (const Testing::RecordedDraw& draw : drawn.draws) {
-            if (draw.texture == sheet) {
-                return std::min_element(draw.vertices.begin(), draw.vertices.end(),
+        for (auto draw = drawn.draws.rbegin(); draw != drawn.draws.rend(); ++draw) {
+            if (draw->texture == sheet) {
+                return std::min_element(draw->vertices.begin(), draw->vertices.end(),
                                         [](auto& a, auto& b) { return a.y < b.y; })
                     ->y;
             }
