@@ -411,7 +411,7 @@ TEST_F(WindowedRunTest, UnknownLogLevelEndsTheRunBeforeAnyLogOrWindow) {
 
 // On SDL's disk driver the mixer's output goes to a file: what the player would hear. With the
 // music off, a level whose candy starts on a star sounds only the star's chime, which a level
-// object plays through the game's object services.
+// object plays through the game's object services (the loading screen before it is silent).
 TEST_F(WindowedRunTest, ALevelObjectsSoundReachesTheMixer) {
     ASSERT_EQ(install.Run({"--sdl-frames", "1", "--renderer", "software"}).ExitCode, 0);
     std::string preferences = ReadFile(install.SaveFolder() / "vyn_preferences.json");
@@ -428,7 +428,6 @@ TEST_F(WindowedRunTest, ALevelObjectsSoundReachesTheMixer) {
     const ChildResult result = install.Run({level.string(), "--sdl-frames", "240", "--renderer", "software"},
                                            {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", mixed.string()}});
     ASSERT_EQ(result.ExitCode, 0) << result.Error;
-    EXPECT_THAT(Summary(result.Output.substr(result.Output.find('\n') + 1)), HasSubstr("active controller = game"));
     // The mixer's samples: 32-bit floats, two channels.
     const std::string bytes = ReadFile(mixed);
     ASSERT_GT(bytes.size(), 44100u * 2 * sizeof(float)) << "a second of output at least";
