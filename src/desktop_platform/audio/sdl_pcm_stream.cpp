@@ -51,6 +51,10 @@ std::unique_ptr<SdlPcmStream> SdlPcmStream::TryOpen(int sampleRate, int channels
     want.freq = sampleRate;
     want.format = AUDIO_S16LSB;
     want.channels = static_cast<Uint8>(channels);
+    // A short device period (about 12 ms at 44.1 kHz): closing the device waits for its thread's
+    // current period, and the end of a movie closes it on the game thread. The stream keeps about
+    // 0.2 s queued ahead, so the short period costs no safety.
+    want.samples = PeriodFrames;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to the device itself, so `have` is what was asked for (its
     // buffer counted in the stream's own frames), never what the device plays.

@@ -18,6 +18,9 @@ namespace Vinesnap::Desktop::Audio {
 // thread); SDL plays the queue on its own thread.
 class SdlPcmStream {
 public:
+    // Sample frames of one device period.
+    static constexpr Uint16 PeriodFrames = 512;
+
     // The stream, or none (without logging) when SDL audio or the device cannot be opened.
     static std::unique_ptr<SdlPcmStream> TryOpen(int sampleRate, int channels);
     ~SdlPcmStream();
