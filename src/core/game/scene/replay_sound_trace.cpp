@@ -87,14 +87,8 @@ std::unique_ptr<ISoundEffect> ReplaySoundTrace::LoadSound(std::string_view path)
     return std::make_unique<TracedSoundEffect>(*this, std::move(name));
 }
 
-IMusicTrack& ReplaySoundTrace::LoadMusic(std::string_view path) {
-    (void)path;
+IMusicTrack& ReplaySoundTrace::LoadMusic(std::string_view) {
     return *silence_;
-}
-
-void ReplaySoundTrace::PlayMusic(IMusicTrack& track, bool loop) {
-    (void)track;
-    (void)loop;
 }
 
 } // namespace Vinesnap::GameMain

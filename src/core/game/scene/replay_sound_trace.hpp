@@ -32,7 +32,7 @@ public:
 
     std::unique_ptr<Framework::Media::ISoundEffect> LoadSound(std::string_view path) override;
     Framework::Media::IMusicTrack& LoadMusic(std::string_view path) override;
-    void PlayMusic(Framework::Media::IMusicTrack& track, bool loop) override;
+    void PlayMusic(Framework::Media::IMusicTrack&, bool) override {}
     void StopMusic() override {}
     Framework::Media::AudioPlaybackState get_MusicState() const override {
         return Framework::Media::AudioPlaybackState::Stopped;
@@ -48,7 +48,6 @@ public:
     void Started(const std::string& name, bool looped) { heard_.push_back(ReplaySound{tick_, name, looped}); }
 
 private:
-
     std::filesystem::path contentRoot_;
     std::unique_ptr<Framework::Media::IMusicTrack> silence_;
     std::vector<ReplaySound> heard_;
