@@ -17,6 +17,8 @@
 #include "core/game/mascot/mawbit_skin_registry.hpp"
 #include "core/game/menus/pack_config.hpp"
 #include "core/game/objects/candy_body.hpp"
+#include "core/game/objects/mechanical_hand.hpp"
+#include "core/game/objects/mechanical_hand_claw.hpp"
 #include "core/game/scene/game_scene.hpp"
 #include "core/game/scene/scene_replay.hpp"
 #include "support/counting_render_backend.hpp"
@@ -321,6 +323,53 @@ TEST_F(ScenePicturesTest, TheLevelStartBlinkLightsTheCandyWhileItPlaysAndNothing
     EXPECT_EQ(Compare(after, DrawWithout({Glow(Scene())}), at, Around).Added, 0.0) << "nothing stays lit";
 
     Frame::SideBySide({&*lit, &*unlit, &after}, candy, Around).Save(SheetsFolder(), "candy_blink_lit_unlit_after");
+}
+
+// The open hand bounces when it lets the candy go: its drawn width (what clearing the claw takes
+// away from the frame) grows by a quarter and comes back.
+TEST_F(ScenePicturesTest, TheOpenHandBouncesWhenItLetsTheCandyGo) {
+    // The claw hangs below the hand; the candy starts just below it.
+    Load(R"(<level><layer name="settings"><map width="640" height="480"/><gameDesign ropePhysicsSpeed="1"/>)"
+         R"(<candy x="300" y="125"/></layer><layer name="objects"><hand x="320" y="50" segmentsCount="1" )"
+         R"(segment1Angle="90" segment1Length="60" segment1Rotatable="false"/></layer></level>)",
+         0, SceneReplay::SurfaceWidth);
+    GameMain::MechanicalHand& hand = *Scene().Hands.front();
+    for (int i = 0; i < 90 && hand.state != GameMain::MechanicalHand::StateHolding; ++i) {
+        Tick();
+    }
+    ASSERT_EQ(hand.state, GameMain::MechanicalHand::StateHolding);
+    Tick(30);
+    const Vector claw = Screen(hand.ClawPosition());
+    Scene().TouchDownXYIndex(claw.x, claw.y, 0);
+    Scene().TouchUpXYIndex(claw.x, claw.y, 0);
+    ASSERT_EQ(hand.state, GameMain::MechanicalHand::StateReleasing);
+
+    constexpr int Around = 160;
+    std::vector<int> widths;
+    std::vector<Frame> frames;
+    for (int step = 0; step < 15; ++step) {
+        Tick();
+        Frame with = Draw();
+        const Frame without = DrawWithout({hand.TheClaw()});
+        int left = -1, right = -1;
+        for (int y = static_cast<int>(claw.y) - Around; y < static_cast<int>(claw.y) + Around; ++y) {
+            for (int x = static_cast<int>(claw.x) - Around; x < static_cast<int>(claw.x) + Around; ++x) {
+                if (with.Inside(x, y) && std::abs(with.Brightness(x, y) - without.Brightness(x, y)) > 30) {
+                    left = left == -1 || x < left ? x : left;
+                    right = std::max(right, x);
+                }
+            }
+        }
+        widths.push_back(left == -1 ? 0 : right - left + 1);
+        frames.push_back(std::move(with));
+    }
+    const int rest = widths.back();
+    ASSERT_GT(rest, 20) << "the open hand is drawn";
+    const auto widest = std::max_element(widths.begin(), widths.end());
+    // Up by a quarter in 0.05 s, back in 0.1 s more.
+    EXPECT_GT(static_cast<float>(*widest) / static_cast<float>(rest), 1.15f);
+    Frame::SideBySide({&frames[static_cast<std::size_t>(widest - widths.begin())], &frames.back()}, claw, Around)
+        .Save(SheetsFolder(), "hand_release_bounce_and_rest");
 }
 
 // The gravity pack's earth pictures on windows of every shape.
