@@ -190,8 +190,8 @@ INSTANTIATE_TEST_SUITE_P(Scene, SpiderOfALeavingCandyTest,
                          ReasonName);
 
 TEST_F(SceneCuttingTest, ASpiderOnTheRopeOfACandyASockTakesFallsOff) {
-    // On its long rope the candy falls into the sock below it.
-    Load(Level(R"(<candy x="320" y="150"/>)", R"(<grab x="320" y="50" radius="-1" length="400" spider="true"/>)"
+    // On its slack rope the candy falls into the sock below it.
+    Load(Level(R"(<candy x="320" y="150"/>)", R"(<grab x="320" y="50" radius="-1" length="200" spider="true"/>)"
                                               R"(<sock x="320" y="200" group="0" angle="-90"/>)"
                                               R"(<sock x="520" y="200" group="0" angle="-90"/>)"));
     SpiderRider& spider = *Scene().Grabs.front()->spider;
