@@ -11,6 +11,7 @@
 #include "core/framework/media/sound_mgr.hpp"
 #include "core/framework/platform/headless_asset_platform.hpp"
 #include "core/game/flow/game_flow.hpp"
+#include "core/game/flow/game_object_services.hpp"
 #include "core/game/menus/menu_theme.hpp"
 #include "core/game/menus/pack_config.hpp"
 #include "core/game/scene/custom_level_file.hpp"
@@ -100,6 +101,8 @@ int Program::Main(std::span<const std::string> args, std::ostream& out, std::ost
     // Before the bootstrap loads the preferences: they count, unlock and total the game's packs.
     Framework::Core::Preferences::SetPackCatalogue(&GameMain::PackConfig::Catalogue());
     GameMain::GameFlow::Install();
+    // The level objects' sounds and season, for the whole run; gone again when the run ends.
+    const GameMain::GameObjectServices objectServices;
     std::optional<std::string> handshake;
     if (command.LevelRequested) {
         if (command.Error) {

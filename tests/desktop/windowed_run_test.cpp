@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -348,6 +350,37 @@ TEST_F(WindowedRunTest, UnknownLogLevelEndsTheRunBeforeAnyLogOrWindow) {
     EXPECT_EQ(result.Output, "");
     EXPECT_FALSE(fs::exists(install.SaveFolder() / "logs"));
     EXPECT_FALSE(fs::exists(install.SaveFolder() / "renderer.txt")) << "no graphics device was tried";
+}
+
+// On SDL's disk driver the mixer's output goes to a file: what the player would hear. With the
+// music off, a level whose candy starts on a star sounds only the star's chime, which a level
+// object plays through the game's object services (the loading screen before it is silent).
+TEST_F(WindowedRunTest, ALevelObjectsSoundReachesTheMixer) {
+    ASSERT_EQ(install.Run({"--sdl-frames", "1", "--renderer", "software"}).ExitCode, 0);
+    std::string preferences = ReadFile(install.SaveFolder() / "vyn_preferences.json");
+    const std::string music = "\"MUSIC_ON\": true";
+    ASSERT_THAT(preferences, HasSubstr(music));
+    preferences.replace(preferences.find(music), music.size(), "\"MUSIC_ON\": false");
+    std::ofstream(install.SaveFolder() / "vyn_preferences.json") << preferences;
+    const fs::path level = install.Folder() / "star.xml";
+    std::ofstream(level) << R"(<level><layer name="settings"><map width="640" height="480"/>)"
+                            R"(<gameDesign ropePhysicsSpeed="1"/><candy x="320" y="150"/></layer>)"
+                            R"(<layer name="objects"><grab x="320" y="50" radius="-1" length="100"/>)"
+                            R"(<star x="320" y="150"/></layer></level>)";
+    const fs::path mixed = install.Folder() / "mixed.f32";
+    const ChildResult result = install.Run({level.string(), "--sdl-frames", "240", "--renderer", "software"},
+                                           {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", mixed.string()}});
+    ASSERT_EQ(result.ExitCode, 0) << result.Error;
+    // The mixer's samples: 32-bit floats, two channels.
+    const std::string bytes = ReadFile(mixed);
+    ASSERT_GT(bytes.size(), 44100u * 2 * sizeof(float)) << "a second of output at least";
+    float peak = 0.0f;
+    for (std::size_t at = 0; at + sizeof(float) <= bytes.size(); at += sizeof(float)) {
+        float sample = 0.0f;
+        std::memcpy(&sample, bytes.data() + at, sizeof sample);
+        peak = std::max(peak, std::fabs(sample));
+    }
+    EXPECT_GT(peak, 0.05f) << "the star's chime was mixed";
 }
 
 TEST_F(WindowedRunTest, WindowStateIsKeptForTheNextRun) {

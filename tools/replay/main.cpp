@@ -1,6 +1,8 @@
-// vinesnap-replay <level.xml> <script.replay>: plays the level headless with the script's pointer
-// events and prints one line with the outcome and the state hash; exit 0 when the script's goal is
-// met, 1 otherwise (and for a level or script that does not read).
+// vinesnap-replay [--sound-trace] <level.xml> <script.replay>: plays the level headless with the
+// script's pointer events and prints one line with the outcome and the state hash; exit 0 when
+// the script's goal is met, 1 otherwise (and for a level or script that does not read). With
+// --sound-trace, one "[sound] <tick> <name>" line for every sound effect started comes first
+// (" loop" after a looped one).
 
 #include "core/game/scene/scene_replay.hpp"
 #include "support/counting_render_backend.hpp"
@@ -9,31 +11,42 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: vinesnap-replay <level.xml> <script.replay>" << std::endl;
+    int first = 1;
+    const bool soundTrace = argc > 1 && std::string_view(argv[1]) == "--sound-trace";
+    if (soundTrace) {
+        ++first;
+    }
+    if (argc - first != 2) {
+        std::cerr << "usage: vinesnap-replay [--sound-trace] <level.xml> <script.replay>" << std::endl;
         return 1;
     }
-    std::ifstream in(argv[2], std::ios::binary);
+    const char* levelPath = argv[first];
+    const char* scriptPath = argv[first + 1];
+    std::ifstream in(scriptPath, std::ios::binary);
     if (!in) {
-        std::cerr << "Could not read replay script " << argv[2] << std::endl;
+        std::cerr << "Could not read replay script " << scriptPath << std::endl;
         return 1;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string error;
     const std::optional<Vinesnap::GameMain::ReplayScript> script = Vinesnap::GameMain::ReplayScript::Parse(text, error);
     if (!script.has_value()) {
-        std::cerr << "Replay script " << argv[2] << ": " << error << std::endl;
+        std::cerr << "Replay script " << scriptPath << ": " << error << std::endl;
         return 1;
     }
     Vinesnap::Benchmarking::CountingRenderBackend backend;
     Vinesnap::GameMain::SceneReplay replay;
-    if (!replay.LoadLevelFile(argv[1], error)) {
+    if (!replay.LoadLevelFile(levelPath, error)) {
         std::cerr << error << std::endl;
         return 1;
     }
     const Vinesnap::GameMain::ReplayResult result = replay.Run(*script);
+    if (soundTrace) {
+        std::cout << result.SoundLines();
+    }
     std::cout << result.Line() << std::endl;
     return result.Met ? 0 : 1;
 }

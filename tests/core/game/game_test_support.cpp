@@ -86,14 +86,14 @@ std::vector<int> DrawnQuads(const std::vector<RecordedDraw>& draws) {
     return quads;
 }
 
-RecordingObjectServices::RecordingObjectServices() {
+RecordingObjectServices::RecordingObjectServices() : previous_(GameMain::ObjectServices::Installed()) {
     soundWasOn_ = Preferences::GetBooleanForKey(Keys::SOUND_ON);
     SetSoundOn(true);
     GameMain::ObjectServices::Install(this);
 }
 
 RecordingObjectServices::~RecordingObjectServices() {
-    GameMain::ObjectServices::Install(nullptr);
+    GameMain::ObjectServices::Install(previous_);
     SetSoundOn(soundWasOn_);
 }
 

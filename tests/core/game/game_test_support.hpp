@@ -59,8 +59,8 @@ int DrawnQuad(const RecordedDraw& draw);
 // The atlas quads of the textured draws in order (untextured draws give -1).
 std::vector<int> DrawnQuads(const std::vector<RecordedDraw>& draws);
 
-// Object services that record what the objects asked for; installed while it lives. Sound is on
-// (the "SOUND_ON" preference) unless a test turns it off.
+// Object services that record what the objects asked for; installed while it lives (the services
+// it replaced come back after). Sound is on (the "SOUND_ON" preference) unless a test turns it off.
 class RecordingObjectServices : public GameMain::IObjectServices {
 public:
     RecordingObjectServices();
@@ -88,6 +88,7 @@ public:
 private:
     std::uint64_t nextLoop_ = 1;
     std::vector<std::pair<std::uint64_t, std::string>> trackedHandles_;
+    GameMain::IObjectServices* previous_ = nullptr;
     bool soundWasOn_ = false;
 };
 

@@ -123,7 +123,15 @@ IAudioBackend* SoundMgr::get_AudioBackend() {
 }
 
 void SoundMgr::set_AudioBackend(IAudioBackend* backend) {
-    Statics().backend = backend;
+    SoundStatics& statics = Statics();
+    if (statics.backend == backend) {
+        return;
+    }
+    // Effects and their instances belong to the back-end that made them: a new one starts empty.
+    if (SoundMgr* mgr = Core::Application::ExistingSoundMgr()) {
+        mgr->StopEverything();
+    }
+    statics.backend = backend;
 }
 
 bool SoundMgr::get_LoopedSoundsEnabled() {
@@ -201,7 +209,7 @@ ISoundInstance* SoundMgr::TryPlay(std::string_view name, bool looped, std::vecto
         return nullptr;
     }
     ISoundInstance* playing = instance.get();
-    list.push_back(ActiveSound{effect, std::move(instance)});
+    list.push_back(ActiveSound{effect, std::move(instance), nextSerial_++});
     return playing;
 }
 
@@ -402,6 +410,30 @@ void SoundMgr::StopTrackedSound(SoundList which, const ISoundInstance* instance)
     for (auto& found : removed) {
         Shared().Release(std::move(found));
     }
+}
+
+void SoundMgr::StopTrackedSound(SoundList which, std::uint64_t serial) {
+    if (serial == 0) {
+        return;
+    }
+    for (const ActiveSound& sound : Shared().ListOf(which)) {
+        if (sound.Serial == serial) {
+            StopTrackedSound(which, sound.Instance.get());
+            return;
+        }
+    }
+}
+
+std::uint64_t SoundMgr::SerialOf(SoundList which, const ISoundInstance* instance) {
+    if (instance == nullptr) {
+        return 0;
+    }
+    for (const ActiveSound& sound : Shared().ListOf(which)) {
+        if (sound.Instance.get() == instance) {
+            return sound.Serial;
+        }
+    }
+    return 0;
 }
 
 void SoundMgr::StopAndRemoveByOwner(std::vector<ActiveSound>& list, const ISoundEffect* effect) {

@@ -3,6 +3,7 @@
 #include "core/framework/framework_types.hpp"
 #include "core/framework/media/audio_backend.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,6 +34,10 @@ public:
     struct ActiveSound {
         ISoundEffect* Owner = nullptr;
         std::unique_ptr<ISoundInstance> Instance;
+        // Numbers the instances in the order they started, from 1. Unlike an instance's address,
+        // which a later instance may take over once this one is released, a serial is never
+        // given twice.
+        std::uint64_t Serial = 0;
 
         // "ActiveSound { Owner = <effect>, Instance = <instance> }".
         std::string ToString() const;
@@ -53,7 +58,8 @@ public:
     ~SoundMgr() override;
     using FrameworkTypes::Dispose;
 
-    // The device, installed by the bootstrap (none: silent). The host keeps it alive.
+    // The device, installed by the bootstrap (none: silent). The host keeps it alive. Another
+    // device than the installed one first unloads every effect of the old one.
     static IAudioBackend* get_AudioBackend();
     static void set_AudioBackend(IAudioBackend* backend);
     // While off, PlaySoundLooped plays nothing. A level turns it on at its start and off when won.
@@ -82,6 +88,10 @@ public:
     // Stops and forgets one tracked instance. An instance the list does not hold (already released)
     // is only compared, never touched.
     static void StopTrackedSound(SoundList list, const ISoundInstance* instance);
+    // The same for the instance of that serial; nothing once it was released.
+    static void StopTrackedSound(SoundList list, std::uint64_t serial);
+    // The serial of a tracked instance, 0 for none or an instance the list does not hold.
+    static std::uint64_t SerialOf(SoundList list, const ISoundInstance* instance);
     static void StopAllSounds();
     // Stops and forgets every looped instance; one-shots play on.
     static void StopLoopedSounds();
@@ -128,6 +138,7 @@ private:
     std::set<std::string, std::less<>> failedLoads_;
     int pauseDepth_ = 0;
     bool effectsSuspended_ = false;
+    std::uint64_t nextSerial_ = 1;
 };
 
 } // namespace Vinesnap::Framework::Media

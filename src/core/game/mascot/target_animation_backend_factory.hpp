@@ -22,8 +22,9 @@ public:
     // skin (targetType - 1); any other value keeps the selected skin.
     static int EffectiveSkinIndex(int targetType);
     // The classic sprite-sheet back-end for skin 0, built with the five flags; otherwise the
-    // Flash-XML back-end of the skin. Throws what the back-end's construction throws (a missing
-    // animation file, a texture that cannot be had).
+    // Flash-XML back-end of the skin, or, when that cannot be built (a missing animation file, a
+    // texture that cannot be had), the classic one with a warning. Throws what the classic
+    // back-end's construction throws.
     static std::unique_ptr<ITargetAnimationBackend> CreateForTarget(int targetType, bool nightLevel, bool christmas,
                                                                     bool january, bool januaryGreetingPending,
                                                                     bool fizzworkTheme);

@@ -613,11 +613,8 @@ void GameScene::CreateEarthImageWithOffsetXY(float x, float y) {
     }
     earth->x += x;
     earth->y += y;
-    // Placed relative to the background, which lies at the map's origin.
-    if (Back != nullptr) {
-        earth->x += Back->x;
-        earth->y += Back->y;
-    }
+    // Recorded where it stands on the background; the relayout below (and every one after it)
+    // places it at the background's origin.
     Gravity.AddEarthAnimation(earth.get());
     EarthImages.push_back(std::move(earth));
     if (Back != nullptr) {

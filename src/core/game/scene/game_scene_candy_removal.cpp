@@ -18,7 +18,6 @@
 #include "core/game/objects/candy_skin_helper.hpp"
 #include "core/game/objects/conveyor_belt_object.hpp"
 #include "core/game/objects/mechanical_hand.hpp"
-#include "core/game/objects/mechanical_hand_claw.hpp"
 #include "core/game/objects/object_services.hpp"
 #include "core/game/objects/rope.hpp"
 #include "core/game/objects/split_candy_state.hpp"
@@ -156,12 +155,7 @@ void GameScene::ReleaseDetachedHand(MechanicalHand* hand, ConstrainedPoint* poin
     if (hand == nullptr) {
         return;
     }
-    hand->clawPoint->RemoveConstraint(point);
-    hand->BeginRelease(true);
-    if (MechanicalHandClaw* claw = hand->TheClaw()) {
-        claw->PlayTimeline(MechanicalHandClaw::ReleaseBounceTimeline);
-    }
-    ObjectServices::PlaySound("hand_drop");
+    hand->DropHeldPoint(point);
 }
 
 void GameScene::ReleaseTransportAttachments(const CandyAttachmentSnapshot* snapshot, ConstrainedPoint* point) {

@@ -15,6 +15,7 @@
 #include "core/framework/visual/screen_presentation.hpp"
 #include "core/framework/visual/texture_2d.hpp"
 #include "core/framework/visual/tile_map.hpp"
+#include "core/framework/visual/timeline.hpp"
 #include "core/game/flow/game_root_controller.hpp"
 #include "core/game/menus/pack_config.hpp"
 #include "core/game/objects/hook.hpp"
@@ -51,6 +52,17 @@ void StraightAlpha() {
     Renderer::SetBlendFunc(SourceAlpha, OneMinusSourceAlpha);
 }
 
+void Additive() {
+    Renderer::SetBlendFunc(SourceAlpha, One);
+}
+
+// The candy's glow (the level-start blink, the star flash) shows only while one of its animations
+// plays: once done it holds its last frame, which must not stay lit on the candy.
+bool GlowPlays(const BaseElement* glow) {
+    return glow != nullptr && glow->currentTimeline != nullptr &&
+           glow->currentTimeline->state == Framework::Visual::Timeline::StatePlaying;
+}
+
 bool UsableScale(float scale) {
     return std::isfinite(scale) && scale > 0.0f;
 }
@@ -85,6 +97,8 @@ void GameScene::UpdateBackgroundScale() {
     Back->scaleY = scale;
     Back->x = 1280.0f / scale - static_cast<float>(BackTexture->realWidth) * 0.5f;
     Back->y = 720.0f / scale - static_cast<float>(BackTexture->realHeight) * 0.5f;
+    // The earth pictures stand on the background, wherever it now lies.
+    Gravity.RelayoutEarthAnimations(Back->x, Back->y);
 }
 
 void GameScene::RelayoutWaterCoverage(const ViewportLayoutSnapshot& layout) {
@@ -275,6 +289,13 @@ void GameScene::DrawCandyBodies() {
         body->Visual->x = body->Point->pos.x;
         body->Visual->y = body->Point->pos.y;
         body->Visual->Draw();
+        // The glow is one of the visual's children, hidden from its child pass so that it can be
+        // added on top of the drawn candy; it stands at the visual's freshly drawn place.
+        if (GlowPlays(body->fxVisual)) {
+            Additive();
+            body->fxVisual->Draw();
+            Premultiplied();
+        }
     }
     DrawObjects(ObjectDrawStage::OverWholeCandies);
     for (CandyBody* body : ActiveCandyBodies()) {

@@ -26,7 +26,6 @@ using Framework::Core::MathHelper;
 using Framework::Core::RGBAColor;
 using Framework::Core::Vector;
 using Framework::Physics::ConstrainedPoint;
-using Framework::Physics::ConstraintType;
 using Framework::Visual::BaseElement;
 using Framework::Visual::KeyFrame;
 using Framework::Visual::Timeline;
@@ -38,9 +37,10 @@ constexpr std::int8_t Centre = BaseElement::AnchorHCenter | BaseElement::AnchorV
 constexpr float ClapSeconds = 0.2f;
 constexpr float ClapScale = 1.2f;
 
-void PlayClaw(MechanicalHand& hand, int timeline) {
-    if (MechanicalHandClaw* claw = hand.TheClaw()) {
-        claw->PlayTimeline(timeline);
+// The claw element itself has no bounce: its open hand does.
+void BounceOpenHand(MechanicalHand& hand) {
+    if (MechanicalHandClaw* claw = hand.TheClaw(); claw != nullptr && claw->openHand != nullptr) {
+        claw->openHand->PlayTimeline(MechanicalHandClaw::CatchBounceTimeline);
     }
 }
 
@@ -90,8 +90,8 @@ void GameScene::UpdateHands(float dt) {
             }
             if (hand->TryClapWith(other.get())) {
                 PlayMechanicalHandClapEffectAt(other->clawPoint->pos);
-                PlayClaw(*hand, MechanicalHandClaw::CatchBounceTimeline);
-                PlayClaw(*other, MechanicalHandClaw::CatchBounceTimeline);
+                BounceOpenHand(*hand);
+                BounceOpenHand(*other);
                 ObjectServices::PlaySound("hand_clap");
             }
         }
@@ -105,16 +105,13 @@ void GameScene::UpdateHands(float dt) {
                 for (const std::unique_ptr<MechanicalHand>& other : Hands) {
                     if (other != nullptr && other.get() != hand && other->state == MechanicalHand::StateHolding &&
                         nearest->Lifecycle.Attachments.Hand == other.get()) {
-                        other->clawPoint->RemoveConstraint(&point);
-                        other->BeginRelease(false);
-                        other->takenOverBy = hand;
+                        other->HandOverTo(*hand, &point);
                         handedOver = true;
                         break;
                     }
                 }
             }
-            hand->clawPoint->AddConstraintwithRestLengthofType(&point, 1.0f, ConstraintType::MaxDistance);
-            hand->GrabCandy();
+            hand->HoldPoint(&point);
             last = i;
             nearest->Lifecycle.Attachments.Hand = hand;
             Tutorials->Fire(TutorialEvent::HandGrab, &body);

@@ -17,7 +17,6 @@
 #include "core/game/objects/ghost.hpp"
 #include "core/game/objects/lantern_capture.hpp"
 #include "core/game/objects/mechanical_hand.hpp"
-#include "core/game/objects/mechanical_hand_claw.hpp"
 #include "core/game/objects/object_services.hpp"
 #include "core/game/objects/rope.hpp"
 #include "core/game/objects/snail.hpp"
@@ -227,15 +226,10 @@ void GameScene::DetachHandsForPoint(const ConstrainedPoint* point) {
         if (heldPoint != point) {
             continue;
         }
-        hand->clawPoint->RemoveConstraint(const_cast<ConstrainedPoint*>(point));
-        hand->BeginRelease(true);
-        if (MechanicalHandClaw* claw = hand->TheClaw()) {
-            claw->PlayTimeline(MechanicalHandClaw::ReleaseBounceTimeline);
-        }
+        hand->DropHeldPoint(const_cast<ConstrainedPoint*>(point));
         if (held != nullptr) {
             held->Lifecycle.Attachments.Hand = nullptr;
         }
-        ObjectServices::PlaySound("hand_drop");
     }
 }
 

@@ -254,7 +254,11 @@ void GameScene::ReleaseRopesForPoint(const ConstrainedPoint* point) {
             rope.hideSecondPiece = true;
         }
         if (entry.Grab != nullptr) {
-            // An armed or crawling spider on the rope is busted by the hook.
+            // An armed or crawling spider on the rope falls off as on a cut, with its sound and
+            // statistic; the hook then marks it busted.
+            if (entry.Grab->spider != nullptr && entry.Grab->spider->ShouldBustOnRopeCut()) {
+                SpiderBusted(*entry.Grab);
+            }
             entry.Grab->OnRopeCut(true);
         }
     }

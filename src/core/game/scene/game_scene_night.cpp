@@ -6,6 +6,7 @@
 
 #include "core/framework/media/sound_mgr.hpp"
 #include "core/framework/physics/constrained_point.hpp"
+#include "core/game/mascot/flash_xml_target_animation_backend.hpp"
 #include "core/game/objects/candy_collision.hpp"
 #include "core/game/objects/light_bulb.hpp"
 #include "core/game/objects/star.hpp"
@@ -219,7 +220,8 @@ void GameScene::Selector_startPostEatSleep(TargetContext* target) {
     }
     target->NightSleep.StartPostEatPresentation(SnoreSeconds);
     target->Backend->SetSleepOverlayVisible(false);
-    target->Backend->Play(TargetAnimationState::Sleeping);
+    // A fed mascot nods off through the whole idle-to-sleep transition, untrimmed.
+    static_cast<FlashXmlTargetAnimationBackend&>(*target->Backend).Play(TargetAnimationState::Sleeping, false);
 }
 
 void GameScene::UpdatePostEatSleep(float dt) {

@@ -12,9 +12,7 @@
 #include "core/game/objects/ghost.hpp"
 #include "core/game/objects/lantern.hpp"
 #include "core/game/objects/mechanical_hand.hpp"
-#include "core/game/objects/mechanical_hand_claw.hpp"
 #include "core/game/objects/mechanical_hand_segment.hpp"
-#include "core/game/objects/object_services.hpp"
 #include "core/game/objects/pump.hpp"
 #include "core/game/objects/snail.hpp"
 #include "core/game/objects/spikes.hpp"
@@ -170,15 +168,10 @@ bool GameScene::ObjectsTouchDownTubesToGhosts(const Vector& world, const Vector&
             // A tap on the claw lets the candy go.
             CandyContext* held = HandHeldCandy(hand.get());
             ConstrainedPoint* point = held != nullptr ? held->WholeBody()->Point : get_CandyPoint();
-            hand->clawPoint->RemoveConstraint(point);
-            hand->BeginRelease(true);
-            if (MechanicalHandClaw* claw = hand->TheClaw()) {
-                claw->PlayTimeline(MechanicalHandClaw::ReleaseBounceTimeline);
-            }
+            hand->DropHeldPoint(point);
             if (held != nullptr && held->Lifecycle.Attachments.Hand == hand.get()) {
                 held->Lifecycle.Attachments.Hand = nullptr;
             }
-            ObjectServices::PlaySound("hand_drop");
             return true;
         }
         // One segment of each hand may turn.

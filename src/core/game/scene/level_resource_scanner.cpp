@@ -6,6 +6,7 @@
 #include "core/game/menus/levels_list.hpp"
 #include "core/game/menus/menu_theme.hpp"
 #include "core/game/menus/pack_config.hpp"
+#include "core/game/objects/sock_art.hpp"
 #include "core/game/scene/level_attributes.hpp"
 #include "core/game/scene/level_document_walk.hpp"
 #include "core/game/scene/level_file_reader.hpp"
@@ -83,11 +84,6 @@ bool IsTutorialSign(std::string_view name) {
     }
     const int number = (name[8] - '0') * 10 + (name[9] - '0');
     return name[8] >= '0' && name[8] <= '9' && name[9] >= '0' && name[9] <= '9' && number >= 1 && number <= 11;
-}
-
-// The sock art of a group: the Christmas sock for the first two groups in the season, else the hat.
-std::string_view SockTexture(int group, bool xmas) {
-    return xmas && group < 2 ? "obj_sock_xmas" : "obj_hat";
 }
 
 // Names in first-added order, each once.
@@ -204,7 +200,7 @@ private:
 
     void AddSockResources(const pugi::xml_node& element) {
         const int group = A::Integer(element, "group");
-        resources_.Add(SockTexture(group, IsXmas()));
+        resources_.Add(SockArt::TextureFor(group, IsXmas()));
         if (group > 1) {
             resources_.Add("obj_hat_maskable");
         }

@@ -3,13 +3,18 @@
 #include "core/common/content_paths.hpp"
 #include "core/framework/core/application.hpp"
 #include "core/framework/core/math_helper.hpp"
+#include "core/framework/core/preference_keys.hpp"
+#include "core/framework/core/preferences.hpp"
 #include "core/framework/core/rectangle.hpp"
+#include "core/framework/media/sound_mgr.hpp"
 #include "core/framework/physics/constrained_point.hpp"
 #include "core/framework/platform/asset_platform.hpp"
 #include "core/framework/visual/image.hpp"
 #include "core/framework/visual/screen_presentation.hpp"
 #include "core/framework/visual/text.hpp"
+#include "core/game/flow/game_object_services.hpp"
 #include "core/game/flow/game_root_controller.hpp"
+#include "core/game/mascot/mawbit_sound_resolver.hpp"
 #include "core/game/objects/level_context.hpp"
 #include "core/game/objects/rope.hpp"
 #include "core/game/scene/custom_level_file.hpp"
@@ -180,6 +185,15 @@ std::string ReplayResult::Line() const {
     return line.str();
 }
 
+std::string ReplayResult::SoundLines() const {
+    std::string lines;
+    for (const ReplaySound& sound : Sounds) {
+        lines += sound.Line();
+        lines += '\n';
+    }
+    return lines;
+}
+
 SceneReplay::SceneReplay() : SceneReplay(Helpers::ContentPaths::GetContentRootAbsolute()) {}
 
 namespace {
@@ -203,6 +217,19 @@ SceneReplay::SceneReplay(const std::filesystem::path& contentRoot, const Look& l
     Framework::Visual::Text::SetFontSource([this](std::string_view) { return &font_; });
     Framework::Core::MathHelper::SeedSharedRandom(RandomSeed);
     LevelContext::Reset();
+    using Framework::Media::SoundMgr;
+    if (SoundMgr::get_AudioBackend() == nullptr) {
+        sounds_ = std::make_unique<ReplaySoundTrace>(contentRoot);
+        SoundMgr::set_AudioBackend(sounds_.get());
+    }
+    if (ObjectServices::Installed() == nullptr) {
+        services_ = std::make_unique<GameObjectServices>();
+    }
+    SoundMgr::set_MawbitSoundResolver(&MawbitSoundResolver::ResolveSoundResource);
+    // Sound is on, as in a fresh game, unless the caller's preferences say otherwise.
+    if (!Framework::Core::Preferences::HasKey(Framework::Core::PreferenceKeys::SOUND_ON)) {
+        Framework::Core::Preferences::SetBooleanForKey(true, Framework::Core::PreferenceKeys::SOUND_ON, false);
+    }
     try {
         root_ = std::make_unique<GameRootController>();
         root_->CurrentPack = look.Pack;
@@ -222,6 +249,13 @@ SceneReplay::~SceneReplay() {
 void SceneReplay::Uninstall() {
     scene_.reset();
     root_.reset();
+    Framework::Media::SoundMgr::set_MawbitSoundResolver(nullptr);
+    services_.reset();
+    if (sounds_ != nullptr) {
+        // Unloads the effects made by the trace before it goes.
+        Framework::Media::SoundMgr::set_AudioBackend(nullptr);
+        sounds_.reset();
+    }
     LevelContext::Reset();
     Framework::Visual::Text::SetFontSource(nullptr);
     Framework::Visual::Image::SetTextureSource(nullptr);
@@ -258,8 +292,7 @@ bool SceneReplay::LoadLevelFile(const std::string& path, std::string& error) {
         return false;
     }
     root_->SetCurrentMap(std::move(document));
-    scene_->Hide();
-    scene_->Show();
+    StartLevel();
     return true;
 }
 
@@ -271,9 +304,21 @@ bool SceneReplay::LoadLevelText(std::string_view xml, std::string& error) {
         return false;
     }
     root_->SetCurrentMap(std::move(document));
-    scene_->Hide();
-    scene_->Show();
+    StartLevel();
     return true;
+}
+
+std::vector<ReplaySound> SceneReplay::Sounds() const {
+    return sounds_ != nullptr ? sounds_->Heard() : std::vector<ReplaySound>{};
+}
+
+void SceneReplay::StartLevel() {
+    scene_->Hide();
+    if (sounds_ != nullptr) {
+        sounds_->Clear();
+        sounds_->SetTick(0);
+    }
+    scene_->Show();
 }
 
 void SceneReplay::Apply(const ReplayEvent& event) {
@@ -320,6 +365,9 @@ ReplayResult SceneReplay::Run(const ReplayScript& script, const std::function<vo
     const int ticks = script.Until.has_value() ? script.Until->MaxTicks : lastEvent + 1;
     std::size_t next = 0;
     for (int tick = 0; tick < ticks; ++tick) {
+        if (sounds_ != nullptr) {
+            sounds_->SetTick(tick);
+        }
         while (next < script.Events.size() && script.Events[next].Tick == tick) {
             Apply(script.Events[next++]);
         }
@@ -342,6 +390,7 @@ ReplayResult SceneReplay::Run(const ReplayScript& script, const std::function<vo
             break;
         }
     }
+    result.Sounds = Sounds();
     if (result.Outcome == ReplayOutcome::Won) {
         result.Stars = reports_.front().Stars;
         result.Score = reports_.front().Score;

@@ -5,6 +5,7 @@
 #include "core/framework/visual/texture_2d.hpp"
 #include "core/game/scene/game_scene_delegate.hpp"
 #include "core/game/scene/level_result.hpp"
+#include "core/game/scene/replay_sound_trace.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +19,7 @@
 
 namespace Vinesnap::GameMain {
 
+class GameObjectServices;
 class GameRootController;
 class GameScene;
 
@@ -61,11 +63,15 @@ struct ReplayResult {
     std::uint64_t Hash = 0;
     // The running hash after each tick.
     std::vector<std::uint64_t> TickHashes;
+    // Every sound effect started since the level was loaded (the loading counts as tick 0).
+    std::vector<ReplaySound> Sounds;
     // The script's goal was met (a script without one is met once its events are played).
     bool Met = false;
 
     // "[replay] ticks=<n> outcome=<None|Won|Lost> stars=<k> score=<s> hash=<16 hex>".
     std::string Line() const;
+    // One line a sound, in the order they started, each ending in a new line.
+    std::string SoundLines() const;
 };
 
 // Plays a level headless and bit for bit the same on every build: a 2560 x 1440 screen, the
@@ -74,6 +80,11 @@ struct ReplayResult {
 // random seed and date, the level context reset. Each tick applies the script's events, updates
 // the scene and draws it into whatever render back-end is installed (rope tension is measured
 // while drawing). Preferences are kept in memory only. One replay at a time per process.
+//
+// The level hears what it hears in the game: the game's object services and the skins' sound
+// resolver, with a silent audio device that writes down every effect started, and sound on unless
+// the preferences say otherwise. Object services or an audio device that the caller installed
+// before (a test's recording ones) stay in place; the replay then writes down no sounds.
 class SceneReplay : private IGameSceneDelegate {
 public:
     static constexpr std::uint64_t RandomSeed = 20240613;
@@ -108,6 +119,9 @@ public:
     GameRootController& Root() const { return *root_; }
     // The results the scene reported, in order.
     const std::vector<LevelResult>& Reports() const { return reports_; }
+    // The sounds heard since the level was loaded, also between runs (none while the caller's own
+    // audio device is installed).
+    std::vector<ReplaySound> Sounds() const;
 
     // The hash of one tick's state folded into a running hash.
     static std::uint64_t FoldState(std::uint64_t hash, const GameScene& scene);
@@ -117,9 +131,12 @@ private:
     void Uninstall();
     Framework::Visual::Texture2D* TextureFor(std::string_view name);
     void Apply(const ReplayEvent& event);
+    void StartLevel();
 
     Framework::Platform::HeadlessAssetPlatform assets_;
     Framework::Platform::HeadlessFont font_;
+    std::unique_ptr<ReplaySoundTrace> sounds_;
+    std::unique_ptr<GameObjectServices> services_;
     std::map<std::string, std::unique_ptr<Framework::Visual::Texture2D>, std::less<>> standIns_;
     std::unique_ptr<GameRootController> root_;
     std::unique_ptr<GameScene> scene_;

@@ -98,6 +98,40 @@ TEST_F(SoundMgrTest, InstanceReleasedEarlierCanStillBeHandedToStopTrackedSound) 
     EXPECT_EQ(SoundMgr::TrackedCount(SoundMgr::SoundList::Loops), 0u);
 }
 
+TEST_F(SoundMgrTest, ASerialStopsOnlyItsOwnInstanceAndNothingOnceThatWasReleased) {
+    const std::uint64_t loop = SoundMgr::SerialOf(SoundMgr::SoundList::Loops, SoundMgr::PlaySoundLooped("electric"));
+    const std::uint64_t tap = SoundMgr::SerialOf(SoundMgr::SoundList::OneShots, SoundMgr::PlaySoundTracked("tap"));
+    ASSERT_NE(loop, 0u);
+    ASSERT_NE(tap, 0u);
+    EXPECT_NE(loop, tap);
+    // The serial of the other list stops nothing.
+    SoundMgr::StopTrackedSound(SoundMgr::SoundList::OneShots, loop);
+    EXPECT_EQ(audio.Instances()[0].state, AudioPlaybackState::Playing);
+    SoundMgr::StopLoopedSounds();
+    const std::uint64_t again = SoundMgr::SerialOf(SoundMgr::SoundList::Loops, SoundMgr::PlaySoundLooped("electric"));
+    EXPECT_NE(again, loop) << "a serial is never given twice";
+    SoundMgr::StopTrackedSound(SoundMgr::SoundList::Loops, loop);
+    EXPECT_EQ(audio.Instances()[2].state, AudioPlaybackState::Playing);
+    SoundMgr::StopTrackedSound(SoundMgr::SoundList::OneShots, tap);
+    EXPECT_EQ(audio.Instances()[1].state, AudioPlaybackState::Stopped);
+    EXPECT_EQ(SoundMgr::SerialOf(SoundMgr::SoundList::OneShots, nullptr), 0u);
+}
+
+TEST_F(SoundMgrTest, AnotherDeviceStartsWithoutTheEffectsOfTheOldOne) {
+    SoundMgr::PlaySoundLooped("electric");
+    ASSERT_TRUE(SoundMgr::IsCached("electric"));
+    {
+        FakeAudioBackend other;
+        // The old device's effect is unloaded and its instance released, not kept for the new one.
+        EXPECT_FALSE(SoundMgr::IsCached("electric"));
+        EXPECT_EQ(audio.effectsAlive["sounds/sfx/electric"], 0);
+        EXPECT_TRUE(audio.Instances()[0].disposed);
+        SoundMgr::PlaySoundLooped("electric");
+        EXPECT_EQ(other.LoadCount("sounds/sfx/electric"), 1);
+    }
+    EXPECT_EQ(SoundMgr::TrackedCount(SoundMgr::SoundList::Loops), 0u);
+}
+
 TEST_F(SoundMgrTest, MissingSoundLogsOneWarningAndIsTriedAgainEveryTime) {
     Testing::LogCapture logs;
     audio.missing.insert("sounds/sfx/tap");

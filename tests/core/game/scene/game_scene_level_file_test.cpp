@@ -9,9 +9,12 @@
 #include "core/game/objects/spikes.hpp"
 #include "core/game/scene/level_limits.hpp"
 #include "core/game/seasonal/special_events.hpp"
+#include "support/recording_render_backend.hpp"
 #include "core/game/tutorials/tutorial_prompt.hpp"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
 
 namespace Vinesnap::GameMain {
 namespace {
@@ -198,14 +201,22 @@ TEST_F(LevelFileTest, MascotsAreTheirBackEndsRootsWithTheMouthBoxInTheirPicture)
     EXPECT_EQ(mascot.boundingBox.height, 2.0f);
 }
 
-TEST_F(LevelFileTest, MascotWhoseSkinCannotBeHadIsLeftOutWithAWarning) {
+TEST_F(LevelFileTest, AMascotWhoseSkinCannotBeBuiltIsTheClassicOneWithAWarning) {
     content.Write(MawbitSkinRegistry::ManifestPath, R"([{"id": "MAWBIT_GONE", "animationXml": "gone.xml"}])");
     MawbitSkinRegistry::ResetForTesting();
     Show(Level(R"(<candy/>)", R"(<target x="100" y="200" targetType="2"/><target x="300" y="200"/>)"));
-    ASSERT_EQ(scene->Targets.size(), 1u);
-    EXPECT_EQ(scene->get_TargetObject()->x, 900.0f);
-    EXPECT_EQ(logs.Count("PictureMissing"), 1u);
-    EXPECT_EQ(scene->Candies.size(), 1u);
+    // Without it the level could not be won.
+    ASSERT_EQ(scene->Targets.size(), 2u);
+    EXPECT_EQ(scene->Targets[0]->Backend->Kind(), TargetAnimationBackendKind::Original);
+    EXPECT_EQ(scene->get_TargetObject()->x, 300.0f);
+    EXPECT_EQ(logs.Count("SkinFallback"), 1u);
+    EXPECT_EQ(logs.Count("PictureMissing"), 0u);
+    // And it is seen where the level put it.
+    Testing::RecordingRenderBackend drawn;
+    scene->get_TargetObject()->Draw();
+    EXPECT_TRUE(std::any_of(drawn.draws.begin(), drawn.draws.end(), [&](const Testing::RecordedDraw& draw) {
+        return draw.texture == textures.Get("char_animations");
+    })) << "the classic sheets";
 }
 
 TEST_F(LevelFileTest, JanuaryClassicMascotSitsOnTheChristmasPlatformLower) {

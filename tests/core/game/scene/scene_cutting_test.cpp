@@ -5,12 +5,17 @@
 
 #include "core/framework/core/preference_keys.hpp"
 #include "core/framework/core/preferences.hpp"
+#include "core/framework/physics/constrained_point.hpp"
 #include "core/framework/visual/animations_pool.hpp"
+#include "core/framework/visual/image.hpp"
 #include "core/game/game_test_support.hpp"
 #include "core/game/objects/candy_context.hpp"
+#include "core/game/objects/candy_presence.hpp"
 #include "core/game/objects/rotated_circle.hpp"
+#include "core/game/objects/sock.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +144,66 @@ TEST_F(SceneCuttingTest, TheFallingSpiderIsGoneAfterItsFall) {
         present += Scene().AniPool->GetChild(id) != nullptr ? 1 : 0;
     }
     EXPECT_EQ(present, 0) << "1.3 s of fall, then the pool lets it go";
+}
+
+// However the candy leaves its rope, an armed spider on the rope falls off as a cut would make it.
+class SpiderOfALeavingCandyTest : public SceneCuttingTest, public ::testing::WithParamInterface<CandyRemovalReason> {
+protected:
+    // Where the falling spider is drawn this frame; none when it is not.
+    std::optional<Vector> FallingSpider() {
+        backend.ClearRecords();
+        Scene().Draw();
+        const Framework::Visual::Texture2D* spider = Framework::Visual::Image::TextureForResource("obj_spider");
+        for (const Testing::RecordedDraw& draw : backend.draws) {
+            if (draw.texture == spider && Testing::DrawnQuad(draw) == 11) {
+                return Vector(draw.vertices.front().x, draw.vertices.front().y);
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_P(SpiderOfALeavingCandyTest, FallsWithItsSoundAndCountsAsBusted) {
+    Load(OneRopeLevel(true, R"(spider="true")"));
+    SpiderRider& spider = *Scene().Grabs.front()->spider;
+    ASSERT_EQ(spider.state, SpiderState::Armed);
+    const int before = Preferences::GetIntForKey(Keys::PREFS_SPIDERS_BUSTED);
+    ASSERT_FALSE(FallingSpider().has_value());
+    ASSERT_TRUE(Scene().TryRetireCandyBody(&MainBody(), GetParam()));
+    EXPECT_EQ(spider.state, SpiderState::Busted);
+    EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "spider_fall"), 1);
+    EXPECT_EQ(Preferences::GetIntForKey(Keys::PREFS_SPIDERS_BUSTED), before + 1);
+    const std::optional<Vector> start = FallingSpider();
+    ASSERT_TRUE(start.has_value()) << "the spider is seen falling";
+    Tick(60);
+    const std::optional<Vector> later = FallingSpider();
+    ASSERT_TRUE(later.has_value());
+    EXPECT_GT(later->y, start->y + 100.0f) << "down the screen";
+}
+
+std::string ReasonName(const ::testing::TestParamInfo<CandyRemovalReason>& info) {
+    static constexpr const char* Names[] = {"Eaten", "Broken", "Spider", "Lost"};
+    return Names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Scene, SpiderOfALeavingCandyTest,
+                         ::testing::Values(CandyRemovalReason::Eaten, CandyRemovalReason::Hazard,
+                                           CandyRemovalReason::OffScreen),
+                         ReasonName);
+
+TEST_F(SceneCuttingTest, ASpiderOnTheRopeOfACandyASockTakesFallsOff) {
+    // On its slack rope the candy falls into the sock below it.
+    Load(Level(R"(<candy x="320" y="150"/>)", R"(<grab x="320" y="50" radius="-1" length="200" spider="true"/>)"
+                                              R"(<sock x="320" y="200" group="0" angle="-90"/>)"
+                                              R"(<sock x="520" y="200" group="0" angle="-90"/>)"));
+    SpiderRider& spider = *Scene().Grabs.front()->spider;
+    ASSERT_EQ(spider.state, SpiderState::Armed);
+    for (int i = 0; i < 120 && std::count(services.sounds.begin(), services.sounds.end(), "teleport") == 0; ++i) {
+        Tick();
+    }
+    ASSERT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "teleport"), 1);
+    EXPECT_EQ(spider.state, SpiderState::Busted);
+    EXPECT_EQ(std::count(services.sounds.begin(), services.sounds.end(), "spider_fall"), 1);
 }
 
 TEST_F(SceneCuttingTest, ASpiderThatReachesItsCandyCarriesItAwayAndTheLevelIsLostTwoSecondsLater) {

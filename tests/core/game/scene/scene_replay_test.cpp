@@ -73,6 +73,13 @@ TEST(ReplayResultTest, LineShowsTheOutcomeAndSixteenHexDigits) {
     EXPECT_EQ(result.Line(), "[replay] ticks=12 outcome=Lost stars=1 score=0 hash=0000000000000abc");
 }
 
+TEST(ReplayResultTest, SoundLinesNameTheTickAndMarkTheLoops) {
+    ReplayResult result;
+    EXPECT_EQ(result.SoundLines(), "");
+    result.Sounds = {{0, "tap", false}, {42, "rocket_fly", true}};
+    EXPECT_EQ(result.SoundLines(), "[sound] 0 tap\n[sound] 42 rocket_fly loop\n");
+}
+
 using SceneReplayTest = ReplayTest;
 
 // A scripted level of tests/data/replays/ (<name>.xml, <name>.replay, <name>.golden) and how it
@@ -98,9 +105,10 @@ TEST_P(GoldenReplayTest, EndsAsScriptedAndMatchesItsGoldenLine) {
     while (!golden.empty() && (golden.back() == '\n' || golden.back() == '\r')) {
         golden.pop_back();
     }
-    // A change of physics, order of steps, cutting or of an object's play shows here first; a
-    // deliberate one updates the golden line beside the script.
-    EXPECT_EQ(result.Line(), golden);
+    // A change of physics, order of steps, cutting or of an object's play shows here first, and so
+    // does a sound that is no longer heard; a deliberate one updates the golden lines beside the
+    // script (vinesnap-replay --sound-trace writes them).
+    EXPECT_EQ(result.SoundLines() + result.Line(), golden);
 }
 
 const GoldenReplay GoldenReplays[] = {

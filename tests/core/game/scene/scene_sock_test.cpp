@@ -4,12 +4,20 @@
 #include "core/game/scene/replay_fixture.hpp"
 
 #include "core/framework/physics/constrained_point.hpp"
+#include "core/framework/visual/image.hpp"
 #include "core/game/game_test_support.hpp"
 #include "core/game/objects/candy_context.hpp"
 #include "core/game/objects/candy_presence.hpp"
 #include "core/game/objects/sock.hpp"
+#include "core/game/scene/level_resource_scanner.hpp"
+#include "core/game/seasonal/special_events.hpp"
+
+#include <gmock/gmock.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace Vinesnap::GameMain {
 namespace {
@@ -77,6 +85,52 @@ TEST_F(SceneSockTest, ASockABeltCarriesCatchesAtItsOpeningWhereverTheBeltTookIt)
     Tick();
     EXPECT_EQ(Teleports(), 1);
 }
+
+// The season as the game's own services see it (no recording ones), on the calendar's date.
+class SeasonalSockTest : public Testing::ReplayTest, public ::testing::WithParamInterface<int> {
+protected:
+    void TearDown() override {
+        ReplayTest::TearDown();
+        SpecialEvents::SetClockForTesting({});
+    }
+};
+
+TEST_P(SeasonalSockTest, ShowsAndSoundsTheArtThatTheLevelScanPreloads) {
+    const int month = GetParam();
+    SpecialEvents::SetClockForTesting([month] { return LocalDateTime{2026, month, 10, 12, 0, 0}; });
+    const std::string level =
+        Level(R"(<candy x="50" y="50"/><gameDesign ropePhysicsSpeed="1" globalGravityX="0" globalGravityY="0"/>)",
+              R"(<sock x="150" y="300" group="0" angle="-90"/><sock x="500" y="300" group="0" angle="-90"/>)");
+    Load(level);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(level.c_str()));
+    const std::vector<std::string> preloaded = LevelResourceScanner::GetRequiredResources(document.document_element(), 0);
+    const bool christmas = month == 12 || month == 1;
+    const std::string art = christmas ? "obj_sock_xmas" : "obj_hat";
+
+    backend.ClearRecords();
+    Scene().Draw();
+    const Framework::Visual::Texture2D* drawnArt = Framework::Visual::Image::TextureForResource(art);
+    EXPECT_TRUE(std::any_of(backend.draws.begin(), backend.draws.end(),
+                            [&](const Testing::RecordedDraw& draw) { return draw.texture == drawnArt; }))
+        << art << " is drawn";
+    EXPECT_THAT(preloaded, ::testing::Contains(art));
+
+    // A candy going into the first sock sounds the season's teleport, which was preloaded too.
+    const Sock& sock = *Scene().Socks[0];
+    Framework::Physics::ConstrainedPoint& point = *MainBody().Point;
+    point.pos = Vector((sock.topStart.x + sock.topEnd.x) / 2.0f, (sock.topStart.y + sock.topEnd.y) / 2.0f);
+    point.prevPos = Vector(point.pos.x, point.pos.y - 4.0f);
+    Tick();
+    const std::string teleport = christmas ? "teleport_xmas" : "teleport";
+    const std::vector<ReplaySound> heard = replay->Sounds();
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [&](const ReplaySound& s) { return s.Name == teleport; }))
+        << teleport << " is heard";
+    EXPECT_THAT(preloaded, ::testing::Contains(teleport));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scene, SeasonalSockTest, ::testing::Values(12, 1, 6),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Month" + std::to_string(info.param); });
 
 } // namespace
 } // namespace Vinesnap::GameMain
