@@ -4,7 +4,6 @@
 // that stays still while the boxes slide past. Reaching a box that was just unlocked plays the
 // lock's disappearance once. Also the strip's arrival and target handlers of both menu styles.
 
-#include "core/common/popups/pop_up_menu.hpp"
 #include "core/framework/core/application.hpp"
 #include "core/framework/core/numeric_conversions.hpp"
 #include "core/framework/core/preference_keys.hpp"
@@ -23,6 +22,7 @@
 #include "core/game/menus/menu_view.hpp"
 #include "core/game/menus/monster_slot.hpp"
 #include "core/game/menus/pack_config.hpp"
+#include "core/game/menus/popups/pop_up_menu.hpp"
 #include "core/game/menus/touch_base_element.hpp"
 #include "core/game/seasonal/fizzwork_butterfly.hpp"
 

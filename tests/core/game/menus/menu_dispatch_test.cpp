@@ -1,7 +1,7 @@
-#include "core/common/popups/popup.hpp"
 #include "core/framework/core/preference_keys.hpp"
 #include "core/game/menus/menu_fixture.hpp"
 #include "core/game/menus/menu_skin_selection_action_resolver.hpp"
+#include "core/game/menus/popups/popup.hpp"
 
 #include <optional>
 

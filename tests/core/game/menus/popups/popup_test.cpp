@@ -1,7 +1,3 @@
-#include "core/common/popups/pop_up_menu.hpp"
-#include "core/common/popups/popup.hpp"
-#include "core/common/popups/popup_builder.hpp"
-#include "core/common/popups/prerelease_notice.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/view.hpp"
 #include "core/framework/helpers/utf8_text.hpp"
@@ -11,6 +7,10 @@
 #include "core/framework/visual/scrollable_container.hpp"
 #include "core/framework/visual/text.hpp"
 #include "core/game/flow/flow_fixture.hpp"
+#include "core/game/menus/popups/pop_up_menu.hpp"
+#include "core/game/menus/popups/popup.hpp"
+#include "core/game/menus/popups/popup_builder.hpp"
+#include "core/game/menus/popups/prerelease_notice.hpp"
 
 #include <gmock/gmock.h>
 
