@@ -57,9 +57,14 @@ constexpr std::int8_t BottomRight = BaseElement::AnchorRight | BaseElement::Anch
 
 constexpr std::string_view PackUi = "menu_pack_ui";
 
-std::unique_ptr<Image> Restored(std::string_view resource, int quad) {
+std::unique_ptr<Image> MakeImage(std::string_view resource, int quad) {
     auto image = std::make_unique<Image>();
     Image::InitializeFromResource(image.get(), resource, quad);
+    return image;
+}
+
+std::unique_ptr<Image> Restored(std::string_view resource, int quad) {
+    std::unique_ptr<Image> image = MakeImage(resource, quad);
     image->DoRestoreCutTransparency();
     return image;
 }
@@ -229,7 +234,7 @@ MenuController::CreatePackElementforContainer(int a, Framework::Visual::Scrollab
         }
         innerElement->AddChild(std::move(image));
         if (!comingSoon && PackConfig::GetLevelCount(a) > 0 && Preferences::IsPackPerfect(slot, a)) {
-            std::unique_ptr<Image> badge = Restored(PackUi, 8);
+            std::unique_ptr<Image> badge = MakeImage(PackUi, 8);
             badge->anchor = BottomLeft;
             badge->parentAnchor = BottomLeft;
             badge->x = 100;
@@ -247,7 +252,7 @@ MenuController::CreatePackElementforContainer(int a, Framework::Visual::Scrollab
     }
 
     if (const std::optional<std::string> label = PackConfig::GetBoxLabelText(a); label && !label->empty()) {
-        std::unique_ptr<Image> sticker = Restored(PackUi, 9);
+        std::unique_ptr<Image> sticker = MakeImage(PackUi, 9);
         sticker->anchor = BottomRight;
         sticker->parentAnchor = BottomRight;
         sticker->x = -90;
