@@ -15,9 +15,10 @@ void DeclareButtons(Catalogue& catalogue) {
     AtlasSpec& a = catalogue.NewAtlas("menu_buttons");
     a.Add("wide_up", 1000, 200, [](cairo_t* cr, double w, double h) { DrawButtonFace(cr, w, h, kButton, false); });
     a.Add("wide_down", 1000, 200, [](cairo_t* cr, double w, double h) { DrawButtonFace(cr, w, h, kButton, true); });
-    // The short button's width (780) gives the language screen its three columns.
-    a.Add("short_down", 780, 180, [](cairo_t* cr, double w, double h) { DrawButtonFace(cr, w, h, kButtonHot, true); });
-    a.Add("short_up", 780, 180, [](cairo_t* cr, double w, double h) { DrawButtonFace(cr, w, h, kButton, false); });
+    // The short button's width (600) gives the language screen three columns even on a 4:3 window,
+    // where the results' three buttons also share the row.
+    a.Add("short_down", 600, 180, [](cairo_t* cr, double w, double h) { DrawButtonFace(cr, w, h, kButtonHot, true); });
+    a.Add("short_up", 600, 180, [](cairo_t* cr, double w, double h) { DrawButtonFace(cr, w, h, kButton, false); });
 }
 
 void CutTile(cairo_t* cr, double w, double h, bool drag) {
