@@ -1,10 +1,12 @@
 // The pack strip, the level screen and the loading screen as a player reaches them, drawn at
 // every window shape: the pieces of a box stand on the box, its window shows what waits inside,
-// and the level screen's closed box has its spines on the middle seam and no seam line of its own.
+// the level screen's closed box has its spines on the middle seam and no seam line of its own, and
+// in the fizzwork style the perfect badge leaves the box's title clear.
 #include "screens/screen_fixture.hpp"
 
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/view.hpp"
+#include "core/framework/visual/text.hpp"
 #include "core/game/menus/menu_button_id.hpp"
 #include "core/game/menus/monster_slot.hpp"
 #include "core/game/menus/pack_config.hpp"
@@ -130,12 +132,37 @@ TEST_P(ClassicPackScreensTest, TheLevelScreensClosedBoxHasNoSeamDownTheMiddle) {
     EXPECT_LT(SeamRows(cover, screen, screen.Width() / 2), 0.25f);
 }
 
+class FizzworkPackScreensTest : public PackScreensTest {};
+
+TEST_P(FizzworkPackScreensTest, ThePerfectBadgeLeavesTheBoxTitleClear) {
+    OpenPackStrip();
+    BaseElement* inner = FindElement(Menu()->PackElements.at(0),
+                                     [](const BaseElement& element) { return element.name == "boxContainer"; });
+    ASSERT_NE(inner, nullptr);
+    BaseElement* badge = inner->GetChildWithName("perfect");
+    BaseElement* title = FindElement(inner, [](const BaseElement& element) {
+        return dynamic_cast<const Framework::Visual::Text*>(&element) != nullptr;
+    });
+    ASSERT_NE(badge, nullptr) << "the first pack is perfect";
+    ASSERT_NE(title, nullptr);
+    const PixelBox badgeBox = DrawnBy(*badge).Box;
+    const PixelBox titleBox = DrawnBy(*title).Box;
+    const bool overlap = badgeBox.Left < titleBox.Right && titleBox.Left < badgeBox.Right &&
+                         badgeBox.Top < titleBox.Bottom && titleBox.Top < badgeBox.Bottom;
+    EXPECT_FALSE(overlap) << "badge " << badgeBox << ", title " << titleBox;
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryStyleAndShape, PackScreensTest, ::testing::ValuesIn(EveryStyleAndShape()),
                          ScreenCaseName);
 INSTANTIATE_TEST_SUITE_P(EveryShape, ClassicPackScreensTest,
                          ::testing::Values(ScreenCase{GameMain::MenuStyle::Classic, Wide},
                                            ScreenCase{GameMain::MenuStyle::Classic, Square},
                                            ScreenCase{GameMain::MenuStyle::Classic, UltraWide}),
+                         ScreenCaseName);
+INSTANTIATE_TEST_SUITE_P(EveryShape, FizzworkPackScreensTest,
+                         ::testing::Values(ScreenCase{GameMain::MenuStyle::Fizzwork, Wide},
+                                           ScreenCase{GameMain::MenuStyle::Fizzwork, Square},
+                                           ScreenCase{GameMain::MenuStyle::Fizzwork, UltraWide}),
                          ScreenCaseName);
 
 } // namespace

@@ -278,7 +278,8 @@ void DeclareFizzworkPacks(Catalogue& catalogue) {
     }
     a.Place("star", 0, 0, 90, 90,
             [](cairo_t* cr, double w, double h) { DrawStar(cr, w / 2, h / 2, 38, Hex(0xffd23f), 5); });
-    a.Place("perfect", 560, 80, 170, 170, [](cairo_t* cr, double w, double h) {
+    // On the frame's lower right corner, clear of the title across the top.
+    a.Place("perfect", 560, 560, 170, 170, [](cairo_t* cr, double w, double h) {
         Sticker(
             cr, [&](cairo_t* c) { SoftStarPath(c, w / 2, h / 2, 72, 58, 12); }, Hex(0x4fd19b));
         DrawStar(cr, w / 2, h / 2, 44, Hex(0xffd23f), 5);
