@@ -19,6 +19,7 @@
 #include "desktop_platform/sdl_support.hpp"
 #include "support/allocation_counter.hpp"
 #include "support/temporary_folder.hpp"
+#include "support/windowed_display.hpp"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -33,21 +34,8 @@ namespace {
 using namespace Vinesnap;
 using Clock = std::chrono::steady_clock;
 using Framework::Core::Preferences;
+using Benchmarking::HasDisplay;
 using Framework::Core::VertexPositionNormalTexture;
-
-bool HasDisplay(benchmark::State& state) {
-    if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
-        state.SkipWithError("no display: run under xvfb-run");
-        return false;
-    }
-    // Vulkan on Mesa's lavapipe, unless the caller chose a driver.
-    constexpr const char* lavapipe = "/usr/share/vulkan/icd.d/lvp_icd.x86_64.json";
-    if (std::filesystem::exists(lavapipe)) {
-        setenv("VK_ICD_FILENAMES", lavapipe, 0);
-        setenv("VK_DRIVER_FILES", lavapipe, 0);
-    }
-    return true;
-}
 
 // Notes when the host logs its first presented frame.
 class BootWatch final : public Framework::Diagnostics::ILoggerFactory {

@@ -1,6 +1,8 @@
 #include "canvas/canvas_asset_platform.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 #include <stdexcept>
 #include <thread>
 
@@ -34,6 +36,12 @@ struct CanvasAssetPlatformLog {
 };
 
 constexpr const char* kCategory = "Content.Resources";
+
+// A prepared image goes up to a GPU device in bands of about this size, for at most
+// kUploadSliceMs each time its readiness is asked: a large atlas spreads over a few loading slices
+// instead of stalling one.
+constexpr std::size_t kUploadBandBytes = std::size_t{1} << 20;
+constexpr double kUploadSliceMs = 4.0;
 
 } // namespace
 
@@ -91,6 +99,29 @@ Framework::Platform::ITextureHandle* CanvasAssetPlatform::Load(std::string_view 
     if (auto it = textures_.find(key); it != textures_.end()) {
         return it->second.get();
     }
+    std::unique_ptr<Image> image;
+    if (auto kept = keptPixels_.find(key); kept != keptPixels_.end()) {
+        image = std::move(kept->second);
+        keptPixels_.erase(kept);
+        if (gpu_ != nullptr) {
+            const auto& raster = static_cast<const RasterImage&>(*image);
+            image = gpu_->MakeImage(raster.Width(), raster.Height(), raster.Format(), raster.Pixels(),
+                                    raster.RowBytes());
+            if (!image) {
+                throw Framework::Core::InvalidOperationError("Could not upload PNG '" + key + "'.");
+            }
+        }
+        return Cache(key, std::move(image));
+    }
+    if (auto pending = uploads_.find(key); pending != uploads_.end()) {
+        PendingUpload upload = std::move(pending->second);
+        uploads_.erase(pending);
+        ContinueUpload(upload, std::numeric_limits<double>::infinity());
+        if (!upload.image) {
+            throw Framework::Core::InvalidOperationError("Could not upload PNG '" + key + "'.");
+        }
+        return Cache(key, std::move(upload.image));
+    }
     std::unique_ptr<DecodedImage> decoded = decodeQueue_->Take(key);
     if (!decoded) {
         std::vector<std::uint8_t> bytes;
@@ -106,7 +137,6 @@ Framework::Platform::ITextureHandle* CanvasAssetPlatform::Load(std::string_view 
             throw Framework::Core::InvalidDataError("Could not decode PNG '" + key + "'.");
         }
     }
-    std::unique_ptr<Image> image;
     if (gpu_ != nullptr) {
         image = gpu_->MakeImage(decoded->width, decoded->height, PixelFormat::Rgba8Premul, decoded->pixels.data(),
                                 static_cast<std::size_t>(decoded->width) * 4);
@@ -117,9 +147,13 @@ Framework::Platform::ITextureHandle* CanvasAssetPlatform::Load(std::string_view 
     if (!image) {
         throw Framework::Core::InvalidOperationError("Could not upload PNG '" + key + "'.");
     }
-    const std::int32_t generation = registry_ != nullptr ? registry_->TrackDurable(key) : 0;
+    return Cache(key, std::move(image));
+}
+
+CanvasTexture* CanvasAssetPlatform::Cache(const std::string& path, std::unique_ptr<Image> image) {
+    const std::int32_t generation = registry_ != nullptr ? registry_->TrackDurable(path) : 0;
     auto texture = std::make_unique<CanvasTexture>(std::move(image), generation);
-    return textures_.emplace(key, std::move(texture)).first->second.get();
+    return textures_.emplace(path, std::move(texture)).first->second.get();
 }
 
 Framework::Platform::ImageDimensionsResult CanvasAssetPlatform::ImageDimensions(std::string_view path) {
@@ -160,22 +194,80 @@ CanvasAssetPlatform::TintedRegion(const Framework::Platform::ITextureHandle* han
 
 void CanvasAssetPlatform::PrepareImage(std::string_view path) {
     ThrowIfDisposed();
-    if (textures_.find(path) != textures_.end()) {
+    if (textures_.find(path) != textures_.end() || keptPixels_.find(path) != keptPixels_.end() ||
+        uploads_.find(path) != uploads_.end()) {
         return;
     }
     decodeQueue_->Prepare(std::string(path));
 }
 
 bool CanvasAssetPlatform::IsImageReady(std::string_view path) {
-    return textures_.find(path) != textures_.end() || decodeQueue_->IsReady(std::string(path));
+    if (textures_.find(path) != textures_.end() || keptPixels_.find(path) != keptPixels_.end()) {
+        return true;
+    }
+    const std::string key(path);
+    if (gpu_ == nullptr) {
+        return decodeQueue_->IsReady(key);
+    }
+    // On a GPU device an image is ready once it is decoded and uploaded.
+    auto pending = uploads_.find(key);
+    if (pending == uploads_.end()) {
+        if (!decodeQueue_->IsReady(key)) {
+            return false;
+        }
+        std::unique_ptr<DecodedImage> decoded = decodeQueue_->Take(key); // finished: no wait
+        if (!decoded) {
+            return true; // nothing prepared, or a failed decode: Load reads the file itself
+        }
+        PendingUpload upload;
+        upload.image = gpu_->MakeImage(decoded->width, decoded->height, PixelFormat::Rgba8Premul, nullptr, 0);
+        upload.pixels = std::move(decoded);
+        pending = uploads_.emplace(key, std::move(upload)).first;
+    }
+    return ContinueUpload(pending->second, kUploadSliceMs);
+}
+
+bool CanvasAssetPlatform::ContinueUpload(PendingUpload& upload, double budgetMs) {
+    if (!upload.pixels) {
+        return true; // up already
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const int width = upload.pixels->width;
+    const int height = upload.pixels->height;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    const int band = static_cast<int>(std::max<std::size_t>(1, kUploadBandBytes / rowBytes));
+    while (upload.image && upload.rows < height) {
+        const int rows = std::min(band, height - upload.rows);
+        if (!upload.image->WritePixels(IRect{0, upload.rows, width, upload.rows + rows},
+                                       upload.pixels->pixels.data() + rowBytes * static_cast<std::size_t>(upload.rows),
+                                       rowBytes)) {
+            upload.image.reset();
+            break;
+        }
+        upload.rows += rows;
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs) {
+            break;
+        }
+    }
+    if (!upload.image || upload.rows >= height) {
+        upload.pixels.reset(); // uploaded pixels are not kept twice
+        return true;
+    }
+    return false;
 }
 
 void CanvasAssetPlatform::DiscardPreparedImage(std::string_view path) {
     decodeQueue_->Discard(std::string(path));
+    if (auto pending = uploads_.find(path); pending != uploads_.end()) {
+        uploads_.erase(pending);
+    }
 }
 
 void CanvasAssetPlatform::FreeImage(std::string_view path) {
-    decodeQueue_->Discard(std::string(path));
+    DiscardPreparedImage(path);
+    if (auto kept = keptPixels_.find(path); kept != keptPixels_.end()) {
+        keptPixels_.erase(kept);
+    }
     if (auto it = textures_.find(path); it != textures_.end()) {
         std::unique_ptr<CanvasTexture> texture = std::move(it->second);
         textures_.erase(it);
@@ -198,8 +290,13 @@ void CanvasAssetPlatform::ClearFontCache() {
 }
 
 void CanvasAssetPlatform::DiscardDeviceResources() {
+    uploads_.clear();
     for (auto& [path, texture] : textures_) {
-        texture->Dispose();
+        // Pixels in memory do not belong to any device; the texture around them does.
+        std::unique_ptr<Image> image = texture->Retire();
+        if (dynamic_cast<const RasterImage*>(image.get()) != nullptr) {
+            keptPixels_[path] = std::move(image);
+        }
     }
     textures_.clear();
     CanvasTextRenderer::Glyphs().Clear();
@@ -221,6 +318,8 @@ void CanvasAssetPlatform::Dispose() {
         texture->Dispose();
     }
     textures_.clear();
+    keptPixels_.clear();
+    uploads_.clear();
     CanvasFontCache::Clear();
 }
 

@@ -47,7 +47,9 @@ public:
     Framework::Visual::FontGeneric* Font(std::string_view name) override;
     void ClearFontCache() override;
 
-    // Device loss: every cached texture and glyph atlas goes; prepared decodes stay.
+    // Device loss: every cached texture and glyph atlas goes; prepared decodes stay, and so do the
+    // pixels of textures that lived in memory (the software device's), which the next Load of
+    // their path takes instead of decoding the file again.
     void DiscardDeviceResources();
     // After a device loss: discards again and uploads to the new device from now on.
     void SetGpuContext(Device* gpu);
@@ -58,11 +60,26 @@ public:
 
 private:
     void ThrowIfDisposed() const;
+    // Wraps the image in a texture of the current generation and caches it under the path.
+    CanvasTexture* Cache(const std::string& path, std::unique_ptr<Image> image);
 
     const Framework::Platform::IContentStore& contentStore_;
     Device* gpu_;
     CanvasResourceRegistry* registry_;
     std::map<std::string, std::unique_ptr<CanvasTexture>, std::less<>> textures_;
+    // A decoded image going up to the GPU device a band of rows at a time.
+    struct PendingUpload {
+        std::unique_ptr<DecodedImage> pixels;
+        std::unique_ptr<Image> image; // none once the device refused it
+        int rows = 0;                 // uploaded so far
+    };
+    // Uploads bands for about budgetMs; true when the image is up (or the device refused it).
+    static bool ContinueUpload(PendingUpload& upload, double budgetMs);
+
+    // Prepared images whose upload has begun, by path, until Load takes them.
+    std::map<std::string, PendingUpload, std::less<>> uploads_;
+    // Raster images of textures lost with their device, by path, until loaded again or freed.
+    std::map<std::string, std::unique_ptr<Image>, std::less<>> keptPixels_;
     std::unique_ptr<CanvasImageDecodeQueue> decodeQueue_;
     bool disposed_ = false;
 };

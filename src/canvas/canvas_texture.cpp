@@ -21,15 +21,19 @@ CanvasTexture::~CanvasTexture() {
 }
 
 void CanvasTexture::Dispose() {
+    Retire();
+}
+
+std::unique_ptr<Image> CanvasTexture::Retire() {
     if (!image_) {
-        return;
+        return nullptr;
     }
     for (ITextureRetireListener* listener : std::vector<ITextureRetireListener*>(Listeners())) {
         listener->TextureRetired(*this);
     }
     alphaShader_.image = nullptr;
     plainShader_.image = nullptr;
-    image_.reset();
+    return std::move(image_);
 }
 
 void CanvasTexture::AddRetireListener(ITextureRetireListener* listener) {

@@ -39,6 +39,8 @@ public:
 
     // Releases the image; later calls do nothing.
     void Dispose();
+    // Lets go of the image as Dispose does, but hands it to the caller instead of releasing it.
+    std::unique_ptr<Image> Retire();
 
     static void AddRetireListener(ITextureRetireListener* listener);
     static void RemoveRetireListener(ITextureRetireListener* listener);

@@ -25,6 +25,8 @@
 #include "desktop/sdl_desktop_host.hpp"
 #include "desktop/startup_log.hpp"
 #include "desktop/update/https_client.hpp"
+#include "desktop_platform/platform_errors.hpp"
+#include "desktop_platform/sdl_support.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -106,6 +108,10 @@ int Program::RunWindowed(std::span<const std::string> args, std::ostream& out, s
         err << unknownLevel.what() << std::endl;
         return 1;
     }
+    if (const std::optional<std::string> missing = Platform::MissingDisplay()) {
+        err << NoDisplayLine(*missing) << std::endl;
+        return 1;
+    }
     // Before any thread starts: libcurl's global set-up, and no SIGPIPE from a console or a chat
     // client that went away (their writes fail instead).
     Update::HttpsClient::GlobalInit();
@@ -119,6 +125,7 @@ int Program::RunWindowed(std::span<const std::string> args, std::ostream& out, s
 
     // The summary line comes after everything the run logged to the console.
     std::ostringstream summary;
+    std::optional<std::string> noDisplay;
     try {
         if (GameMain::CustomLevelSession::get_IsActive()) {
             GameMain::PlaytestLog::SessionActive(GameMain::CustomLevelSession::get_LevelPath());
@@ -129,15 +136,34 @@ int Program::RunWindowed(std::span<const std::string> args, std::ostream& out, s
             StartupLog::Diagnostic(preferences, note.Level, note.Message);
         }
         SdlDesktopHost host;
-        host.Run(args, summary);
+        // A failure of the run is caught while the host still holds everything: the Critical line
+        // is the first thing written about it, and the process ends without a shutdown that could
+        // log more or fail a second time.
+        try {
+            host.Run(args, summary);
+        } catch (const Platform::NoDisplayError& error) {
+            noDisplay = error.what();
+        } catch (...) {
+            Crash::CrashHandlers::Terminate(std::current_exception());
+        }
         host.Dispose();
     } catch (...) {
         Crash::CrashHandlers::Terminate(std::current_exception());
     }
+    // A crash on another thread ends the process, with its box shown from here if need be.
+    Crash::CrashHandlers::WaitForCrashInProgress();
     Framework::Diagnostics::Log::set_Factory(nullptr);
     logging->Dispose();
+    if (noDisplay) {
+        err << NoDisplayLine(*noDisplay) << std::endl;
+        return 1;
+    }
     out << summary.str() << std::flush;
     return 0;
+}
+
+std::string Program::NoDisplayLine(std::string_view problem) {
+    return "No display (" + std::string(problem) + "); start the game on a desktop, or run it with --headless.";
 }
 
 } // namespace Vinesnap::Desktop

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace Vinesnap::Desktop {
 
@@ -30,9 +31,14 @@ public:
     // The windowed run through the desktop host, after the log level is read (an unknown level is
     // one line on `err` and 1): log files, crash handlers, the playtest lines (with the handshake
     // line announced before), the preference store's start-up notes, the host. 0 when the host
-    // returned; a failure that leaves the run takes the crash path and ends the process.
+    // returned; 1 without a display (NoDisplayLine); a failure that leaves the run takes the crash
+    // path and ends the process.
     static int RunWindowed(std::span<const std::string> args, std::ostream& out, std::ostream& err,
                            const std::optional<std::string>& handshake);
+
+    // The one line on `err` (exit code 1, no crash report) of a windowed run without a display:
+    // the problem and the way to run without a window.
+    static std::string NoDisplayLine(std::string_view problem);
 };
 
 } // namespace Vinesnap::Desktop

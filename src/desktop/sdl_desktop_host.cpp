@@ -17,6 +17,7 @@
 #include "core/framework/platform/file_content_store.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "core/framework/visual/screen_presentation.hpp"
+#include "desktop/crash/crash_handlers.hpp"
 #include "desktop/integration_settings.hpp"
 #include "desktop/media/desktop_video_player_factory.hpp"
 #include "desktop/presence/rpc_helpers.hpp"
@@ -26,6 +27,7 @@
 #include "desktop_platform/audio/sdl_audio_backend.hpp"
 #include "desktop_platform/desktop_file_watcher_factory.hpp"
 #include "desktop_platform/graphics/sdl_graphics_device.hpp"
+#include "desktop_platform/platform_errors.hpp"
 #include "desktop_platform/sdl_cursor_service.hpp"
 #include "desktop_platform/sdl_gamepad_service.hpp"
 #include "desktop_platform/sdl_input_router.hpp"
@@ -107,10 +109,13 @@ void SdlDesktopHost::Run(std::span<const std::string> args, std::ostream& out) {
         }
         InjectScheduledTaps();
         loop_.Advance(Now(), update_, draw_);
+        // A crash on another thread has its box shown here, with the game frozen behind it.
+        Crash::CrashHandlers::ShowPendingBox();
         SDL_Delay(1);
     }
-    out << "[sdl] presented " << presentedFrames_
-        << " frames; active controller = " << Framework::Core::HeadlessHost::ActiveControllerName() << std::endl;
+    const std::string_view controller = Framework::Core::HeadlessHost::ActiveControllerName();
+    HostLog().Write(SdlDesktopHostLog::RunEnded, presentedFrames_, controller);
+    out << "[sdl] presented " << presentedFrames_ << " frames; active controller = " << controller << std::endl;
 }
 
 void SdlDesktopHost::StartUp(std::span<const std::string> args) {
@@ -132,10 +137,14 @@ void SdlDesktopHost::StartUp(std::span<const std::string> args) {
     setenv("SDL_VIDEO_X11_WMCLASS", ApplicationId, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", ApplicationId, 0);
     Platform::RequireDisplayVideoDriver();
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    if (SDL_Init(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
         throw Platform::SdlFailure();
     }
     sdlStarted_ = true;
+    // Video on its own, so that a display SDL cannot reach is told apart from any other failure.
+    if (!Platform::StartVideo()) {
+        throw Platform::NoDisplayError(Platform::SdlErrorText());
+    }
     Platform::SdlThread::RecordMainThread();
 
     SelectDevice();

@@ -75,6 +75,9 @@ struct SdlDesktopHostLog {
     static constexpr Message<std::string> Abandoning{"Abandoning", 992477110, LogLevel::Error, "{Reason}"};
     static constexpr Message<double, std::string> Booted{"Booted", 381684668, LogLevel::Information,
                                                          "First frame after {ElapsedMs:F0} ms; {Memory}"};
+    // The summary line of standard output, kept in the log as well.
+    static constexpr Message<int, std::string_view> RunEnded{
+        "RunEnded", 381684669, LogLevel::Information, "Presented {Frames} frames; active controller = {Controller}"};
 };
 
 // The windowed host: starts SDL, has a graphics device chosen, builds the platform services around

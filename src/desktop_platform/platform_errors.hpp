@@ -14,6 +14,13 @@ public:
     explicit PlatformNotSupportedError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// There is no display to open the game's window on (no desktop session, or SDL reached none of
+// its video drivers): the player is told so, and nothing crashed.
+class NoDisplayError : public std::runtime_error {
+public:
+    explicit NoDisplayError(const std::string& reason) : std::runtime_error(reason) {}
+};
+
 // Several failures reported as one: its own message, and the failures it stands for, in order.
 class AggregateError : public std::runtime_error {
 public:

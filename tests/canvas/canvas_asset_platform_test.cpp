@@ -8,6 +8,7 @@
 #include "canvas/canvas_font_cache.hpp"
 #include "canvas/canvas_resource_registry.hpp"
 #include "canvas/codec/png_codec.hpp"
+#include "canvas/cpu/raster_image.hpp"
 #include "canvas_test_support.hpp"
 #include "core/framework/core/invalid_data_error.hpp"
 #include "core/framework/core/invalid_operation_error.hpp"
@@ -178,6 +179,83 @@ TEST_F(CanvasAssetPlatformTest, TexturesOfTheLostDeviceGoAndDisposalRefusesFurth
     platform.Dispose();
     EXPECT_THROW(platform.Load("images/two"), ObjectDisposedError);
     EXPECT_THROW(platform.PrepareImage("images/two"), ObjectDisposedError);
+}
+
+// A GPU device whose images are pixels in memory, counting what it is given to upload.
+class CountingGpuDevice final : public Device {
+public:
+    const char* Name() const override { return "counting"; }
+    bool IsGpu() const override { return true; }
+    int MaxImageSize() const override { return 16384; }
+    std::unique_ptr<Image> MakeImage(int width, int height, PixelFormat format, const std::uint8_t* pixels,
+                                     std::size_t rowBytes) override {
+        ++uploads;
+        emptyImages += pixels == nullptr ? 1 : 0;
+        return RasterImage::Copy(width, height, format, pixels, rowBytes);
+    }
+    std::unique_ptr<Surface> MakeSurface(int, int) override { return nullptr; }
+    int uploads = 0;
+    int emptyImages = 0; // made to be written in bands
+};
+
+TEST_F(CanvasAssetPlatformTest, PixelsInMemoryOutliveTheLostDeviceAndComeBackWithoutTheFile) {
+    const Image* pixels = Loaded("images/two").GetImage();
+    platform.DiscardDeviceResources();
+    registry.Invalidate();
+    // Decoding the file again would fail now.
+    content.Write("images/two.png", "not a png at all");
+    EXPECT_TRUE(platform.IsImageReady("images/two"));
+    platform.PrepareImage("images/two");
+    EXPECT_EQ(platform.TakePeakPreparedPixelBytes(), 0) << "nothing was decoded";
+
+    CanvasTexture& back = Loaded("images/two");
+    EXPECT_EQ(back.GetImage(), pixels);
+    EXPECT_EQ(back.Generation(), 2);
+    std::uint8_t px[8];
+    ASSERT_TRUE(back.GetImage()->ReadPixels({0, 0, 2, 1}, px, 8));
+    EXPECT_EQ(px[0], 255);
+    EXPECT_EQ(px[6], 128);
+
+    // A replacement on a GPU gets them uploaded once; kept pixels of a freed path go with it.
+    platform.DiscardDeviceResources();
+    CountingGpuDevice gpu;
+    platform.SetGpuContext(&gpu);
+    ASSERT_TRUE(Loaded("images/two").GetImage()->ReadPixels({0, 0, 2, 1}, px, 8));
+    EXPECT_EQ(gpu.uploads, 1);
+    EXPECT_EQ(px[6], 128);
+    platform.DiscardDeviceResources();
+    platform.FreeImage("images/two");
+    EXPECT_THROW(platform.Load("images/two"), Framework::Core::InvalidDataError);
+}
+
+TEST_F(CanvasAssetPlatformTest, PreparedImageOnAGpuIsReadyOnceUploadedAndLoadOnlyWrapsIt) {
+    // 600 x 600 pixels: more than one band of rows.
+    std::vector<std::uint8_t> pixels(600 * 600 * 4);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = static_cast<std::uint8_t>(i / 2400);
+        pixels[i + 3] = 255;
+    }
+    content.Write("images/big.png", Png(600, 600, pixels));
+    CountingGpuDevice gpu;
+    CanvasAssetPlatform onGpu{content.Store(), &gpu, &registry};
+    onGpu.PrepareImage("images/big");
+    int checks = 0;
+    while (!onGpu.IsImageReady("images/big") && checks < 100000) {
+        ++checks;
+    }
+    EXPECT_EQ(gpu.emptyImages, 1) << "the rows go up in bands";
+    onGpu.PrepareImage("images/big"); // up already: not decoded again
+    auto* texture = dynamic_cast<CanvasTexture*>(onGpu.Load("images/big"));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(gpu.uploads, 1);
+    std::vector<std::uint8_t> back(pixels.size());
+    ASSERT_TRUE(texture->GetImage()->ReadPixels({0, 0, 600, 600}, back.data(), 600 * 4));
+    EXPECT_EQ(back, pixels);
+
+    // A freed image is gone: loading it decodes the file again.
+    content.Write("images/big.png", "not a png at all");
+    onGpu.FreeImage("images/big");
+    EXPECT_THROW(onGpu.Load("images/big"), Framework::Core::InvalidDataError);
 }
 
 TEST_F(CanvasAssetPlatformTest, FontOfAResourceNameIsSizedToItsLineHeight) {

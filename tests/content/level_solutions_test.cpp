@@ -53,7 +53,7 @@ TEST(LevelProofTest, AFailedSolutionSaysLevelTickOutcomeAndWantedStarsInOneLine)
         {"until won 90 stars 0", "cut_and_win: the replay ended at tick 90 with outcome None and 0 stars; the "
                                  "solution wants Won with 0 stars"},
         {"until won 400 stars 2",
-         "cut_and_win: the replay ended at tick 215 with outcome Won and 0 stars; the solution wants Won with 2 stars"},
+         "cut_and_win: the replay ended at tick 218 with outcome Won and 0 stars; the solution wants Won with 2 stars"},
         {"until won 400", "cut_and_win: a solution ends with 'until won <ticks> stars <k>'"},
         {"until lost 400 stars 0", "cut_and_win: a solution ends with 'until won <ticks> stars <k>'"},
         {"until won x", "cut_and_win: the solution does not read: line 4: the tick count is not a whole number of 0 "

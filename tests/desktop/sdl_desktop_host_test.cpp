@@ -3,6 +3,7 @@
 #include "canvas/canvas_video_frame_texture.hpp"
 #include "canvas/codec/png_codec.hpp"
 #include "canvas/cpu/raster_device.hpp"
+#include "canvas/gl/open_gl_device.hpp"
 #include "core/framework/core/application.hpp"
 #include "core/framework/core/invalid_operation_error.hpp"
 #include "core/framework/core/preference_keys.hpp"
@@ -16,6 +17,7 @@
 #include "core/framework/platform/update_service.hpp"
 #include "core/framework/visual/texture_2d.hpp"
 #include "desktop/crash/crash_dialog.hpp"
+#include "desktop/crash/crash_handlers.hpp"
 #include "desktop/system_shell.hpp"
 #include "desktop_platform/graphics/graphics_device_lost_exception.hpp"
 #include "desktop_platform/graphics/sdl_graphics_device.hpp"
@@ -29,6 +31,7 @@
 #include "support/xvfb_display.hpp"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -630,6 +633,62 @@ TEST_F(SdlDesktopHostTest, ExplicitVulkanThatNoLongerWorksIsTheOnlyKindTried) {
               "[sdl] presented 4 frames; active controller = startup\n");
     EXPECT_EQ(Messages("Abandoning"), std::vector<std::string>{"No renderer replaced the lost device (tried Vulkan)."});
     EXPECT_EQ(Framework::Platform::PlatformServices::get_Window(), nullptr);
+}
+
+// A driver that resets the OpenGL context: the canvas hears of it when the frame is flushed, and
+// the lost device is replaced by another OpenGL one.
+TEST_F(SdlDesktopHostTest, OpenGlContextResetByTheDriverIsRecoveredOnOpenGl) {
+    std::atomic<bool> reported{false};
+    script.onUpdate = [&](int) {
+        if (host.PresentedFrames() == 5) {
+            Rendering::Canvas::OpenGlDevice::set_ResetStatusQuery(
+                [&reported]() -> unsigned { return reported.exchange(true) ? GL_NO_ERROR : GL_GUILTY_CONTEXT_RESET; });
+        }
+    };
+    const std::string out = Run({"--sdl-frames", "12", "--renderer", "gl"});
+    Rendering::Canvas::OpenGlDevice::set_ResetStatusQuery(nullptr);
+    EXPECT_EQ(out, "[sdl] presented 12 frames; active controller = startup\n");
+    EXPECT_EQ(Messages("DeviceLost"),
+              std::vector<std::string>{"Device lost: The canvas abandoned the graphics context."});
+    ASSERT_EQ(logs.Count("Recovered"), 1u);
+    EXPECT_THAT(logs.WithName("Recovered")[0].Message, ::testing::StartsWith("Recovered on OpenGL at frame 5: "));
+}
+
+// SDL shows a box only on its main thread: a crash on another thread has it shown by the main
+// loop, which stands still behind it.
+TEST_F(SdlDesktopHostTest, CrashOnAnotherThreadHasItsBoxShownByTheMainLoop) {
+    Crash::CrashHandlers::Install(nullptr, (sandbox.SaveFolder().Path() / "logs").string());
+    Crash::CrashDialog::set_Enabled(true);
+    std::thread::id shownOn;
+    int updatesAtBox = 0;
+    int updatesAfterBox = -1;
+    Crash::CrashDialog::set_Box([&](std::uint32_t, const std::string&, std::string_view, int,
+                                    std::span<const Crash::NativeMessageBox::Button>) {
+        shownOn = std::this_thread::get_id();
+        updatesAtBox = script.updates;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the player reads it
+        updatesAfterBox = script.updates;
+        host.Exit();
+        return 0;
+    });
+    std::thread worker;
+    script.onUpdate = [&](int update) {
+        if (update == 3) {
+            worker = std::thread([] {
+                Crash::CrashHandlers::OnUnhandled(std::make_exception_ptr(std::runtime_error("decoder")), true);
+            });
+        } else if (update > 600) {
+            host.Exit(); // a box that never came fails below instead of running on
+        }
+    };
+    Run({"--renderer", "software"});
+    worker.join();
+    Crash::CrashDialog::set_Box(nullptr);
+    Crash::CrashDialog::set_Enabled(false);
+    Crash::CrashHandlers::ResetForTesting();
+    EXPECT_EQ(shownOn, std::this_thread::get_id()) << "the host's main thread";
+    EXPECT_GE(updatesAtBox, 3);
+    EXPECT_EQ(updatesAfterBox, updatesAtBox) << "the game stood still behind the box";
 }
 
 // Devices that fail as a test needs once the first one was lost: every kind refused (the display is

@@ -2,6 +2,7 @@
 // the install (the program and its content) so that its save folder is its own.
 #include "canvas/codec/png_codec.hpp"
 #include "desktop/child_process.hpp"
+#include "desktop/crash/crash_handlers.hpp"
 #include "support/lavapipe_environment.hpp"
 #include "support/sdl_leak_suppressions.hpp"
 #include "support/xvfb_display.hpp"
@@ -9,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +131,24 @@ protected:
     GameInstall install;
 };
 
+// A player's own X server may reset whenever its last client leaves, and refuses connections for
+// that moment. The OpenGL device restarts SDL's video while the game is that only client, once per
+// device: at the start and after each loss, which may meet such a moment (a few times in a hundred).
+TEST(WindowedRunOnAResettingServerTest, OpenGlStartsAndIsReplacedEveryTime) {
+    std::string error;
+    ASSERT_TRUE(Testing::XvfbDisplay::EnsureResetting(error)) << error;
+    GameInstall install;
+    std::vector<std::string> args{"--sdl-frames", "10", "--renderer", "gl"};
+    for (int loss = 2; loss <= 8; loss += 2) {
+        args.insert(args.end(), {"--sdl-lose-device", std::to_string(loss)});
+    }
+    for (int run = 0; run < 3; ++run) {
+        const ChildResult result = install.Run(args);
+        ASSERT_EQ(result.ExitCode, 0) << "run " << run << ": " << result.Error;
+        EXPECT_EQ(Summary(result.Output), "[sdl] presented 10 frames; active controller = startup\n") << "run " << run;
+    }
+}
+
 TEST_F(WindowedRunTest, OneScriptedFramePrintsTheSummaryAndSucceedsOnEveryDevice) {
     for (const char* renderer : {"software", "gl", "vulkan", "auto"}) {
         const ChildResult result = install.Run({"--sdl-frames", "1", "--renderer", renderer});
@@ -197,12 +217,42 @@ TEST_F(WindowedRunTest, ProbeChildReportsByItsExitCode) {
     EXPECT_EQ(failed.Error, "Could not create GL context: GLXBadFBConfig\n") << "one line with SDL's reason";
 }
 
-TEST_F(WindowedRunTest, StartUpFailuresEndTheRunAbnormally) {
-    const ChildResult noDisplay = install.Run({"--sdl-frames", "1"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
-    EXPECT_NE(noDisplay.ExitCode, 0);
-    EXPECT_THAT(noDisplay.Error, HasSubstr("not available")) << "SDL's own text";
-    EXPECT_THAT(noDisplay.Output, Not(HasSubstr("[sdl] presented"))) << "no summary";
+// Nothing crashed: the player is told what is missing and how to run without a window. Without a
+// session nothing is started at all; a display nobody serves is found out once the log is open.
+TEST_F(WindowedRunTest, WithoutADisplayOneLineNamesTheProblemAndTheHeadlessRun) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> environment;
+        std::string line;
+        bool logged;
+    };
+    const std::string advice = "; start the game on a desktop, or run it with --headless.\n";
+    const Case cases[] = {
+        {"no desktop session",
+         {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+         "No display (neither DISPLAY nor WAYLAND_DISPLAY is set)" + advice,
+         false},
+        // A session's runtime folder, so that the Wayland library looks for its socket quietly.
+        {"a display nobody serves",
+         {{"DISPLAY", ":65000"}, {"WAYLAND_DISPLAY", ""}, {"XDG_RUNTIME_DIR", install.Folder().string()}},
+         "No display (x11,wayland,KMSDRM not available)" + advice,
+         true},
+    };
+    for (const Case& c : cases) {
+        const ChildResult result = install.Run({"--sdl-frames", "1"}, c.environment);
+        EXPECT_EQ(result.ExitCode, 1) << c.name;
+        EXPECT_EQ(result.Error, c.line) << c.name;
+        EXPECT_THAT(result.Output, Not(HasSubstr("[sdl] presented"))) << c.name;
+        const fs::path logs = install.SaveFolder() / "logs";
+        ASSERT_EQ(fs::exists(logs), c.logged) << c.name;
+        std::error_code none; // no folder: no files
+        for (const auto& file : fs::directory_iterator(logs, none)) {
+            EXPECT_THAT(ReadFile(file.path()), Not(HasSubstr("[Critical]"))) << c.name << ": no crash report";
+        }
+    }
+}
 
+TEST_F(WindowedRunTest, StartUpFailuresEndTheRunAbnormally) {
     const ChildResult badRenderer = install.Run({"--sdl-frames", "1", "--renderer", "direct3d"});
     EXPECT_NE(badRenderer.ExitCode, 0);
     EXPECT_THAT(badRenderer.Error, HasSubstr("Unknown SDL renderer 'direct3d'."));
@@ -304,6 +354,48 @@ TEST_F(WindowedRunTest, CrashEndsTheLogWithTheCriticalLineAndTheProcessAbnormall
     EXPECT_THAT(lastEntry, EndsWith(failure + "\n"));
     EXPECT_THAT(result.Error, HasSubstr(critical)) << "the console's standard error has it too";
     EXPECT_THAT(result.Output, Not(HasSubstr("[sdl] presented")));
+}
+
+// The Critical line of a failure in the middle of a run (a screenshot that cannot be written) is the
+// first thing written about it and the last of the log: nothing of the shutdown comes before it.
+TEST_F(WindowedRunTest, CrashMidRunIsLoggedBeforeAnythingOfTheShutdown) {
+    const std::vector<std::string> args{"--sdl-frames", "1", "--renderer", "software", "--log-level", "debug"};
+    const auto entries = [](const fs::path& save) {
+        std::vector<fs::path> files(fs::directory_iterator(save / "logs"), fs::directory_iterator{});
+        EXPECT_EQ(files.size(), 1u);
+        std::vector<std::string> found;
+        std::istringstream in(files.empty() ? "" : ReadFile(files[0]));
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t level = line.find(" [");
+            if (IsLogLine(line) || line.find("] Sdl.Host Unhandled") != std::string::npos) {
+                found.push_back(line.substr(level + 1)); // without the time
+            }
+        }
+        return found;
+    };
+    // What a shutdown writes: the entries after the run's own end.
+    ASSERT_EQ(install.Run(args).ExitCode, 0);
+    const std::vector<std::string> ordinary = entries(install.SaveFolder());
+    const auto end = std::find(ordinary.begin(), ordinary.end(),
+                               "[Information] Sdl.Host Presented 1 frames; active controller = startup");
+    ASSERT_NE(end, ordinary.end());
+    const std::vector<std::string> shutdown(end + 1, ordinary.end());
+    ASSERT_FALSE(shutdown.empty());
+
+    GameInstall crashing;
+    std::vector<std::string> failing = args;
+    failing.insert(failing.end(), {"--sdl-screenshot", (crashing.Folder() / "missing" / "shot.png").string()});
+    const ChildResult result = crashing.Run(failing);
+    EXPECT_EQ(result.ExitCode, Crash::CrashHandlers::ExitCode);
+    const std::vector<std::string> crashed = entries(crashing.SaveFolder());
+    ASSERT_FALSE(crashed.empty());
+    EXPECT_EQ(crashed.back(), "[Critical] Sdl.Host Unhandled exception, terminating=True\r");
+    for (const std::string& entry : shutdown) {
+        EXPECT_EQ(std::find(crashed.begin(), crashed.end(), entry), crashed.end()) << entry;
+    }
+    EXPECT_THAT(ReadFile(fs::directory_iterator(crashing.SaveFolder() / "logs")->path()),
+                EndsWith("std::runtime_error: Could not write the screenshot '" +
+                         (crashing.Folder() / "missing" / "shot.png").string() + "'.\n"));
 }
 
 TEST_F(WindowedRunTest, UnknownLogLevelEndsTheRunBeforeAnyLogOrWindow) {

@@ -32,7 +32,7 @@ struct Server {
     }
 };
 
-void Start(Server& server) {
+void Start(Server& server, bool noReset) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         server.error = std::string("pipe: ") + std::strerror(errno);
@@ -44,10 +44,12 @@ void Start(Server& server) {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // -noreset: a server that resets when its last client leaves refuses connections for a moment,
-    // and the OpenGL device restarts SDL's video (so reconnects) while it is the only client.
-    const char* argv[] = {"Xvfb",      "-displayfd", "3",        "-screen", "0", XvfbDisplay::Screen,
-                          "-nolisten", "tcp",        "-noreset", nullptr};
+    // -noreset keeps the server from resetting each time its last client leaves, so that the runs
+    // of one test never meet a resetting server (EnsureResetting leaves it out).
+    const char* argv[] = {"Xvfb",      "-displayfd", "3",
+                          "-screen",   "0",          XvfbDisplay::Screen,
+                          "-nolisten", "tcp",        noReset ? "-noreset" : nullptr,
+                          nullptr};
     pid_t pid = -1;
     const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -89,12 +91,24 @@ void Start(Server& server) {
 
 } // namespace
 
-bool XvfbDisplay::Ensure(std::string& error) {
+namespace {
+
+bool EnsureServer(std::string& error, bool noReset) {
     static Server server;
     static std::once_flag started;
-    std::call_once(started, [] { Start(server); });
+    std::call_once(started, [noReset] { Start(server, noReset); });
     error = server.error;
     return server.error.empty();
+}
+
+} // namespace
+
+bool XvfbDisplay::Ensure(std::string& error) {
+    return EnsureServer(error, true);
+}
+
+bool XvfbDisplay::EnsureResetting(std::string& error) {
+    return EnsureServer(error, false);
 }
 
 } // namespace Vinesnap::Testing

@@ -22,6 +22,10 @@ public:
 
     // True once the server runs and DISPLAY names it; false with the reason otherwise.
     static bool Ensure(std::string& error);
+    // The same with a server that resets whenever its last client leaves, as a player's own X
+    // server may: it refuses connections for a moment then, the moment the OpenGL device restarts
+    // SDL's video. The first Ensure of a process decides which server it gets.
+    static bool EnsureResetting(std::string& error);
 };
 
 } // namespace Vinesnap::Testing

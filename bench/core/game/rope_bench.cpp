@@ -30,7 +30,7 @@ struct HangingCandy {
         candy.pos = Vector(hookX + swing, 200.0f + length * 0.8f);
         candy.prevPos = candy.pos;
         rope.InitWithHeadAtXYTailAtTXTYandLength(nullptr, hookX, 200.0f, &candy, candy.pos.x, candy.pos.y,
-                                                 Link * static_cast<float>(points - 2));
+                                                 Link * static_cast<float>(points - 1));
         rope.head->pin = rope.head->pos;
     }
 
@@ -89,7 +89,7 @@ static void BM_BusyLevelWorldStep(benchmark::State& state) {
         auto rope = std::make_unique<Bungee>();
         const float hookX = 300.0f + 280.0f * static_cast<float>(r);
         rope->InitWithHeadAtXYTailAtTXTYandLength(nullptr, hookX, 100.0f, candy, candy->pos.x, candy->pos.y,
-                                                  Link * static_cast<float>(Points - 2));
+                                                  Link * static_cast<float>(Points - 1));
         rope->head->pin = rope->head->pos;
         ropes.push_back(std::move(rope));
     }

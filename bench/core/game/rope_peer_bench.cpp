@@ -34,7 +34,7 @@ struct OurRope {
         candy.pos = Vector(hook.x + 300.0f, hook.y + length * 0.8f);
         candy.prevPos = candy.pos;
         rope.InitWithHeadAtXYTailAtTXTYandLength(nullptr, hook.x, hook.y, &candy, candy.pos.x, candy.pos.y,
-                                                 kLink * static_cast<float>(kPoints - 2));
+                                                 kLink * static_cast<float>(kPoints - 1));
         rope.head->pin = rope.head->pos;
     }
     void Step() {

@@ -1,10 +1,12 @@
 #include "canvas/codec/png_codec.hpp"
 
+#include <emmintrin.h>
 #include <png.h>
 
 #include <algorithm>
 #include <cstring>
 
+#include "canvas/codec/png_direct_decoder.hpp"
 #include "canvas/color.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
@@ -37,7 +39,32 @@ bool Begin(std::span<const std::uint8_t> bytes, png_image& image, std::string& e
 } // namespace
 
 void PremultiplyRgba(std::uint8_t* pixels, std::size_t byteCount) {
-    for (std::size_t i = 0; i + 3 < byteCount; i += 4) {
+    // Four pixels at a time in 16-bit lanes; the alpha lanes are multiplied by 255, which leaves
+    // them as they are. (x + 1 + (x >> 8)) >> 8 is x / 255 for every x up to 255 * 255 + 127.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaqueAlpha = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i half = _mm_set1_epi16(127);
+    const __m128i one = _mm_set1_epi16(1);
+    const auto premultiply = [&](__m128i px) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, 0xFF), 0xFF);
+        const __m128i factor = _mm_or_si128(_mm_and_si128(alpha, colourLanes), opaqueAlpha);
+        const __m128i x = _mm_add_epi16(_mm_mullo_epi16(px, factor), half);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    };
+    std::size_t i = 0;
+    for (; i + 16 <= byteCount; i += 16) {
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        // All four opaque: nothing changes.
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(px, _mm_set1_epi32(static_cast<int>(0xFF000000u)))) & 0x8888) ==
+            0x8888) {
+            continue;
+        }
+        const __m128i low = premultiply(_mm_unpacklo_epi8(px, zero));
+        const __m128i high = premultiply(_mm_unpackhi_epi8(px, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_packus_epi16(low, high));
+    }
+    for (; i + 3 < byteCount; i += 4) {
         const unsigned a = pixels[i + 3];
         if (a == 255) {
             continue;
@@ -60,6 +87,9 @@ bool PngCodec::ReadSize(std::span<const std::uint8_t> bytes, int& width, int& he
 }
 
 bool PngCodec::Decode(std::span<const std::uint8_t> bytes, DecodedImage& out, std::string& error) {
+    if (PngDirectDecoder::TryDecode(bytes, out)) {
+        return true;
+    }
     png_image image;
     if (!Begin(bytes, image, error)) {
         return false;

@@ -17,8 +17,9 @@ struct DecodedImage {
     std::size_t ByteSize() const { return pixels.size(); }
 };
 
-// PNG files through libpng's simplified interface. The size a file claims is checked before any
-// pixel memory is allocated, so a forged header is a decode failure, not an out-of-memory crash.
+// PNG files: the game's own kind through PngDirectDecoder, every other through libpng's
+// simplified interface. The size a file claims is checked before any pixel memory is allocated,
+// so a forged header is a decode failure, not an out-of-memory crash.
 class PngCodec {
 public:
     static constexpr int kMaxDimension = 16384;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 
 namespace Vinesnap::Rendering::Canvas {
 
@@ -137,6 +138,11 @@ bool OpenGlDevice::Initialise(std::string& error) {
                           reinterpret_cast<const void*>(offsetof(DeviceVertex, color)));
 
     clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+    if (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_KHR_robustness")) {
+        resetQuery_ = 1;
+    } else if (epoxy_has_gl_extension("GL_ARB_robustness")) {
+        resetQuery_ = 2;
+    }
     glGenFramebuffers(1, &readFramebuffer_);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     maxTextureSize_ = std::min(maxTextureSize_, 16384);
@@ -145,6 +151,42 @@ bool OpenGlDevice::Initialise(std::string& error) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     return glGetError() == GL_NO_ERROR || (error = "OpenGL reported an error during set-up", false);
+}
+
+namespace {
+
+std::mutex resetQueryLock;
+OpenGlDevice::ResetStatusQuery& ResetQueryOverride() {
+    static OpenGlDevice::ResetStatusQuery query;
+    return query;
+}
+
+} // namespace
+
+void OpenGlDevice::set_ResetStatusQuery(ResetStatusQuery query) {
+    std::lock_guard lock(resetQueryLock);
+    ResetQueryOverride() = std::move(query);
+}
+
+bool OpenGlDevice::CheckForReset() {
+    if (reset_) {
+        return true;
+    }
+    ResetStatusQuery query;
+    {
+        std::lock_guard lock(resetQueryLock);
+        query = ResetQueryOverride();
+    }
+    GLenum status = GL_NO_ERROR;
+    if (query) {
+        status = query();
+    } else if (resetQuery_ == 1) {
+        status = glGetGraphicsResetStatus();
+    } else if (resetQuery_ == 2) {
+        status = glGetGraphicsResetStatusARB();
+    }
+    reset_ = status != GL_NO_ERROR;
+    return reset_;
 }
 
 OpenGlDevice::~OpenGlDevice() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -36,6 +37,16 @@ public:
     // Sends the queued triangles to the GPU.
     void FlushPending();
 
+    // Asks the driver whether it reset the context (a GPU hang or a driver restart; only a context
+    // made with reset notification hears of one): true from the first reset on. The context then
+    // draws nothing any more, and its owner replaces the device.
+    bool CheckForReset();
+
+    // Tests: what the reset query of every device answers instead of the driver (GL_NO_ERROR for
+    // none, or one of the GL_*_CONTEXT_RESET statuses); none brings the driver back.
+    using ResetStatusQuery = std::function<unsigned()>;
+    static void set_ResetStatusQuery(ResetStatusQuery query);
+
     // For the painters and images of this device.
     void Submit(const FramebufferTarget& target, const DeviceVertex* vertices, int count, const DrawState& state);
     void ClearArea(const FramebufferTarget& target, PremulColor color, const IRect& area);
@@ -64,6 +75,9 @@ private:
     unsigned readFramebuffer_ = 0;
     int maxTextureSize_ = 0;
     bool clipControl_ = false;
+    // How the driver is asked for a reset: 0 never (no robustness), 1 the core call, 2 the ARB one.
+    int resetQuery_ = 0;
+    bool reset_ = false;
 
     std::vector<DeviceVertex> pending_;
     DrawState pendingState_;

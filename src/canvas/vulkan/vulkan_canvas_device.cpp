@@ -824,23 +824,30 @@ bool VulkanCanvasDevice::Upload(VulkanImageState& state, const IRect& area, cons
         return false;
     }
     FlushPending();
-    const VkDeviceSize offset = StagingSpace(row * static_cast<std::size_t>(area.Height()));
-    for (int y = 0; y < area.Height(); ++y) {
-        std::memcpy(staging_.mapped + offset + row * static_cast<std::size_t>(y), src + rowBytes * y, row);
-    }
-    BeginRecording();
     const VkImageLayout after =
         state.layout == VK_IMAGE_LAYOUT_UNDEFINED ? VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL : state.layout;
-    Transition(state, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
-    const VkBufferImageCopy region{
-        offset,
-        0,
-        0,
-        ColourLayers(),
-        {area.x0, area.y0, 0},
-        {static_cast<std::uint32_t>(area.Width()), static_cast<std::uint32_t>(area.Height()), 1}};
-    vk_.vkCmdCopyBufferToImage(commands_, staging_.buffer, state.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
-                               &region);
+    // In bands that fit the staging ring: a large atlas goes through it in several submissions
+    // instead of growing the ring to its size for the rest of the run.
+    const int bandRows = static_cast<int>(std::max<VkDeviceSize>(1, kStagingRingBytes / row));
+    for (int y0 = 0; y0 < area.Height(); y0 += bandRows) {
+        const int rows = std::min(bandRows, area.Height() - y0);
+        const VkDeviceSize offset = StagingSpace(row * static_cast<std::size_t>(rows));
+        for (int y = 0; y < rows; ++y) {
+            std::memcpy(staging_.mapped + offset + row * static_cast<std::size_t>(y),
+                        src + rowBytes * static_cast<std::size_t>(y0 + y), row);
+        }
+        BeginRecording();
+        Transition(state, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL);
+        const VkBufferImageCopy region{
+            offset,
+            0,
+            0,
+            ColourLayers(),
+            {area.x0, area.y0 + y0, 0},
+            {static_cast<std::uint32_t>(area.Width()), static_cast<std::uint32_t>(rows), 1}};
+        vk_.vkCmdCopyBufferToImage(commands_, staging_.buffer, state.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                                   &region);
+    }
     Transition(state, after);
     return true;
 }

@@ -9,9 +9,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Vinesnap::Desktop::Crash {
@@ -21,11 +23,21 @@ namespace {
 using Framework::Diagnostics::FailureHooks;
 using Framework::Diagnostics::Log;
 
+// A box handed to the main thread by a crash on another thread.
+struct HandedOverBox {
+    std::string Message;
+    std::string LogsFolder;
+    bool Taken = false;
+    bool Closed = false;
+};
+
 struct InstalledState {
     std::mutex Lock;
     Logging::SinkLoggerFactory* Factory = nullptr;
     std::string LogsFolder;
     std::thread::id BoxThread;
+    std::condition_variable BoxChanged;
+    HandedOverBox* Box = nullptr; // the crashing thread's, while it waits
 };
 
 InstalledState& Installed() {
@@ -34,7 +46,28 @@ InstalledState& Installed() {
 }
 
 std::atomic<int> handling{0};
+std::atomic<bool> boxWaiting{false};
 thread_local bool insideTerminate = false;
+
+// From a crashing thread that may not show the box itself: waits for the main thread to take it,
+// then for the player to close it.
+void HandOverBox(std::string message, std::string logsFolder) {
+    if (!CrashDialog::get_Enabled()) {
+        return;
+    }
+    InstalledState& state = Installed();
+    HandedOverBox box{std::move(message), std::move(logsFolder)};
+    std::unique_lock lock(state.Lock);
+    state.Box = &box;
+    boxWaiting.store(true);
+    const bool taken = state.BoxChanged.wait_for(lock, CrashHandlers::BoxHandOverWait, [&box] { return box.Taken; });
+    if (!taken) {
+        state.Box = nullptr;
+        boxWaiting.store(false);
+        return;
+    }
+    state.BoxChanged.wait(lock, [&box] { return box.Closed; });
+}
 
 // The text of a thrown value that is no std::exception; none for a value we cannot print.
 std::optional<std::string> PayloadText(const std::exception_ptr& failure) {
@@ -146,9 +179,10 @@ bool CrashHandlers::OnUnhandled(std::exception_ptr failure, bool terminating) {
         if (factory != nullptr) {
             factory->Dispose();
         }
-        // SDL shows a box without a parent only on its main thread; elsewhere the log has to do.
         if (boxThread) {
             CrashDialog::Show(Title, Describe(failure), logsFolder);
+        } else {
+            HandOverBox(Describe(failure), std::move(logsFolder));
         }
     } catch (...) {
     }
@@ -178,11 +212,45 @@ void CrashHandlers::Terminate(std::exception_ptr failure) noexcept {
     insideTerminate = true;
     if (!OnUnhandled(failure, true)) {
         // Another thread is writing the last line and will end the process.
-        while (handling.load() != 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        WaitForCrashInProgress();
     }
     std::_Exit(ExitCode);
+}
+
+bool CrashHandlers::ShowPendingBox() {
+    if (!boxWaiting.load()) {
+        return false;
+    }
+    InstalledState& state = Installed();
+    HandedOverBox* box = nullptr;
+    {
+        std::lock_guard lock(state.Lock);
+        if (state.Box == nullptr || state.BoxThread != std::this_thread::get_id()) {
+            return false;
+        }
+        box = std::exchange(state.Box, nullptr);
+        boxWaiting.store(false);
+        box->Taken = true;
+    }
+    state.BoxChanged.notify_all();
+    // The crashing thread keeps the box alive until Closed is set.
+    try {
+        CrashDialog::Show(Title, box->Message, box->LogsFolder);
+    } catch (...) {
+    }
+    {
+        std::lock_guard lock(state.Lock);
+        box->Closed = true;
+    }
+    state.BoxChanged.notify_all();
+    return true;
+}
+
+void CrashHandlers::WaitForCrashInProgress() {
+    while (handling.load() != 0) {
+        ShowPendingBox();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 std::string CrashHandlers::Describe(std::exception_ptr failure) {
@@ -215,11 +283,13 @@ void CrashHandlers::ResetForTesting() {
         state.Factory = nullptr;
         state.LogsFolder.clear();
         state.BoxThread = std::thread::id();
+        state.Box = nullptr;
     }
     FailureHooks::set_UnhandledHandler(nullptr);
     FailureHooks::set_UnobservedHandler(nullptr);
     std::set_terminate(nullptr);
     handling.store(0);
+    boxWaiting.store(false);
 }
 
 } // namespace Vinesnap::Desktop::Crash

@@ -2,6 +2,7 @@
 
 #include "core/framework/diagnostics/log_message.hpp"
 
+#include <chrono>
 #include <exception>
 #include <string>
 #include <typeinfo>
@@ -24,8 +25,13 @@ struct CrashHandlersLog {
 };
 
 // What happens when a failure escapes a thread of the windowed game: a last Critical line, the log
-// flushed and closed, the crash box (on the main thread, outside scripted runs) and an abnormal end.
-// A background task's failure that nobody read is only logged.
+// flushed and closed, the crash box (outside scripted runs) and an abnormal end. A background task's
+// failure that nobody read is only logged.
+//
+// SDL shows a box only on its main thread. A crash on any other thread hands its box to the main
+// thread, which takes it at its next loop pass (ShowPendingBox) and freezes the game behind it,
+// while the crashing thread waits for the player; a main thread that does not come within
+// BoxHandOverWait (blocked, or itself waiting for the crashing thread) leaves the log to tell.
 //
 // The failures are C++ failures only, caught at the top of the windowed run and of every thread
 // entry of ours (FailureHooks) or met by std::terminate; the crash path takes locks and shows a
@@ -36,6 +42,8 @@ public:
     static constexpr const char* Title = "Vinesnap";
     // The exit status of a crash (EX_SOFTWARE).
     static constexpr int ExitCode = 70;
+    // How long a crash on another thread waits for the main thread to take its box.
+    static constexpr std::chrono::seconds BoxHandOverWait{5};
 
     CrashHandlers() = delete;
 
@@ -52,6 +60,13 @@ public:
     // OnUnhandled, then the end of the process with ExitCode. A second thread that arrives
     // meanwhile waits for the first to end the process.
     [[noreturn]] static void Terminate(std::exception_ptr failure) noexcept;
+
+    // On the thread that may show the box: shows the box another thread's crash handed over, if
+    // one waits, and answers whether it did. Cheap when none does (the main loop asks every pass).
+    static bool ShowPendingBox();
+    // While another thread is inside the crash path: shows its box (on the box's thread) and waits
+    // for it to end the process. Returns at once when no crash is under way.
+    static void WaitForCrashInProgress();
 
     // "The game stopped unexpectedly.", the failure's short type name and message (an aggregate by
     // its first inner failure), and that the log was kept, in paragraphs.

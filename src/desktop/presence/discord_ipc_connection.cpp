@@ -63,6 +63,10 @@ DiscordIpcEndpoint DiscordIpcEndpoint::ForCurrentUser() {
     return endpoint;
 }
 
+std::vector<fs::path> DiscordIpcEndpoint::SearchFolders() const {
+    return {Folder, Folder / FlatpakFolder, Folder / SnapFolder};
+}
+
 DiscordIpcConnection::DiscordIpcConnection(DiscordIpcEndpoint endpoint) : endpoint_(std::move(endpoint)) {}
 
 DiscordIpcConnection::~DiscordIpcConnection() {
@@ -75,33 +79,45 @@ fs::path DiscordIpcConnection::SlotPath(const fs::path& folder, int index) {
 
 bool DiscordIpcConnection::TryConnect() {
     const Framework::Diagnostics::Logger log = Framework::Diagnostics::Log::For(DiscordIpcLog::Category);
-    for (int index = 0; index < SlotCount; ++index) {
-        const fs::path path = SlotPath(endpoint_.Folder, index);
-        struct stat info {};
-        if (lstat(path.c_str(), &info) == 0 && (!S_ISSOCK(info.st_mode) || info.st_uid != endpoint_.Owner)) {
-            log.Write(DiscordIpcLog::PipeUnavailable,
-                      std::system_error(EPERM, std::generic_category(), path.string() + " is no socket of this user"),
-                      index);
+    const std::vector<fs::path> folders = endpoint_.SearchFolders();
+    for (std::size_t folder = 0; folder < folders.size(); ++folder) {
+        std::error_code ignored;
+        // A sandbox folder exists only where that client is installed.
+        if (folder > 0 && !fs::is_directory(folders[folder], ignored)) {
             continue;
         }
-        try {
-            const int fd = ConnectSlot(index);
-            std::lock_guard guard(lock_);
-            if (shutDown_) {
-                close(fd);
-                return false;
+        for (int index = 0; index < SlotCount; ++index) {
+            const fs::path path = SlotPath(folders[folder], index);
+            // A link (a sandbox's socket shown in the plain folder) counts by what it leads to;
+            // the peer's credentials are checked again once connected.
+            struct stat info {};
+            const bool exists =
+                lstat(path.c_str(), &info) == 0 && (!S_ISLNK(info.st_mode) || stat(path.c_str(), &info) == 0);
+            if (exists && (!S_ISSOCK(info.st_mode) || info.st_uid != endpoint_.Owner)) {
+                log.Write(
+                    DiscordIpcLog::PipeUnavailable,
+                    std::system_error(EPERM, std::generic_category(), path.string() + " is no socket of this user"),
+                    index);
+                continue;
             }
-            fd_ = fd;
-            return true;
-        } catch (const std::system_error& error) {
-            log.Write(DiscordIpcLog::HandshakeFailed, error);
+            try {
+                const int fd = ConnectSlot(path);
+                std::lock_guard guard(lock_);
+                if (shutDown_) {
+                    close(fd);
+                    return false;
+                }
+                fd_ = fd;
+                return true;
+            } catch (const std::system_error& error) {
+                log.Write(DiscordIpcLog::HandshakeFailed, error);
+            }
         }
     }
     return false;
 }
 
-int DiscordIpcConnection::ConnectSlot(int index) const {
-    const fs::path path = SlotPath(endpoint_.Folder, index);
+int DiscordIpcConnection::ConnectSlot(const fs::path& path) const {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string text = path.string();

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace Vinesnap::Desktop::Presence {
 
@@ -31,7 +32,12 @@ struct DiscordIpcLog {
 
 // Where the chat client listens and how long it is waited for.
 struct DiscordIpcEndpoint {
-    // The folder of the sockets "discord-ipc-0" to "discord-ipc-9".
+    // The folders sandboxed clients keep their sockets in, inside the runtime folder.
+    static constexpr const char* FlatpakFolder = "app/com.discordapp.Discord";
+    static constexpr const char* SnapFolder = "snap.discord";
+
+    // The folder of the sockets "discord-ipc-0" to "discord-ipc-9" of a client installed natively;
+    // one in a Flatpak or Snap sandbox puts them in a folder of its own inside (SearchFolders).
     std::filesystem::path Folder;
     // The user the socket file and the process behind it must belong to: in a shared folder another
     // user could put a socket of theirs and read what we send.
@@ -43,6 +49,10 @@ struct DiscordIpcEndpoint {
 
     // The first set of XDG_RUNTIME_DIR, TMPDIR, TMP and TEMP (else /tmp), for this process's user.
     static DiscordIpcEndpoint ForCurrentUser();
+
+    // The folders the slots are looked for in, in order: the folder itself, then the Flatpak and
+    // the Snap client's inside it.
+    std::vector<std::filesystem::path> SearchFolders() const;
 };
 
 // The local connection to the chat client: a Unix-domain stream socket to the first of its ten
@@ -57,7 +67,8 @@ public:
     DiscordIpcConnection(const DiscordIpcConnection&) = delete;
     DiscordIpcConnection& operator=(const DiscordIpcConnection&) = delete;
 
-    // Slots 0 to 9 in order; true with the first that accepted.
+    // Slots 0 to 9 of each search folder in order; true with the first that accepted. A slot is a
+    // socket of the owner, or a link to one.
     bool TryConnect();
     // Both throw std::system_error (a closed, reset or silent peer included).
     void Write(std::span<const std::byte> bytes);
@@ -71,7 +82,7 @@ public:
 
 private:
     // The connected socket of a slot; throws std::system_error with why not.
-    int ConnectSlot(int index) const;
+    int ConnectSlot(const std::filesystem::path& path) const;
 
     const DiscordIpcEndpoint endpoint_;
     std::mutex lock_; // the descriptor against Shutdown from another thread

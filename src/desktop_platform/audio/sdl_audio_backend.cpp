@@ -36,6 +36,9 @@ namespace {
 struct SdlAudioBackendLog {
     static constexpr LogMessage<std::string_view, std::string_view> Unavailable{
         "Unavailable", 632575319, LogLevel::Warning, "Audio unavailable: could not {Step}: {Reason}"};
+    static constexpr LogMessage<std::string_view> NoFlac{"NoFlac", 632575320, LogLevel::Warning,
+                                                         "Audio without FLAC: {Reason}; the music stays silent, "
+                                                         "sound effects play"};
 };
 
 void ReportUnavailable(std::string_view step) {
@@ -45,18 +48,21 @@ void ReportUnavailable(std::string_view step) {
 // The mixer library stays initialised while any back-end is open.
 std::mutex libraryLock;
 int libraryCount = 0;
+SdlAudioBackend::MixerInit mixerInit;
 
-bool AcquireLibrary() {
+void AcquireLibrary() {
     const std::lock_guard lock(libraryLock);
     if (libraryCount > 0) {
         ++libraryCount;
-        return true;
+        return;
     }
-    if ((Mix_Init(MIX_INIT_FLAC) & MIX_INIT_FLAC) == 0) {
-        return false;
+    // The music is FLAC, every effect WAV: a mixer without FLAC still plays the effects, and each
+    // music then fails to load on its own (the sound manager logs it).
+    const int started = mixerInit ? mixerInit(MIX_INIT_FLAC) : Mix_Init(MIX_INIT_FLAC);
+    if ((started & MIX_INIT_FLAC) == 0) {
+        Log::For("Media.Sound").Write(SdlAudioBackendLog::NoFlac, std::string_view(SDL_GetError()));
     }
     libraryCount = 1;
-    return true;
 }
 
 void ReleaseLibrary() {
@@ -78,11 +84,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::TryOpen(const std::filesystem:
         ReportUnavailable("start SDL audio");
         return nullptr;
     }
-    if (!AcquireLibrary()) {
-        ReportUnavailable("start SDL_mixer");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
-    }
+    AcquireLibrary();
     if (Mix_OpenAudioDevice(kEffectSampleRate, AUDIO_F32LSB, 2, 1024, nullptr, 0) != 0) {
         ReportUnavailable("open the default playback device");
         ReleaseLibrary();
@@ -91,6 +93,11 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::TryOpen(const std::filesystem:
     }
     std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend(contentRoot));
     return backend;
+}
+
+void SdlAudioBackend::set_MixerInit(MixerInit init) {
+    const std::lock_guard lock(libraryLock);
+    mixerInit = std::move(init);
 }
 
 SdlAudioBackend::SdlAudioBackend(std::filesystem::path contentRoot)

@@ -3,6 +3,7 @@
 #include "core/framework/media/audio_backend.hpp"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,8 +21,14 @@ class SdlMusicTrack;
 class SdlAudioBackend final : public Framework::Media::IAudioBackend {
 public:
     // The back-end, or none with an "Audio unavailable: could not <step>: <SDL error>" warning in
-    // "Media.Sound" when SDL audio, the mixer library or the playback device cannot be started.
+    // "Media.Sound" when SDL audio or the playback device cannot be started. A mixer library that
+    // cannot decode FLAC is taken with a warning of its own: the effects play, the music does not.
     static std::unique_ptr<SdlAudioBackend> TryOpen(const std::filesystem::path& contentRoot);
+
+    // Starts the mixer library's decoders (Mix_Init) and answers the ones it started.
+    using MixerInit = std::function<int(int flags)>;
+    // Tests: a mixer library built without some decoders; none brings SDL_mixer's own back.
+    static void set_MixerInit(MixerInit init);
     ~SdlAudioBackend() override;
     SdlAudioBackend(const SdlAudioBackend&) = delete;
     SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -11,11 +12,15 @@
 namespace Vinesnap::Desktop::Audio {
 
 // A raw output of interleaved signed 16-bit samples on a playback device of its own, fed by
-// queueing (a movie's soundtrack). SDL converts to whatever the device wants, so the device runs
-// at the stream's own rate and channel count. Created paused. One thread at a time (the movie
-// player's main thread); SDL plays the queue on its own thread.
+// queueing (a movie's soundtrack). The stream keeps its own rate and channel count and SDL (or the
+// sound server) converts to whatever the device plays; what that is, the device reports on its own
+// (DeviceFrequency, DeviceChannels). Created paused. One thread at a time (the movie player's main
+// thread); SDL plays the queue on its own thread.
 class SdlPcmStream {
 public:
+    // Sample frames of one device period.
+    static constexpr Uint16 PeriodFrames = 512;
+
     // The stream, or none (without logging) when SDL audio or the device cannot be opened.
     static std::unique_ptr<SdlPcmStream> TryOpen(int sampleRate, int channels);
     ~SdlPcmStream();
@@ -40,12 +45,22 @@ public:
     void Dispose();
 
     int SampleRate() const { return sampleRate_; }
+    // The format the default playback device plays, as SDL reads it from the driver when the stream
+    // opens; 0 when the driver does not say (SDL's dummy, disk and ALSA drivers never do).
     int DeviceFrequency() const { return deviceFrequency_; }
     int DeviceChannels() const { return deviceChannels_; }
+    // How long the device's buffer plays; 0 when it reports no size.
     std::chrono::microseconds DeviceBuffer() const { return deviceBuffer_; }
 
+    // Reads the default playback device's format (SDL_GetDefaultAudioInfo); false when the driver
+    // cannot tell.
+    using DeviceFormatQuery = std::function<bool(SDL_AudioSpec& format)>;
+    // Tests: a device of their own; none brings SDL's back.
+    static void set_DeviceFormatQuery(DeviceFormatQuery query);
+
 private:
-    SdlPcmStream(SDL_AudioDeviceID device, int sampleRate, int channels, const SDL_AudioSpec& have);
+    SdlPcmStream(SDL_AudioDeviceID device, int sampleRate, int channels, const SDL_AudioSpec& have,
+                 const SDL_AudioSpec& played);
 
     SDL_AudioDeviceID device_;
     int sampleRate_;

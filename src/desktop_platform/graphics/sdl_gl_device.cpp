@@ -5,6 +5,7 @@
 #include "core/framework/diagnostics/log.hpp"
 #include "desktop_platform/graphics/gl_hint_scope.hpp"
 #include "desktop_platform/graphics/graphics_device_log.hpp"
+#include "desktop_platform/graphics/graphics_device_lost_exception.hpp"
 #include "desktop_platform/sdl_support.hpp"
 
 #include <epoxy/gl.h>
@@ -61,11 +62,11 @@ void SdlGlDevice::RecycleVideo(const std::function<void()>& between) {
         try {
             between();
         } catch (...) {
-            (void)SDL_InitSubSystem(SDL_INIT_VIDEO);
+            (void)StartVideo();
             throw;
         }
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!StartVideo()) {
         throw InvalidOperationError("SDL could not restart its video subsystem: " + SdlErrorText());
     }
 }
@@ -89,9 +90,17 @@ void SdlGlDevice::CreateContext() {
     SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SetAttribute(SDL_GL_ALPHA_SIZE, 8);
     SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // So that a driver reset is reported (SubmitAndWait asks) instead of every later call quietly
+    // drawing nothing.
+    SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_LOSE_CONTEXT);
 
     CreateWindow(SDL_WINDOW_OPENGL);
     SDL_GLContext context = SDL_GL_CreateContext(Window());
+    if (context == nullptr) {
+        // A driver that cannot notify still draws: the game runs on it without hearing of resets.
+        SetAttribute(SDL_GL_CONTEXT_RESET_NOTIFICATION, SDL_GL_CONTEXT_RESET_NO_NOTIFICATION);
+        context = SDL_GL_CreateContext(Window());
+    }
     if (context == nullptr) {
         throw SdlFailure();
     }
@@ -163,6 +172,9 @@ void SdlGlDevice::SubmitAndWait() {
     if (gl_ != nullptr) {
         gl_->FlushPending();
         glFinish();
+        if (gl_->CheckForReset()) {
+            throw GraphicsDeviceLostException("The canvas abandoned the graphics context.");
+        }
     }
 }
 

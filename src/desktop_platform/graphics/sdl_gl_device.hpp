@@ -40,7 +40,7 @@ protected:
 
 private:
     // Stops and restarts SDL's video, running the callback in between (hints that SDL reads when
-    // video starts).
+    // video starts); the restart waits out an X server that resets meanwhile (StartVideo).
     static void RecycleVideo(const std::function<void()>& between);
     void ApplyAngleHints(GlHintScope& hints);
     void CreateContext();

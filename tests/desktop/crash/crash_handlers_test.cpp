@@ -12,6 +12,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -204,12 +206,52 @@ TEST_F(CrashPathTest, SecondThreadInsideTheCrashPathIsNeitherLoggedNorShown) {
     EXPECT_THAT(logs.WithName("Unhandled")[0].Exception, HasSubstr("first"));
 }
 
-TEST_F(CrashPathTest, CrashOnAnotherThreadLogsButShowsNoBox) {
+// SDL wants its box on the main thread: the crashing thread hands it over and waits for the player.
+TEST_F(CrashPathTest, CrashOnAnotherThreadHasItsBoxShownByTheMainThread) {
     Testing::LogCapture logs;
     CrashHandlers::Install(nullptr, save.Path().string());
-    std::thread([] { CrashHandlers::OnUnhandled(Thrown(std::runtime_error("worker")), true); }).join();
+    std::thread::id shownOn;
+    insideBox = [&] { shownOn = std::this_thread::get_id(); };
+    std::atomic<bool> ended{false};
+    std::thread worker([&] {
+        CrashHandlers::OnUnhandled(Thrown(std::runtime_error("worker")), true);
+        ended = true;
+    });
+    // The main loop's passes.
+    int shown = 0;
+    while (!ended) {
+        shown += CrashHandlers::ShowPendingBox() ? 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
     EXPECT_EQ(logs.Count("Unhandled"), 1u);
-    EXPECT_EQ(boxes, 0) << "SDL wants its box on the main thread";
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(shownOn, std::this_thread::get_id());
+    EXPECT_EQ(lastMessage, Opening + "runtime_error: worker" + Closing);
+    EXPECT_FALSE(CrashHandlers::ShowPendingBox()) << "nothing waits any more";
+}
+
+TEST_F(CrashPathTest, CrashOnAnotherThreadThatTheMainThreadNeverServesEndsWithoutABox) {
+    Testing::LogCapture logs;
+    CrashHandlers::Install(nullptr, save.Path().string());
+    const auto start = std::chrono::steady_clock::now();
+    bool otherThreadShown = true;
+    std::thread([&] {
+        CrashHandlers::OnUnhandled(Thrown(std::runtime_error("worker")), true);
+        otherThreadShown = CrashHandlers::ShowPendingBox();
+    }).join();
+    EXPECT_GE(std::chrono::steady_clock::now() - start, CrashHandlers::BoxHandOverWait);
+    EXPECT_EQ(logs.Count("Unhandled"), 1u);
+    EXPECT_EQ(boxes, 0);
+    EXPECT_FALSE(otherThreadShown) << "only the main thread shows a box";
+    EXPECT_FALSE(CrashHandlers::ShowPendingBox()) << "the box was withdrawn";
+
+    CrashDialog::set_Enabled(false);
+    const auto scripted = std::chrono::steady_clock::now();
+    std::thread([] { CrashHandlers::OnUnhandled(Thrown(std::runtime_error("scripted")), true); }).join();
+    EXPECT_LT(std::chrono::steady_clock::now() - scripted, CrashHandlers::BoxHandOverWait)
+        << "a scripted run has no box to wait for";
 }
 
 TEST_F(CrashPathTest, UnobservedTaskFailureIsLoggedAndTheGameGoesOn) {

@@ -3,6 +3,7 @@
 #include "canvas/canvas_video_frame_texture.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "desktop/media/desktop_video_player_factory.hpp"
+#include "desktop_platform/audio/sdl_pcm_stream.hpp"
 #include "movie_test_support.hpp"
 #include "support/eventually.hpp"
 #include "support/log_capture.hpp"
@@ -398,19 +399,28 @@ void PrintTo(const SoundtrackCase& c, std::ostream* os) {
 
 class SoundtrackTest : public VideoPlayerTest, public ::testing::WithParamInterface<SoundtrackCase> {};
 
+// The device is a sound server's that mixes at 48 kHz in stereo: the soundtrack goes to it at its
+// own rate and layout, and the log says when the server resamples it.
 TEST_P(SoundtrackTest, PlaysMonoAsMonoAndMoreChannelsAsStereoAtTheTracksOwnRate) {
     const SoundtrackCase& c = GetParam();
     movies.Write("intro", SmallMovie(3, Tone{.sampleRate = c.sampleRate, .channels = c.channels, .seconds = 0.3}));
+    Audio::SdlPcmStream::set_DeviceFormatQuery([](SDL_AudioSpec& format) {
+        format.freq = 48000;
+        format.channels = 2;
+        return true;
+    });
     const auto player = MakePlayer();
 
-    ASSERT_TRUE(PlayThrough(*player, "intro"));
+    const bool played = PlayThrough(*player, "intro");
+    Audio::SdlPcmStream::set_DeviceFormatQuery(nullptr);
+    ASSERT_TRUE(played);
 
     const auto opened = logs.WithName("AudioDeviceOpened");
     ASSERT_EQ(opened.size(), 1u);
     const auto& entry = opened[0];
     EXPECT_EQ(entry.Field("SourceFrequency") + " " + entry.Field("SourceChannels"), c.played);
-    EXPECT_EQ(entry.Field("DeviceFrequency") + " " + entry.Field("DeviceChannels"), c.played);
-    EXPECT_EQ(entry.Field("Resampling"), "False");
+    EXPECT_EQ(entry.Field("DeviceFrequency") + " " + entry.Field("DeviceChannels"), "48000 2");
+    EXPECT_EQ(entry.Field("Resampling"), c.sampleRate == 48000 ? "False" : "True");
     EXPECT_FALSE(entry.Field("DeviceBufferMs").empty());
     EXPECT_EQ(entry.Field("DeviceBufferMs").find('.'), std::string::npos) << "printed without decimals";
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -143,6 +144,48 @@ TEST_F(DiscordIpcClientTest, SocketsOfAnotherUserOrOtherFilesAreSkipped) {
     EXPECT_EQ(theirs.Accepted(), 0) << "nothing is sent to a socket of another owner";
     EXPECT_EQ(logs.WithName("PipeUnavailable").size(), 2u);
     EXPECT_EQ(logs.WithName("PipeUnavailable")[1].Message, "Discord pipe 0 did not accept a connection.");
+}
+
+// A client in a Flatpak or Snap sandbox listens in a folder of its own inside the runtime folder,
+// and a link to its socket may stand in the plain folder.
+TEST_F(DiscordIpcClientTest, SandboxedClientsAndLinksToSocketsOfTheUserAreFound) {
+    for (const char* sandbox : {DiscordIpcEndpoint::FlatpakFolder, DiscordIpcEndpoint::SnapFolder}) {
+        Vinesnap::Testing::TemporaryFolder runtime;
+        endpoint.Folder = runtime.Path();
+        std::filesystem::create_directories(runtime.Path() / sandbox);
+        Server server(runtime.Path() / sandbox, 2, Reply::Ready);
+        DiscordIpcClient client("1", endpoint);
+        EXPECT_TRUE(client.TryConnect()) << sandbox;
+        EXPECT_EQ(server.Accepted(), 1) << sandbox;
+    }
+
+    Vinesnap::Testing::TemporaryFolder elsewhere;
+    Server linked(elsewhere.Path(), 0, Reply::Ready);
+    endpoint.Folder = folder.Path();
+    std::filesystem::create_symlink(elsewhere.Path() / "discord-ipc-0", folder.Path() / "discord-ipc-0");
+    DiscordIpcClient client("1", endpoint);
+    EXPECT_TRUE(client.TryConnect()) << "a link to a socket of this user";
+    EXPECT_EQ(linked.Accepted(), 1);
+    EXPECT_EQ(logs.Count("PipeUnavailable"), 0u);
+}
+
+TEST_F(DiscordIpcClientTest, LinksToAnythingButASocketOfTheUserAreSkipped) {
+    std::ofstream(folder.Path() / "plain") << "not a socket";
+    std::filesystem::create_symlink(folder.Path() / "plain", folder.Path() / "discord-ipc-0");
+    Vinesnap::Testing::TemporaryFolder elsewhere;
+    Server server(elsewhere.Path(), 0, Reply::ReadyThenClose);
+    std::filesystem::create_symlink(elsewhere.Path() / "discord-ipc-0", folder.Path() / "discord-ipc-1");
+    DiscordIpcClient client("1", endpoint);
+    EXPECT_TRUE(client.TryConnect()) << "slot 0 leads to no socket, slot 1 to one of this user";
+    EXPECT_EQ(logs.Count("PipeUnavailable"), 1u);
+    client.Dispose();
+
+    DiscordIpcEndpoint someoneElse = endpoint;
+    someoneElse.Owner = geteuid() + 1; // the socket behind the link is then another user's
+    DiscordIpcClient wary("1", someoneElse);
+    EXPECT_FALSE(wary.TryConnect());
+    EXPECT_EQ(server.Accepted(), 1) << "nothing is sent through a link to a socket of another owner";
+    EXPECT_EQ(logs.Count("PipeUnavailable"), 3u);
 }
 
 TEST_F(DiscordIpcClientTest, NoClientAtAllIsTenFailedSlots) {

@@ -349,6 +349,37 @@ TEST(SdlAudioBackendOpenTest, UnknownDriverRunsSilentWithTheStepAndSdlsReason) {
               "Audio unavailable: could not start SDL audio: Audio target 'nonexistent' not available");
 }
 
+// A mixer library built without FLAC: the game keeps its sound effects, and only the FLAC music
+// fails, on its own, when it is loaded.
+TEST(SdlAudioBackendOpenTest, MixerWithoutFlacIsTakenWithAWarningAndPlaysEffects) {
+    const Testing::ScopedEnvironment driver{{"SDL_AUDIODRIVER", "dummy"}};
+    const Testing::LogCapture logs;
+    const Testing::TemporaryFolder content;
+    SdlAudioBackend::set_MixerInit([](int) {
+        SDL_SetError("FLAC support not available");
+        return 0;
+    });
+    std::unique_ptr<SdlAudioBackend> backend = SdlAudioBackend::TryOpen(content.Path());
+    SdlAudioBackend::set_MixerInit(nullptr);
+    ASSERT_NE(backend, nullptr) << "no FLAC is no reason for silence";
+
+    const auto entries = logs.WithName("NoFlac");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Category, "Media.Sound");
+    EXPECT_EQ(entries[0].Level, Framework::Diagnostics::LogLevel::Warning);
+    EXPECT_EQ(entries[0].Message,
+              "Audio without FLAC: FLAC support not available; the music stays silent, sound effects play");
+    EXPECT_EQ(logs.Count("Unavailable"), 0u);
+
+    MediaFixtures::WriteWav(content.Path() / "sounds/sfx/tap.wav", Tone{.seconds = 0.5});
+    const std::unique_ptr<ISoundEffect> effect = backend->LoadSound("sounds/sfx/tap");
+    const std::unique_ptr<ISoundInstance> instance = effect->CreateInstance();
+    instance->Play();
+    EXPECT_EQ(instance->get_State(), AudioPlaybackState::Playing);
+    instance->Dispose();
+    effect->Dispose();
+}
+
 // The disk driver writes the mixed output to a file, so what was played can be read back.
 TEST(SdlAudioBackendDiskTest, PlayedEffectReachesTheDevice) {
     const Testing::TemporaryFolder content;

@@ -28,11 +28,28 @@ protected:
     std::unique_ptr<SdlPcmStream> stream;
 };
 
-TEST_F(SdlPcmStreamTest, DeviceRunsAtTheStreamsOwnFormat) {
-    EXPECT_EQ(stream->DeviceFrequency(), 22050);
-    EXPECT_EQ(stream->DeviceChannels(), 1);
+TEST_F(SdlPcmStreamTest, DeviceFormatIsWhatTheDriverReportsNotTheStreams) {
+    EXPECT_EQ(stream->SampleRate(), 22050);
+    EXPECT_EQ(stream->DeviceFrequency(), 0) << "SDL's dummy driver does not say what it plays";
+    EXPECT_EQ(stream->DeviceChannels(), 0);
     EXPECT_GT(stream->DeviceBuffer(), 0us);
     EXPECT_LT(stream->DeviceBuffer(), 200ms);
+
+    // A sound server that mixes at 48 kHz in stereo (SDL's dummy driver opens one device at a time).
+    const auto buffer = stream->DeviceBuffer();
+    stream->Dispose();
+    SdlPcmStream::set_DeviceFormatQuery([](SDL_AudioSpec& format) {
+        format.freq = 48000;
+        format.channels = 2;
+        return true;
+    });
+    const std::unique_ptr<SdlPcmStream> served = SdlPcmStream::TryOpen(22050, 1);
+    SdlPcmStream::set_DeviceFormatQuery(nullptr);
+    ASSERT_NE(served, nullptr);
+    EXPECT_EQ(served->SampleRate(), 22050);
+    EXPECT_EQ(served->DeviceFrequency(), 48000);
+    EXPECT_EQ(served->DeviceChannels(), 2);
+    EXPECT_EQ(served->DeviceBuffer(), buffer) << "the buffer is the stream's, in its own frames";
 }
 
 TEST_F(SdlPcmStreamTest, QueueCountsFramesAndTimeUntilStopClearsIt) {

@@ -8,7 +8,9 @@
 #include "core/framework/platform/asset_platform.hpp"
 #include "core/framework/visual/texture_2d.hpp"
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace Vinesnap::Framework::Core {
 
@@ -26,6 +28,9 @@ struct GraphicsRecoveryLog {
         "RebuildFailed", 2, LogLevel::Warning,
         "Could not make a generated texture again after the graphics device was lost; it draws nothing"};
 };
+
+// Images decoding ahead of the one being reloaded: the resource manager's decode window.
+constexpr std::size_t ReloadWindow = 4;
 
 Diagnostics::Logger RecoveryLogger() {
     return Diagnostics::Log::For("Application");
@@ -61,9 +66,23 @@ GraphicsRecoveryReport GraphicsRecovery::Complete(const GraphicsRecoveryPlan& pl
     report.lost = plan.lost;
     Platform::IAssetPlatform* platform = Platform::IAssetPlatform::Installed();
     const std::vector<Texture2D*> textures = Texture2D::Registered();
+    std::vector<Texture2D*> files;
     for (Texture2D* texture : textures) {
-        if (texture->path.empty()) {
-            continue;
+        if (!texture->path.empty()) {
+            files.push_back(texture);
+        }
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Texture2D* texture = files[i];
+        // The next few images decode in the background while this one is taken and uploaded, as
+        // the loading of a batch does; every third one this thread decodes itself in Load instead
+        // of waiting idle for the pool. The order in which textures get their images stays theirs.
+        if (platform != nullptr) {
+            for (std::size_t ahead = i; ahead < std::min(files.size(), i + ReloadWindow); ++ahead) {
+                if (ahead % 3 != 2) {
+                    platform->PrepareImage(files[ahead]->path);
+                }
+            }
         }
         try {
             texture->SetPlatformHandle(platform != nullptr ? platform->Load(texture->path) : nullptr);

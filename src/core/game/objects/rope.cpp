@@ -86,11 +86,17 @@ Bungee* Bungee::InitWithHeadAtXYTailAtTXTYandLength(ConstrainedPoint* headPoint,
     parts.clear();
     parts.push_back(head);
     parts.push_back(tail);
-    tail->AddConstraintwithRestLengthofType(head, rest, ConstraintType::Distance);
+    // The segment from the head to the tail is the rope's first link (or the whole of a rope
+    // shorter than one), so only the length beyond it is rolled on: the links then add up to the
+    // length asked for, not to one link more.
+    const float first = std::min(rest, Whole(length));
+    tail->AddConstraintwithRestLengthofType(head, first, ConstraintType::Distance);
 
-    const int n = SaturatingToInt(length / rest + 2.0f);
-    const Vector offset = MathHelper::VectDiv(MathHelper::VectSub(tail->pos, head->pos), static_cast<float>(n));
-    RollplacingWithOffset(length, offset);
+    // One segment per started link, spread evenly from the head to the tail.
+    const int segments = std::max(1, SaturatingToInt(std::ceil(length / rest)));
+    const Vector offset =
+        MathHelper::VectDiv(MathHelper::VectSub(tail->pos, head->pos), static_cast<float>(segments));
+    RollplacingWithOffset(length - first, offset);
 
     cutPending = false;
     rotationCaptured = false;

@@ -48,10 +48,10 @@ public:
     // The link length of the level's model (105 classic, 90 mobile).
     static float RopeRestLength();
 
-    // Builds the chain straight from the head to the tail, one link longer than length. A given
-    // point is used as it is (and moved to its coordinates); a missing head or tail is created and
-    // owned. A length that is negative, not a number or beyond MaxLength is brought into range
-    // with a warning.
+    // Builds the chain straight from the head to the tail, as long as length: full links from the
+    // head, the tail's segment holding the rest. A given point is used as it is (and moved to its
+    // coordinates); a missing head or tail is created and owned. A length that is negative, not a
+    // number or beyond MaxLength is brought into range with a warning.
     Bungee* InitWithHeadAtXYTailAtTXTYandLength(Framework::Physics::ConstrainedPoint* headPoint, float headX,
                                                 float headY, Framework::Physics::ConstrainedPoint* tailPoint,
                                                 float tailX, float tailY, float length);

@@ -84,7 +84,7 @@ void AutoRadiusSource::CalcPoints() {
 
 float GunSource::RopeLengthFor(const Vector& gun, const Vector& candy) {
     const float rest = Bungee::RopeRestLength();
-    return std::max(rest, MathHelper::VectDistance(gun, candy) - rest);
+    return std::max(rest, MathHelper::VectDistance(gun, candy));
 }
 
 float GunSource::AimAngle(const Vector& gun, const Vector& candy) {

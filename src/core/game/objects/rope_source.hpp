@@ -57,7 +57,8 @@ private:
 // The player fires the hook's rope at the candy.
 class GunSource {
 public:
-    // max(link length, distance - link length): the rope of a gun at gun fired at candy.
+    // The rope of a gun at gun fired at candy: it reaches the candy where it is, and is never
+    // shorter than one link.
     static float RopeLengthFor(const Framework::Core::Vector& gun, const Framework::Core::Vector& candy);
     // Degrees of the direction from candy to gun.
     static float AimAngle(const Framework::Core::Vector& gun, const Framework::Core::Vector& candy);

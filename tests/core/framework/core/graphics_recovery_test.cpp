@@ -84,6 +84,39 @@ TEST_F(GraphicsRecoveryTest, TexturesComeBackAfterADeviceLossAndTheGameWaitsPaus
     EXPECT_TRUE(Has("startup pause menu")) << "the player chooses when play goes on";
 }
 
+TEST_F(GraphicsRecoveryTest, ImagesDecodeAheadWhileTexturesGetThemInTheirOwnOrder) {
+    std::vector<std::string> paths;
+    std::vector<std::unique_ptr<Texture2D>> textures;
+    for (int i = 0; i < 9; ++i) {
+        paths.push_back("images/part_" + std::to_string(i));
+        assets.AddImage(paths.back(), 8, 8);
+        textures.push_back(assets.LoadTexture(paths.back()));
+    }
+    const GraphicsRecoveryPlan plan = GraphicsRecovery::Begin();
+    assets.prepared.clear();
+    std::vector<std::string> loaded;
+    std::vector<std::size_t> preparedAtLoad;
+    assets.onLoad = [&](std::string_view path) {
+        loaded.emplace_back(path);
+        preparedAtLoad.push_back(assets.prepared.size());
+    };
+
+    GraphicsRecovery::Complete(plan);
+
+    EXPECT_EQ(loaded, paths);
+    for (std::size_t i = 0; i < textures.size(); ++i) {
+        EXPECT_NE(textures[i]->Handle(), nullptr) << paths[i];
+    }
+    // Before image i is taken, the background decodes asked for reach no further than i + 3.
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        for (std::size_t p = 0; p < preparedAtLoad[i]; ++p) {
+            const auto at = std::find(paths.begin(), paths.end(), assets.prepared[p]) - paths.begin();
+            EXPECT_LT(static_cast<std::size_t>(at), i + 4) << assets.prepared[p] << " before " << loaded[i];
+        }
+    }
+    EXPECT_GE(assets.prepared.size(), 4u);
+}
+
 TEST_F(GraphicsRecoveryTest, CapturesOfARunningFadeAreLostAndTheFadeIsDropped) {
     RootController& root = Application::SharedRootController();
     root.previousCapture = Texture2D::InitWithHandle(NewHandle("old screen"), 4, 4);

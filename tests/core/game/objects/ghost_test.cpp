@@ -241,8 +241,8 @@ TEST_F(GhostTest, RopedHookFormOnTheCandyItselfGetsARopeOfTheLinkLength) {
     const auto ghost = Make(GhostForm::Grab);
     ASSERT_TRUE(Tap(*ghost));
     ASSERT_NE(host.hooks[0]->Rope(), nullptr);
-    // One link longer than asked, as every rope is made.
-    EXPECT_EQ(RestLengthOf(*host.hooks[0]->Rope()), 2.0f * LevelContext::RopeRestLength());
+    // A rope of no length would pin the candy on the hook: it gets one link.
+    EXPECT_EQ(RestLengthOf(*host.hooks[0]->Rope()), LevelContext::RopeRestLength());
 }
 
 TEST_F(GhostTest, HookFormWithoutACandyHasNoRope) {

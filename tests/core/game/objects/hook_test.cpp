@@ -66,8 +66,8 @@ TEST_P(HookAutoAttachTest, CandyInReachGetsARopeOfTheReachLengthOnce) {
     for (std::size_t i = 1; i < hook->Rope()->parts.size(); ++i) {
         total += hook->Rope()->parts[i]->RestLengthFor(hook->Rope()->parts[i - 1]);
     }
-    // One link more than the reach.
-    EXPECT_EQ(total, GetParam().reach + Bungee::RopeRestLength());
+    // As long as the reach asks for.
+    EXPECT_EQ(total, GetParam().reach);
 
     for (int step = 0; step < 60; ++step) {
         hook->Update(0.016f);
@@ -214,7 +214,7 @@ TEST_F(HookTest, GunShootsAndAttachesItsRope) {
     auto rope = hook->MakeRopeTo(&candy, GunSource::RopeLengthFor(hook->Position(), candy.pos));
     hook->SetRope(rope);
     ASSERT_NE(hook->Rope(), nullptr);
-    EXPECT_EQ(hook->Rope()->PointCount(), 5); // 105 + (400 - 105) = 400: three links, head and tail
+    EXPECT_EQ(hook->Rope()->PointCount(), 5); // 400 = 3 x 105 + 85: three links, head and tail
     EXPECT_EQ(hook->spider->state, SpiderState::Armed);
     gun->SetDisabled(false);
     EXPECT_EQ(gun->frontImage->drawQuad, 3);

@@ -41,11 +41,11 @@ protected:
 
     static void SetSkin(int skin) { Preferences::SetIntForKey(skin, Keys::PREFS_SELECTED_ROPE, false); }
 
-    // A straight horizontal rope from (0, 0): head, one link at 70 and the candy at 210.
+    // A straight horizontal rope from (0, 0): head, one link at 105 and the candy at 210.
     std::unique_ptr<Bungee> StraightRope() {
         candy.pos = Vector(210.0f, 0.0f);
         auto rope = std::make_unique<Bungee>();
-        rope->InitWithHeadAtXYTailAtTXTYandLength(nullptr, 0.0f, 0.0f, &candy, 210.0f, 0.0f, 105.0f);
+        rope->InitWithHeadAtXYTailAtTXTYandLength(nullptr, 0.0f, 0.0f, &candy, 210.0f, 0.0f, 210.0f);
         rope->head->pin = rope->head->pos;
         return rope;
     }
@@ -55,7 +55,7 @@ protected:
         candy.pos = Vector(0.0f, 105.0f * static_cast<float>(points - 1));
         auto rope = std::make_unique<Bungee>();
         rope->InitWithHeadAtXYTailAtTXTYandLength(nullptr, 0.0f, 0.0f, &candy, candy.pos.x, candy.pos.y,
-                                                  105.0f * static_cast<float>(points - 2));
+                                                  105.0f * static_cast<float>(points - 1));
         rope->head->pin = rope->head->pos;
         return rope;
     }
@@ -224,7 +224,7 @@ TEST_F(RopeDrawingHeadlessTest, CurveIsRecordedWithoutARenderBackend) {
     ConstrainedPoint candy;
     candy.pos = Vector(210.0f, 0.0f);
     Bungee rope;
-    rope.InitWithHeadAtXYTailAtTXTYandLength(nullptr, 0.0f, 0.0f, &candy, 210.0f, 0.0f, 105.0f);
+    rope.InitWithHeadAtXYTailAtTXTYandLength(nullptr, 0.0f, 0.0f, &candy, 210.0f, 0.0f, 210.0f);
     rope.Draw();
     EXPECT_EQ(rope.drawPtsCount, 18);
     EXPECT_EQ(rope.drawPts[16], 210.0f);
@@ -345,7 +345,7 @@ TEST_F(ChainDrawingTest, AFirstChristmasDrawWithNoRoomForALightFixesTheCountAtNo
     ActivePhysicsConstants::SetMobilePhysics(true);
     services.xmas = true;
     // Three points at 3 samples a segment: 14 floats, the first light would sit at 8 of 6.
-    const float length = 0.5f * Bungee::RopeRestLength();
+    const float length = 1.5f * Bungee::RopeRestLength();
     candy.pos = Vector(0.0f, length);
     auto rope = std::make_unique<Bungee>();
     rope->InitWithHeadAtXYTailAtTXTYandLength(nullptr, 0.0f, 0.0f, &candy, 0.0f, length, length);

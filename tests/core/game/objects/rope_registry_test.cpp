@@ -25,7 +25,7 @@ protected:
 
 TEST_F(RopeRegistryTest, CandyEndNamesTheLinkThatFreesIt) {
     Bungee hookRope;
-    hookRope.InitWithHeadAtXYTailAtTXTYandLength(nullptr, 0.0f, 0.0f, &first, 0.0f, 405.0f, 300.0f);
+    hookRope.InitWithHeadAtXYTailAtTXTYandLength(nullptr, 0.0f, 0.0f, &first, 0.0f, 405.0f, 405.0f);
     ASSERT_EQ(hookRope.PointCount(), 5);
     const RopeEntry hookEntry{&hookRope, FakeGrab()};
     EXPECT_TRUE(hookEntry.CutPartForCandy(&first).found);
@@ -34,7 +34,7 @@ TEST_F(RopeRegistryTest, CandyEndNamesTheLinkThatFreesIt) {
     EXPECT_FALSE(hookEntry.CutPartForCandy(&second).found);
 
     Bungee connector;
-    connector.InitWithHeadAtXYTailAtTXTYandLength(&first, 0.0f, 0.0f, &second, 300.0f, 0.0f, 200.0f);
+    connector.InitWithHeadAtXYTailAtTXTYandLength(&first, 0.0f, 0.0f, &second, 300.0f, 0.0f, 300.0f);
     const RopeEntry connectorEntry{&connector, nullptr};
     EXPECT_TRUE(connectorEntry.CutPartForCandy(&first).found);
     EXPECT_EQ(connectorEntry.CutPartForCandy(&first).index, 0);

@@ -80,11 +80,12 @@ TEST_F(RopeSourceTest, AbsurdReachIsCappedWithAWarning) {
     EXPECT_EQ(logs.Count("ReachOutOfRange"), 2u);
 }
 
-TEST_F(RopeSourceTest, GunRopeIsTheDistanceLessALinkButAtLeastOneLink) {
-    EXPECT_FLOAT_EQ(GunSource::RopeLengthFor(Vector(0.0f, 0.0f), Vector(0.0f, 500.0f)), 395.0f);
-    EXPECT_FLOAT_EQ(GunSource::RopeLengthFor(Vector(0.0f, 0.0f), Vector(0.0f, 150.0f)), 105.0f);
+TEST_F(RopeSourceTest, GunRopeReachesTheCandyButIsAtLeastOneLink) {
+    EXPECT_FLOAT_EQ(GunSource::RopeLengthFor(Vector(0.0f, 0.0f), Vector(0.0f, 500.0f)), 500.0f);
+    EXPECT_FLOAT_EQ(GunSource::RopeLengthFor(Vector(0.0f, 0.0f), Vector(0.0f, 150.0f)), 150.0f);
+    EXPECT_FLOAT_EQ(GunSource::RopeLengthFor(Vector(0.0f, 0.0f), Vector(0.0f, 40.0f)), 105.0f);
     LevelContext::SetRopeRestLength(90.0f);
-    EXPECT_FLOAT_EQ(GunSource::RopeLengthFor(Vector(0.0f, 0.0f), Vector(0.0f, 500.0f)), 410.0f);
+    EXPECT_FLOAT_EQ(GunSource::RopeLengthFor(Vector(0.0f, 0.0f), Vector(0.0f, 40.0f)), 90.0f);
 }
 
 TEST_F(RopeSourceTest, FiredCupTurnsWithTheCandy) {

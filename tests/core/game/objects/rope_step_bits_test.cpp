@@ -193,8 +193,8 @@ TEST_P(RopeStepBitsTest, BusySimulationKeepsEveryBitOfItsResults) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, RopeStepBitsTest,
-                         ::testing::Values(BitsCase{"classic", false, 1.0f, 0x95bb18d03a5d1464ull},
-                                           BitsCase{"mobile_at_rope_speed_1_4", true, 1.4f, 0xc8a11679a357b537ull}),
+                         ::testing::Values(BitsCase{"classic", false, 1.0f, 0xd231ba5a6a767a60ull},
+                                           BitsCase{"mobile_at_rope_speed_1_4", true, 1.4f, 0x0b9bd239d24ca44bull}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

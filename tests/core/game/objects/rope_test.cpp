@@ -95,17 +95,35 @@ TEST_P(RopeCreationTest, StartsStraightWithFullLinksAndTheRemainderAtTheTail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, RopeCreationTest,
-                         ::testing::Values(CreationCase{false, 300.0f, {105, 105, 105, 90}},
-                                           CreationCase{false, 0.0f, {105}}, CreationCase{false, 105.0f, {105, 105}},
-                                           CreationCase{true, 300.0f, {90, 90, 90, 90, 30}},
-                                           CreationCase{true, 0.0f, {90}}));
+                         ::testing::Values(CreationCase{false, 300.0f, {105, 105, 90}},
+                                           CreationCase{false, 120.0f, {105, 15}},
+                                           CreationCase{false, 210.0f, {105, 105}},
+                                           CreationCase{false, 105.0f, {105}}, CreationCase{false, 60.0f, {60}},
+                                           CreationCase{false, 0.0f, {0}},
+                                           CreationCase{true, 300.0f, {90, 90, 90, 30}},
+                                           CreationCase{true, 0.0f, {0}}));
+
+TEST_F(RopeTest, LinksAddUpToTheLengthAskedFor) {
+    for (const bool mobile : {false, true}) {
+        ActivePhysicsConstants::SetMobilePhysics(mobile);
+        for (float length = 0.0f; length <= 1500.0f; length += 7.5f) {
+            auto candy = MakeCandy(0.0f, length);
+            auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, length);
+            float total = 0.0f;
+            for (const float rest : RestLengths(*rope)) {
+                total += rest;
+            }
+            EXPECT_EQ(total, std::floor(length)) << length << (mobile ? " mobile" : " classic");
+        }
+    }
+}
 
 TEST_F(RopeTest, LengthOutOfRangeIsBroughtIntoRangeWithAWarning) {
     LogCapture logs;
     auto candy = MakeCandy(0.0f, 500.0f);
     auto huge = MakeHookRope(candy.get(), 0.0f, 0.0f, 1.0e9f);
-    // Head, tail and a link for every started 105 of the capped length.
-    EXPECT_EQ(huge->parts.size(), 2u + static_cast<std::size_t>(std::ceil(Bungee::MaxLength / 105.0f)));
+    // The head and a point for every started 105 of the capped length.
+    EXPECT_EQ(huge->parts.size(), 1u + static_cast<std::size_t>(std::ceil(Bungee::MaxLength / 105.0f)));
     auto negative = MakeHookRope(candy.get(), 0.0f, 0.0f, -300.0f);
     EXPECT_EQ(negative->parts.size(), 2u);
     auto notANumber = MakeHookRope(candy.get(), 0.0f, 0.0f, std::nanf(""));
@@ -122,7 +140,7 @@ TEST_P(RopeSettleTest, CandyOnAShortRopeHangsWhereTheRelaxationPutsIt) {
     ActivePhysicsConstants::SetMobilePhysics(GetParam());
     const float rest = LevelContext::RopeRestLength();
     auto candy = MakeCandy(300.0f, 300.0f + rest);
-    auto rope = MakeHookRope(candy.get(), 300.0f, 300.0f, 0.0f);
+    auto rope = MakeHookRope(candy.get(), 300.0f, 300.0f, rest);
     for (int step = 0; step < 300; ++step) {
         candy->Update(0.016f);
         rope->Update(0.016f, 1.0f);
@@ -140,7 +158,7 @@ TEST_P(RopeSettleTest, CandyOnAShortRopeHangsWhereTheRelaxationPutsIt) {
 INSTANTIATE_TEST_SUITE_P(Models, RopeSettleTest, ::testing::Values(false, true));
 
 TEST_F(RopeTest, CandyUnderALongRopeComesToRestJustBelowItsLength) {
-    auto candy = MakeCandy(300.0f, 300.0f + 405.0f);
+    auto candy = MakeCandy(300.0f, 300.0f + 300.0f);
     auto rope = MakeHookRope(candy.get(), 300.0f, 300.0f, 300.0f);
     for (int step = 0; step < 600; ++step) {
         candy->Update(0.016f);
@@ -150,18 +168,18 @@ TEST_F(RopeTest, CandyUnderALongRopeComesToRestJustBelowItsLength) {
     candy->Update(0.016f);
     rope->Update(0.016f, 1.0f);
     // Still: the same place after another step, straight below the hook, stretched a little
-    // beyond 105 + 300 by its weight.
+    // beyond the rope's 300 by its weight.
     EXPECT_EQ(candy->pos.x, settled.x);
     EXPECT_EQ(candy->pos.y, settled.y);
     EXPECT_NEAR(candy->pos.x, 300.0f, 0.001f);
-    EXPECT_GT(candy->pos.y - 300.0f, 405.0f);
-    EXPECT_LT(candy->pos.y - 300.0f, 406.5f);
+    EXPECT_GT(candy->pos.y - 300.0f, 300.0f);
+    EXPECT_LT(candy->pos.y - 300.0f, 301.5f);
     EXPECT_EQ(rope->head->pos.x, 300.0f);
     EXPECT_EQ(rope->head->pos.y, 300.0f);
 }
 
 TEST_F(RopeTest, CandyStartingBesideTheHookSwingsDownAndHangsBelowIt) {
-    auto candy = MakeCandy(300.0f + 405.0f, 300.0f);
+    auto candy = MakeCandy(300.0f + 300.0f, 300.0f);
     auto rope = MakeHookRope(candy.get(), 300.0f, 300.0f, 300.0f);
     float lowest = candy->pos.y;
     for (int step = 0; step < 200; ++step) {
@@ -169,15 +187,15 @@ TEST_F(RopeTest, CandyStartingBesideTheHookSwingsDownAndHangsBelowIt) {
         rope->Update(0.016f, 1.0f);
         lowest = std::max(lowest, candy->pos.y);
         // The rope gives only a little under the candy's pull through the swing.
-        EXPECT_LE(MathHelper::VectDistance(candy->pos, rope->head->pos), 405.0f + 6.0f) << step;
+        EXPECT_LE(MathHelper::VectDistance(candy->pos, rope->head->pos), 300.0f + 6.0f) << step;
     }
     // It swings through the bottom of its arc, a rope length below the hook.
-    EXPECT_NEAR(lowest - 300.0f, 405.0f, 6.0f);
+    EXPECT_NEAR(lowest - 300.0f, 300.0f, 6.0f);
 }
 
 TEST_F(RopeTest, LengtheningAddsFullLinksBesideTheTail) {
     auto candy = MakeCandy(0.0f, 500.0f);
-    auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 300.0f);
+    auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 405.0f);
     rope->Roll(50.0f);
     // 90 + 50 = 140 = 105 + 35.
     EXPECT_EQ(RestLengths(*rope), (std::vector<float>{105, 105, 105, 105, 35}));
@@ -208,7 +226,7 @@ TEST_P(RopeShorteningTest, TakesBackLinksAtTheTail) {
     const float rest = LevelContext::RopeRestLength();
     auto candy = MakeCandy(0.0f, 800.0f);
     // Three full links and the given tail segment.
-    auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 2.0f * rest + c.tailRest);
+    auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 3.0f * rest + c.tailRest);
     ASSERT_EQ(RestLengths(*rope), (std::vector<float>{rest, rest, rest, c.tailRest}));
 
     EXPECT_EQ(rope->RollBack(c.take), c.left);
@@ -231,7 +249,7 @@ TEST_F(RopeTest, ShorteningResetsTheTailsSlackLimits) {
     auto candy = MakeCandy(0.0f, 800.0f);
     ConstrainedPoint anchor;
     candy->AddConstraintwithRestLengthofType(&anchor, 1.0f, ConstraintType::MaxDistance);
-    auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 300.0f);
+    auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 405.0f);
     rope->RollBack(10.0f);
     // (105 + 3) x (points - 1).
     EXPECT_EQ(candy->RestLengthFor(&anchor), 108.0f * 4.0f);
@@ -247,7 +265,7 @@ class RopeSplitTimingTest : public RopeTest, public ::testing::WithParamInterfac
 TEST_P(RopeSplitTimingTest, ChainSplitsOnceLessThanOnePointNineFiveSecondsOfFadeIsLeft) {
     const SplitTimingCase& c = GetParam();
     auto candy = MakeCandy(0.0f, 405.0f);
-    auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 300.0f);
+    auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 405.0f);
     Cut(*rope, 1);
     int step = 0;
     while (rope->cutPending && step < 100) {
@@ -267,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, RopeSplitTimingTest,
 
 TEST_F(RopeTest, FadeLastsTwoSecondsOfWorldSteps) {
     auto candy = MakeCandy(0.0f, 405.0f);
-    auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 300.0f);
+    auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 405.0f);
     Cut(*rope, 2);
     int steps = 0;
     while (rope->fadeLeft > 0.0f && steps < 1000) {
@@ -280,7 +298,7 @@ TEST_F(RopeTest, FadeLastsTwoSecondsOfWorldSteps) {
 
 TEST_F(RopeTest, RopeSteppedWithNoTimeStaysFinite) {
     auto candy = MakeCandy(200.0f, 405.0f);
-    auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 300.0f);
+    auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 405.0f);
     Cut(*rope, 1);
     for (int step = 0; step < 200; ++step) {
         rope->Update(0.0f, 1.0f);
@@ -300,7 +318,7 @@ TEST_P(RopeCutAtLinkTest, LeavesTwoChainsOfTheRightSizes) {
     const int link = GetParam();
     auto candy = MakeCandy(0.0f, 630.0f);
     // Seven points: head, five links, tail.
-    auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 525.0f);
+    auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 630.0f);
     ASSERT_EQ(rope->PointCount(), 7);
     const Vector cutPointPos = rope->parts[static_cast<std::size_t>(link + 1)]->pos;
     rope->RemovePart(link);
@@ -325,8 +343,8 @@ INSTANTIATE_TEST_SUITE_P(Links, RopeCutAtLinkTest, ::testing::Values(0, 1, 3, 5)
 
 TEST_F(RopeTest, CutBeforeTheTailFreesTheCandyButKeepsItsOtherRopes) {
     auto candy = MakeCandy(0.0f, 405.0f);
-    auto first = MakeHookRope(candy.get(), 0.0f, 0.0f, 300.0f);
-    auto second = MakeHookRope(candy.get(), 400.0f, 0.0f, 300.0f);
+    auto first = MakeHookRope(candy.get(), 0.0f, 0.0f, 405.0f);
+    auto second = MakeHookRope(candy.get(), 400.0f, 0.0f, 405.0f);
     ASSERT_EQ(candy->Constraints().size(), 2u);
 
     first->RemovePart(first->PointCount() - 2);
@@ -341,7 +359,7 @@ TEST_F(RopeTest, CutBeforeTheTailFreesTheCandyButKeepsItsOtherRopes) {
 TEST_F(RopeTest, SplitAtAnInvalidLinkIsRefusedWithAWarning) {
     LogCapture logs;
     auto candy = MakeCandy(0.0f, 405.0f);
-    auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 300.0f);
+    auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 405.0f);
     for (const int index : {-1, 4, 5, 100}) {
         rope->RemovePart(index);
     }
@@ -360,7 +378,7 @@ TEST_F(RopeTest, SplitAtAnInvalidLinkIsRefusedWithAWarning) {
 
 TEST_F(RopeTest, MoveAnchorShiftsTheWholeRopeRigidly) {
     auto candy = MakeCandy(0.0f, 405.0f);
-    auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 300.0f);
+    auto rope = MakeHookRope(candy.get(), 0.0f, 0.0f, 405.0f);
     rope->Update(0.016f, 1.0f);
     std::vector<Vector> before;
     for (const ConstrainedPoint* point : rope->parts) {
@@ -387,8 +405,8 @@ TEST_F(RopeTest, LengthSumsTruncatedSegmentDistances) {
 
 TEST_F(RopeTest, DisposingOneRopeLeavesTheCandysOtherRopes) {
     auto candy = MakeCandy(0.0f, 405.0f);
-    auto first = MakeHookRope(candy.get(), 0.0f, 0.0f, 300.0f);
-    auto second = MakeHookRope(candy.get(), 400.0f, 0.0f, 300.0f);
+    auto first = MakeHookRope(candy.get(), 0.0f, 0.0f, 405.0f);
+    auto second = MakeHookRope(candy.get(), 400.0f, 0.0f, 405.0f);
     first->Dispose(true);
     EXPECT_TRUE(first->parts.empty());
     EXPECT_EQ(first->head, nullptr);

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(SpiderRiderTest, ArmsWhenTheHookGetsARopeAndSetsOffOnTheNextUpdate) {
     EXPECT_EQ(spider->state, SpiderState::Idle);
-    GiveRope(*hook, 300.0f);
+    GiveRope(*hook, 405.0f);
     EXPECT_EQ(spider->state, SpiderState::Armed);
     spider->Arm(false);
     EXPECT_EQ(spider->state, SpiderState::Idle);
@@ -58,7 +58,7 @@ TEST_F(SpiderRiderTest, ArmsWhenTheHookGetsARopeAndSetsOffOnTheNextUpdate) {
 
 TEST_F(SpiderRiderTest, CrawlsDownTheDrawnRopeAndFinishesPastItsEnd) {
     candy.pos = Vector(500.0f, 605.0f);
-    GiveRope(*hook, 300.0f);
+    GiveRope(*hook, 405.0f);
     const int steps = CrawlToTheEnd();
     ASSERT_TRUE(spider->finished);
     // The activation animation (about 0.75 s), then the 16 drawn segments of the 5-point rope (4
@@ -76,7 +76,7 @@ TEST_F(SpiderRiderTest, CrawlsDownTheDrawnRopeAndFinishesPastItsEnd) {
 TEST_F(SpiderRiderTest, PictureIsAHiddenChildOfTheHookThatAnimatesOnAfterTheSpiderIsBusted) {
     ASSERT_EQ(spider->Image()->parent, hook.get());
     EXPECT_FALSE(spider->Image()->visible) << "the hook never draws it; the scene does";
-    GiveRope(*hook, 300.0f);
+    GiveRope(*hook, 405.0f);
     spider->Update(*hook, 0.016f);
     hook->OnRopeCut(false);
     ASSERT_EQ(spider->state, SpiderState::Busted);
@@ -88,7 +88,7 @@ TEST_F(SpiderRiderTest, PictureIsAHiddenChildOfTheHookThatAnimatesOnAfterTheSpid
 }
 
 TEST_F(SpiderRiderTest, WaitsOnARopeNeverDrawn) {
-    GiveRope(*hook, 300.0f);
+    GiveRope(*hook, 405.0f);
     for (int step = 0; step < 500; ++step) {
         spider->Update(*hook, 0.016f);
     }
@@ -99,7 +99,7 @@ TEST_F(SpiderRiderTest, WaitsOnARopeNeverDrawn) {
 TEST_F(SpiderRiderTest, CuttingTheRopeBustsAnArmedOrCrawlingSpiderForGood) {
     hook->OnRopeCut(false);
     EXPECT_EQ(spider->state, SpiderState::Idle);
-    GiveRope(*hook, 300.0f);
+    GiveRope(*hook, 405.0f);
     hook->OnRopeCut(false);
     EXPECT_EQ(spider->state, SpiderState::Busted);
     spider->Arm(true);

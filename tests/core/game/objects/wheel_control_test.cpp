@@ -60,7 +60,7 @@ TEST_P(WheelReelTest, EachTouchMoveReelsAClampedStep) {
     ActivePhysicsConstants::SetMobilePhysics(GetParam().mobile);
     LevelContext::SetRopeRestLength(GetParam().mobile ? 90.0f : 105.0f);
     // Tail segment of 50, so a step of a few units changes it without adding a link.
-    GiveRope(*hook, 2.0f * LevelContext::RopeRestLength() + 50.0f);
+    GiveRope(*hook, 3.0f * LevelContext::RopeRestLength() + 50.0f);
     ASSERT_EQ(TailRest(), 50.0f);
     const int points = hook->Rope()->PointCount();
     wheel->TryBeginOperating(*hook, TouchAt(0.0f).x, TouchAt(0.0f).y, 1);
@@ -90,9 +90,9 @@ TEST_F(WheelControlTest, SameTouchAgainDoesNothingAndPlaysNoSound) {
 }
 
 TEST_F(WheelControlTest, LongRopeLetsNoMoreOutButStillWindsIn) {
-    // 105 + 1545 = 1650: the longest rope a wheel lets out (stretched a little when made).
+    // 1650: the longest rope a wheel lets out (stretched a little when made).
     candy.pos = Vector(hook->x, hook->y + 1700.0f);
-    GiveRope(*hook, 1545.0f);
+    GiveRope(*hook, 1650.0f);
     ASSERT_GE(hook->Rope()->GetLength(), 1650);
     const float tail = TailRest();
     const int points = hook->Rope()->PointCount();
@@ -105,7 +105,7 @@ TEST_F(WheelControlTest, LongRopeLetsNoMoreOutButStillWindsIn) {
 }
 
 TEST_F(WheelControlTest, LeavesARopeOfTwoPointsAsItIs) {
-    GiveRope(*hook, 0.0f);
+    GiveRope(*hook, 105.0f);
     wheel->TryBeginOperating(*hook, TouchAt(0.0f).x, TouchAt(0.0f).y, 1);
     for (int i = 1; i <= 200; ++i) {
         wheel->HandleRotate(*hook, TouchAt(-5.0f * static_cast<float>(i)));

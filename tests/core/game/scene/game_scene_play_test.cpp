@@ -40,11 +40,11 @@ TEST_F(PlayTest, ASwipeCutsTheRopeTheCandyFallsIntoTheMouthAndTheWinIsReportedTw
     ASSERT_EQ(Scene().Targets.size(), 1u);
 
     Tick(30);
-    // Hanging under the hook at (1280, 150) on its 300 units and one link more, still swinging a
-    // little.
-    EXPECT_NEAR(CandyAt().x, 1280.0f, 1.0f);
-    EXPECT_GT(CandyAt().y, 450.0f);
-    EXPECT_LT(CandyAt().y, 610.0f);
+    // Hanging where it starts, its rope's 300 units under the hook at (1280, 150), the rope given
+    // only a little by the candy's weight.
+    EXPECT_NEAR(CandyAt().x, 1280.0f, 0.01f);
+    EXPECT_GE(CandyAt().y, 450.0f);
+    EXPECT_LT(CandyAt().y, 455.0f);
 
     const int cutsBefore = Preferences::GetIntForKey(Keys::PREFS_ROPES_CUT);
     Swipe(Vector(1180, 300), Vector(1380, 300));
@@ -167,7 +167,7 @@ const PlayCase PlayCases[] = {
      },
      [](PlayVariantsTest& s) {
          EXPECT_EQ(s.Rope().cutLink, -1);
-         EXPECT_LT(s.CandyAt().y, 610.0f) << "still on its rope";
+         EXPECT_LT(s.CandyAt().y, 455.0f) << "still on its rope";
      }},
     {"ASwipeThroughAWheelHooksSquareCutsNothingOfItsRope", ReplayTest::OneRopeLevel(true, R"(wheel="true")"),
      [](PlayVariantsTest& s) {
