@@ -153,10 +153,7 @@ TEST_P(ClassicGameScreensTest, TheClosedBoxBehindTheResultsHasNoSeamDownTheMiddl
 INSTANTIATE_TEST_SUITE_P(EveryStyleAndShape, GameScreensTest, ::testing::ValuesIn(EveryStyleAndShape()),
                          ScreenCaseName);
 INSTANTIATE_TEST_SUITE_P(EveryShape, ClassicGameScreensTest,
-                         ::testing::Values(ScreenCase{GameMain::MenuStyle::Classic, Wide},
-                                           ScreenCase{GameMain::MenuStyle::Classic, Square},
-                                           ScreenCase{GameMain::MenuStyle::Classic, UltraWide}),
-                         ScreenCaseName);
+                         ::testing::ValuesIn(EveryShapeIn(GameMain::MenuStyle::Classic)), ScreenCaseName);
 
 } // namespace
 } // namespace Vinesnap::Testing

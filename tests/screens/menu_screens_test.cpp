@@ -40,7 +40,10 @@ protected:
         const PixelBox screen = ScreenBox();
         EXPECT_NEAR(background.Box.CentreX(), screen.CentreX(), 3) << name << ": panel " << background.Box;
         EXPECT_NEAR(background.Box.CentreY(), screen.CentreY(), 3) << name << ": panel " << background.Box;
-        EXPECT_TRUE(background.Box.Within(screen)) << name << ": panel " << background.Box;
+        // Nothing of it is cut off: it stays clear of the screen's edges.
+        EXPECT_TRUE(background.Box.Left > screen.Left && background.Box.Top > screen.Top &&
+                    background.Box.Right < screen.Right && background.Box.Bottom < screen.Bottom)
+            << name << ": panel " << background.Box;
         for (std::size_t i = 1; i < pieces.size(); ++i) {
             const DrawnPixels drawn = DrawnBy(*pieces[i]);
             EXPECT_TRUE(drawn.Box.Within(background.Box))

@@ -155,15 +155,9 @@ TEST_P(FizzworkPackScreensTest, ThePerfectBadgeLeavesTheBoxTitleClear) {
 INSTANTIATE_TEST_SUITE_P(EveryStyleAndShape, PackScreensTest, ::testing::ValuesIn(EveryStyleAndShape()),
                          ScreenCaseName);
 INSTANTIATE_TEST_SUITE_P(EveryShape, ClassicPackScreensTest,
-                         ::testing::Values(ScreenCase{GameMain::MenuStyle::Classic, Wide},
-                                           ScreenCase{GameMain::MenuStyle::Classic, Square},
-                                           ScreenCase{GameMain::MenuStyle::Classic, UltraWide}),
-                         ScreenCaseName);
+                         ::testing::ValuesIn(EveryShapeIn(GameMain::MenuStyle::Classic)), ScreenCaseName);
 INSTANTIATE_TEST_SUITE_P(EveryShape, FizzworkPackScreensTest,
-                         ::testing::Values(ScreenCase{GameMain::MenuStyle::Fizzwork, Wide},
-                                           ScreenCase{GameMain::MenuStyle::Fizzwork, Square},
-                                           ScreenCase{GameMain::MenuStyle::Fizzwork, UltraWide}),
-                         ScreenCaseName);
+                         ::testing::ValuesIn(EveryShapeIn(GameMain::MenuStyle::Fizzwork)), ScreenCaseName);
 
 } // namespace
 } // namespace Vinesnap::Testing

@@ -88,19 +88,20 @@ void PrintTo(const ScreenCase& screenCase, std::ostream* out) {
     *out << (screenCase.Style == MenuStyle::Classic ? "classic" : "fizzwork") << " menus at " << screenCase.Shape.Name;
 }
 
+std::vector<ScreenCase> EveryShapeIn(MenuStyle style) {
+    return {{style, Wide}, {style, Square}, {style, UltraWide}};
+}
+
 std::vector<ScreenCase> EveryStyleAndShape() {
-    std::vector<ScreenCase> cases;
-    for (MenuStyle style : {MenuStyle::Classic, MenuStyle::Fizzwork}) {
-        for (const WindowShape& shape : {Wide, Square, UltraWide}) {
-            cases.push_back({style, shape});
-        }
+    std::vector<ScreenCase> cases = EveryShapeIn(MenuStyle::Classic);
+    for (const ScreenCase& fizzwork : EveryShapeIn(MenuStyle::Fizzwork)) {
+        cases.push_back(fizzwork);
     }
     return cases;
 }
 
-bool PixelBox::Within(const PixelBox& outer, int slack) const {
-    return !Empty() && Left >= outer.Left - slack && Top >= outer.Top - slack && Right <= outer.Right + slack &&
-           Bottom <= outer.Bottom + slack;
+bool PixelBox::Within(const PixelBox& outer) const {
+    return !Empty() && Left >= outer.Left && Top >= outer.Top && Right <= outer.Right && Bottom <= outer.Bottom;
 }
 
 std::ostream& operator<<(std::ostream& out, const PixelBox& box) {

@@ -15,7 +15,6 @@
 #include "canvas/canvas_render_backend.hpp"
 #include "canvas/canvas_surface.hpp"
 #include "canvas/cpu/raster_device.hpp"
-#include "core/framework/core/rectangle.hpp"
 #include "core/framework/platform/file_content_store.hpp"
 #include "core/framework/visual/base_element.hpp"
 #include "core/framework/visual/image.hpp"
@@ -58,6 +57,8 @@ std::string ScreenCaseName(const ::testing::TestParamInfo<ScreenCase>& info);
 void PrintTo(const ScreenCase& screenCase, std::ostream* out);
 // Every menu style at every window shape.
 std::vector<ScreenCase> EveryStyleAndShape();
+// One menu style at every window shape.
+std::vector<ScreenCase> EveryShapeIn(GameMain::MenuStyle style);
 
 // A rectangle of window pixels, right and bottom exclusive; empty when nothing was drawn.
 struct PixelBox {
@@ -71,8 +72,8 @@ struct PixelBox {
     int Height() const { return Bottom - Top; }
     float CentreX() const { return 0.5f * static_cast<float>(Left + Right); }
     float CentreY() const { return 0.5f * static_cast<float>(Top + Bottom); }
-    // Inside `outer`, allowing `slack` pixels on every side.
-    bool Within(const PixelBox& outer, int slack = 0) const;
+    // Drawn, and inside `outer`.
+    bool Within(const PixelBox& outer) const;
 };
 std::ostream& operator<<(std::ostream& out, const PixelBox& box);
 

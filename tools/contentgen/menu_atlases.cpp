@@ -122,21 +122,23 @@ void DeclareExtraButtons(Catalogue& catalogue) {
 
 void DeclarePopup(Catalogue& catalogue) {
     // The background is restored onto the design canvas, where the popup holder puts it: the panel
-    // stands in the middle of the screen. The other quads only mark places on it. The popups wrap
-    // their titles to two or three lines and grow the panel by up to 1.5 about its middle, so the
-    // marks sit where every popup's texts stay on the panel and clear of its buttons, and the panel
-    // has no title band that a title of several lines would spill over.
+    // stands in the middle of the screen. The other quads only mark places on it. The largest popup
+    // grows the panel by 1.5 about its middle, so it is small enough for that to fit a 4:3 screen;
+    // the popups wrap their titles to two or three lines, so the marks sit where every popup's texts
+    // stay on the panel and clear of its buttons, and the panel has no title band that a title of
+    // several lines would spill over.
     constexpr int CanvasW = 2560, CanvasH = 1440;
-    constexpr int W = 1500, H = 1000;
+    constexpr int W = 1240, H = 940;
     constexpr int X = (CanvasW - W) / 2, Y = (CanvasH - H) / 2;
+    constexpr int MiddleX = CanvasW / 2, MiddleY = CanvasH / 2;
     AtlasSpec& a = catalogue.NewAtlas("menu_popup", CanvasW, CanvasH);
     a.Place("background", X, Y, W, H,
             [](cairo_t* cr, double w, double h) { DrawPanel(cr, 0, 0, w, h, Hex(0x4fc1e8)); });
-    a.Marker("title_first_line", X + W / 2, Y + 270);
-    a.Marker("title_text", X + W / 2, Y + 380);
-    a.Marker("body_text", X + W / 2, Y + 520);
-    a.Marker("button_row", X + W / 2, Y + 850);
-    a.Marker("star_count", X + W / 2, Y + 735);
+    a.Marker("title_first_line", MiddleX, MiddleY - 188);
+    a.Marker("title_text", MiddleX, MiddleY - 80);
+    a.Marker("body_text", MiddleX, MiddleY + 40);
+    a.Marker("button_row", MiddleX, MiddleY + 330);
+    a.Marker("star_count", MiddleX, MiddleY + 235);
 }
 
 void MenuBackdrop(cairo_t* cr, double w, double h, int season) {

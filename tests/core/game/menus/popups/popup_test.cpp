@@ -25,8 +25,8 @@ using GameMain::MenuController;
 using GameMain::PopUpMenu;
 using Testing::FlowTest;
 
-// The popups of the menu: "menu_popup" is the 2560 x 1440 design canvas with its 1500 x 1000 panel in
-// the middle, from (530, 220); its quads 1 to 5 lie at x 1280 and y 490, 600, 740, 1070 and 955.
+// The popups of the menu: "menu_popup" is the 2560 x 1440 design canvas with its 1240 x 940 panel in
+// the middle, from (660, 250); its quads 1 to 5 lie at x 1280 and y 532, 640, 760, 1050 and 955.
 class PopupTest : public FlowTest {
 protected:
     void SetUp() override {
@@ -61,12 +61,12 @@ protected:
 TEST_F(PopupTest, PositionsComeFromTheAtlasAndAScaledBackgroundScalesThemAboutItsCentre) {
     const PopupBuilder::PopupLayout plain{2560, 1440, 1, 1};
     EXPECT_FLOAT_EQ(plain.GetScaledPosition(4, 0, 0).x, 1280);
-    EXPECT_FLOAT_EQ(plain.GetScaledPosition(4, 0, 0).y, 1070);
-    EXPECT_FLOAT_EQ(plain.GetScaledPosition(2, 10, -120).y, 480);
+    EXPECT_FLOAT_EQ(plain.GetScaledPosition(4, 0, 0).y, 1050);
+    EXPECT_FLOAT_EQ(plain.GetScaledPosition(2, 10, -120).y, 520);
     const PopupBuilder::PopupLayout large{2560, 1440, 1.2f, 1.2f};
     EXPECT_FLOAT_EQ(large.GetScaledPosition(4, 0, 0).x, 1280);
-    EXPECT_FLOAT_EQ(large.GetScaledPosition(4, 0, 0).y, (1070 - 720) * 1.2f + 720);
-    EXPECT_FLOAT_EQ(large.GetScaledPosition(1, 5, -20).y, (490 - 720) * 1.2f + 720 - 20);
+    EXPECT_FLOAT_EQ(large.GetScaledPosition(4, 0, 0).y, (1050 - 720) * 1.2f + 720);
+    EXPECT_FLOAT_EQ(large.GetScaledPosition(1, 5, -20).y, (532 - 720) * 1.2f + 720 - 20);
     EXPECT_FLOAT_EQ(large.GetScaledPosition(99, 0, 0).x, (0 - 1280) * 1.2f + 1280) << "a quad the atlas lacks is at 0";
 }
 
@@ -79,8 +79,8 @@ TEST_F(PopupTest, ButtonsStackUpwardFromTheAnchorOrLineUpCentredOnIt) {
     ASSERT_NE(shown, nullptr);
     std::vector<Button*> buttons = ButtonsOf(*shown);
     ASSERT_EQ(buttons.size(), 3u);
-    EXPECT_FLOAT_EQ(buttons[2]->y, 1070) << "the last button sits on the anchor";
-    EXPECT_FLOAT_EQ(buttons[1]->y, 1070 - static_cast<float>(buttons[2]->height) - 12);
+    EXPECT_FLOAT_EQ(buttons[2]->y, 1050) << "the last button sits on the anchor";
+    EXPECT_FLOAT_EQ(buttons[1]->y, 1050 - static_cast<float>(buttons[2]->height) - 12);
     EXPECT_FLOAT_EQ(buttons[0]->y, buttons[1]->y - static_cast<float>(buttons[1]->height) - 12);
     EXPECT_FLOAT_EQ(buttons[0]->x, 1280);
     EXPECT_EQ(buttons[0]->delegate, Menu()) << "the host hears the buttons";
@@ -96,7 +96,7 @@ TEST_F(PopupTest, ButtonsStackUpwardFromTheAnchorOrLineUpCentredOnIt) {
     const float left = 1280 - (a + b + 20) / 2;
     EXPECT_FLOAT_EQ(buttons[0]->x, left + a / 2);
     EXPECT_FLOAT_EQ(buttons[1]->x, left + a + 20 + b / 2);
-    EXPECT_FLOAT_EQ(buttons[1]->y, 1070);
+    EXPECT_FLOAT_EQ(buttons[1]->y, 1050);
 }
 
 TEST_F(PopupTest, ClosingPopupTakesNoInputButSwallowsTouchesUntilItIsRemoved) {
