@@ -4,6 +4,8 @@
 
 #include "core/framework/visual/button.hpp"
 #include "core/framework/visual/camera_2d.hpp"
+#include "core/framework/visual/image.hpp"
+#include "core/framework/visual/screen_presentation.hpp"
 #include "core/game/flow/results_overlay.hpp"
 #include "core/game/menus/pack_config.hpp"
 #include "core/game/objects/hook.hpp"
@@ -75,6 +77,31 @@ protected:
         EXPECT_GT(static_cast<float>(drawn.Count), share * size) << what << " at " << drawn.Box;
         EXPECT_TRUE(drawn.Box.Within(ScreenBox())) << what << " at " << drawn.Box;
     }
+
+    // Every button of the pause menu stands on the screen, centred across it, and below the plate
+    // at the top that names the best score.
+    void ExpectThePauseMenuInTheMiddleBelowThePlate() {
+        const PixelBox screen = ScreenBox();
+        // The plate hangs from the top and scales about its top edge (the dim behind it is drawn
+        // with it, so its own pixels cannot be told apart).
+        const Framework::Visual::Image& plate = *Game()->PausePlate;
+        const float plateBottom = Framework::Visual::ScreenPresentation::Current().scale *
+                                  (plate.drawY + static_cast<float>(plate.height) * plate.scaleY);
+        std::vector<BaseElement*> buttons;
+        for (BaseElement* child : Children(*Game()->PauseMenu->GetChild(0))) {
+            if (dynamic_cast<Framework::Visual::Button*>(child) != nullptr) {
+                buttons.push_back(child);
+            }
+        }
+        ASSERT_EQ(buttons.size(), 4u) << "CONTINUE, SKIP_LEVEL, LEVEL_SELECT and MAIN_MENU";
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const DrawnPixels drawn = DrawnBy(*buttons[i]);
+            EXPECT_TRUE(drawn.Box.Within(screen)) << "button " << i << " at " << drawn.Box;
+            EXPECT_NEAR(drawn.Box.CentreX(), screen.CentreX(), 4) << "button " << i << " at " << drawn.Box;
+        }
+        const DrawnPixels first = DrawnBy(*buttons[0]);
+        EXPECT_GE(static_cast<float>(first.Box.Top), plateBottom) << "the first button at " << first.Box;
+    }
 };
 
 class ClassicGameScreensTest : public GameScreensTest {};
@@ -91,6 +118,7 @@ TEST_P(GameScreensTest, TheFirstLevelOfEveryPackAndThePauseMenuAreDrawn) {
             Tick(40);
             EXPECT_EQ(Game()->OverlayMode, GameController::OverlayPause);
             Capture("14_pause");
+            ExpectThePauseMenuInTheMiddleBelowThePlate();
             Game()->OnButtonPressed(GameController::ButtonContinue);
             Tick(40);
         }

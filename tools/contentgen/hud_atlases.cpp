@@ -45,11 +45,12 @@ void DeclareHudButtons(Catalogue& catalogue) {
     }
 }
 
+// A band that hangs from the top of the screen: a cream strip for one line of text in a rim.
 void Plate(cairo_t* cr, double w, double h, Color rim) {
     Sticker(
-        cr, [&](cairo_t* c) { RoundRectPath(c, 10, -60, w - 20, h + 50, 60); }, rim, StickerStyle{.outline = 10});
+        cr, [&](cairo_t* c) { RoundRectPath(c, 10, -60, w - 20, h + 52, 60); }, rim, StickerStyle{.outline = 10});
     Sticker(
-        cr, [&](cairo_t* c) { RoundRectPath(c, 60, -40, w - 120, h - 40, 40); }, kCream,
+        cr, [&](cairo_t* c) { RoundRectPath(c, 60, -40, w - 120, h + 14, 36); }, kCream,
         StickerStyle{.outline = 5, .outlineColor = Darker(rim, 0.4)});
 }
 
@@ -111,14 +112,17 @@ void DeclareResults(Catalogue& catalogue) {
                 [lang](cairo_t* cr, double w, double h) { Stamp(cr, w, h, Hsv(0.97 + lang * 0.0, 0.7, 0.95)); });
     }
 
+    // The pause plate is stretched to the design width (by 1.6) and the pause menu's column stands
+    // centred below it, so it is low enough to stay clear of the column at every window shape.
+    constexpr int PlateW = 1600, PlateH = 76;
     AtlasSpec& pause = catalogue.NewAtlas("menu_pause");
-    pause.Add("plate", 1600, 230, [](cairo_t* cr, double w, double h) { Plate(cr, w, h, Hex(0x4fc1e8)); });
+    pause.Add("plate", PlateW, PlateH, [](cairo_t* cr, double w, double h) { Plate(cr, w, h, Hex(0x4fc1e8)); });
     AtlasSpec& fzw = catalogue.NewAtlas("menu_pause_top_horiz");
-    fzw.Add("plate", 1600, 230, [](cairo_t* cr, double w, double h) {
+    fzw.Add("plate", PlateW, PlateH, [](cairo_t* cr, double w, double h) {
         Plate(cr, w, h, Hex(0x5f6b7a));
         for (int k = 0; k < 10; ++k) {
             Flat(
-                cr, [&](cairo_t* c) { CirclePath(c, 110 + k * 153, h - 28, 9); }, Hex(0xffd23f));
+                cr, [&](cairo_t* c) { CirclePath(c, 110 + k * 153, h - 17, 6); }, Hex(0xffd23f));
         }
     });
 }
