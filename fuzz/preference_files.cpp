@@ -41,6 +41,15 @@ public:
         files.erase(fileName);
         return kept;
     }
+    std::optional<std::string> KeepCopy(const std::string& fileName, const std::string& label) override {
+        const auto it = files.find(fileName);
+        if (it == files.end()) {
+            return std::nullopt;
+        }
+        const std::string kept = fileName + "." + label;
+        files[kept] = it->second;
+        return kept;
+    }
     void RetireFile(const std::string& fileName, const std::string&) override { files.erase(fileName); }
 
     std::map<std::string, std::string> files;

@@ -134,7 +134,7 @@ Framework::Platform::ITextureHandle* CanvasAssetPlatform::Load(std::string_view 
         decoded = std::make_unique<DecodedImage>();
         std::string error;
         if (!PngCodec::Decode(bytes, *decoded, error)) {
-            throw Framework::Core::InvalidDataError("Could not decode PNG '" + key + "'.");
+            throw Framework::Core::InvalidDataError("Could not decode PNG '" + key + "': " + error + ".");
         }
     }
     if (gpu_ != nullptr) {

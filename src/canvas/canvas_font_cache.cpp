@@ -73,7 +73,8 @@ const FontFace& CanvasFontCache::GetTypeface(const std::string& path) {
     std::unique_ptr<FontFace> face =
         FontFace::FromBytes(ReadContentFile(Framework::Platform::PlatformServices::get_ContentStore(), path), reason);
     if (!face) {
-        throw Framework::Core::InvalidOperationError("The canvas could not decode font '" + path + "'.");
+        throw Framework::Core::InvalidOperationError("The canvas could not decode font '" + path + "': " + reason +
+                                                     ".");
     }
     return *state.typefaces.emplace(path, std::move(face)).first->second;
 }

@@ -143,11 +143,11 @@ DecodedImage CanvasImageDecodeQueue::DecodeRaster(std::span<const std::uint8_t> 
     std::string error;
     int width = 0, height = 0;
     if (!PngCodec::ReadSize(bytes, width, height, error)) {
-        throw Framework::Core::InvalidDataError("Could not decode the image.");
+        throw Framework::Core::InvalidDataError("Could not decode the image: " + error + ".");
     }
     DecodedImage image;
     if (!PngCodec::Decode(bytes, image, error)) {
-        throw Framework::Core::InvalidDataError("Could not decode the image's pixels.");
+        throw Framework::Core::InvalidDataError("Could not decode the image's pixels: " + error + ".");
     }
     return image;
 }

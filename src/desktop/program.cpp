@@ -20,6 +20,7 @@
 #include "desktop/command_line.hpp"
 #include "desktop/crash/crash_dialog.hpp"
 #include "desktop/crash/crash_handlers.hpp"
+#include "desktop/crash/headless_failure.hpp"
 #include "desktop/logging_setup.hpp"
 #include "desktop/renderer_probe.hpp"
 #include "desktop/sdl_desktop_host.hpp"
@@ -48,20 +49,41 @@ constexpr int GameChildId = 3;
 
 } // namespace
 
-int Program::RunHeadless(std::ostream& out) {
-    Framework::Platform::HeadlessAssetPlatform assets(Helpers::ContentPaths::GetContentRootAbsolute());
-    GameBootstrap::Initialize(&assets, nullptr, HeadlessWidth, HeadlessHeight,
-                              Framework::LanguageHelper::FromSystemCulture(), 1.0f);
-    for (int tick = 0; tick < HeadlessTicks; ++tick) {
-        GameLifecycle::Tick(TickMilliseconds);
+namespace {
+
+// The runtime goes before the asset platform it uses.
+void DisposeHeadlessRuntime() {
+    GameLifecycle::DisposeRuntime();
+    Framework::Platform::IAssetPlatform::Install(nullptr);
+}
+
+} // namespace
+
+int Program::RunHeadless(std::ostream& out, std::ostream& err) {
+    const Crash::HeadlessFailure::Guard guard(err);
+    const std::filesystem::path content = Helpers::ContentPaths::GetContentRootAbsolute();
+    Framework::Platform::HeadlessAssetPlatform assets(content);
+    try {
+        Helpers::ContentPaths::RequireContentFolder(content);
+        GameBootstrap::Initialize(&assets, nullptr, HeadlessWidth, HeadlessHeight,
+                                  Framework::LanguageHelper::FromSystemCulture(), 1.0f);
+        for (int tick = 0; tick < HeadlessTicks; ++tick) {
+            GameLifecycle::Tick(TickMilliseconds);
+        }
+    } catch (...) {
+        const int code = Crash::HeadlessFailure::Report(std::current_exception(), err);
+        try {
+            DisposeHeadlessRuntime();
+        } catch (...) {
+            // What is left of a runtime that failed half-way goes with the process.
+        }
+        return code;
     }
     out << "[headless] ran " << HeadlessTicks << " frames, active controller = " << HeadlessHost::ActiveControllerName()
         << std::endl;
     const bool gameReached = Application::SharedRootController().activeChildID == GameChildId;
     const int code = GameMain::CustomLevelSession::get_IsActive() && !gameReached ? 1 : 0;
-    // The runtime goes before the asset platform it uses.
-    GameLifecycle::DisposeRuntime();
-    Framework::Platform::IAssetPlatform::Install(nullptr);
+    DisposeHeadlessRuntime();
     return code;
 }
 
@@ -94,7 +116,7 @@ int Program::Main(std::span<const std::string> args, std::ostream& out, std::ost
         handshake = GameMain::PlaytestHandshake::Announce(out);
     }
     if (command.Headless) {
-        return RunHeadless(out);
+        return RunHeadless(out, err);
     }
     return RunWindowed(args, out, err, handshake);
 }
@@ -135,6 +157,7 @@ int Program::RunWindowed(std::span<const std::string> args, std::ostream& out, s
         for (const Framework::Core::StartupDiagnostic& note : Framework::Core::Preferences::DrainStartupDiagnostics()) {
             StartupLog::Diagnostic(preferences, note.Level, note.Message);
         }
+        Helpers::ContentPaths::RequireContentFolder();
         SdlDesktopHost host;
         // A failure of the run is caught while the host still holds everything: the Critical line
         // is the first thing written about it, and the process ends without a shutdown that could

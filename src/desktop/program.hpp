@@ -25,8 +25,10 @@ public:
 
     // The headless run: 600 ticks of 16 ms at 2560 x 1440 with the headless asset platform, no
     // audio and no platform services, then the summary line on `out`. 1 when a playtest level was
-    // given and the game screen was not reached, else 0.
-    static int RunHeadless(std::ostream& out);
+    // given and the game screen was not reached, else 0. A failure that leaves the run (a damaged
+    // install among them) ends it as a windowed crash ends: its Critical line, here on `err`, and
+    // the crash status, without a summary.
+    static int RunHeadless(std::ostream& out, std::ostream& err);
 
     // The windowed run through the desktop host, after the log level is read (an unknown level is
     // one line on `err` and 1): log files, crash handlers, the playtest lines (with the handshake

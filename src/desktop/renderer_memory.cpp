@@ -42,7 +42,12 @@ RendererMemory::RendererMemory(fs::path path, std::optional<GraphicsBackendKind>
 
 std::optional<GraphicsBackendKind> RendererMemory::Read(const fs::path& path) {
     try {
-        if (!fs::exists(path)) {
+        const fs::file_status status = fs::status(path);
+        if (!fs::exists(status)) {
+            return std::nullopt;
+        }
+        if (!fs::is_regular_file(status)) {
+            GraphicsLog().Write(RendererMemoryLog::MarkerNotAFile, path.string());
             return std::nullopt;
         }
         std::string text = ReadAll(path);

@@ -18,6 +18,10 @@ struct RendererMemoryLog {
         "MarkerWriteFailed", 1471981621, LogLevel::Debug, "Could not write the renderer marker '{Path}'"};
     static constexpr Framework::Diagnostics::LogMessage<std::string> MarkerReadFailed{
         "MarkerReadFailed", 908064906, LogLevel::Debug, "Could not read the renderer marker '{Path}'"};
+    static constexpr Framework::Diagnostics::LogMessage<std::string> MarkerNotAFile{
+        "MarkerNotAFile", 908064907, LogLevel::Warning,
+        "The renderer marker '{Path}' is not a file; a graphics driver that ends the game cannot be skipped "
+        "until it is removed"};
 };
 
 // The marker "renderer.txt" in the save folder names the graphics kind whose device is being made,
@@ -32,7 +36,8 @@ public:
     RendererMemory(std::filesystem::path path, std::optional<Platform::GraphicsBackendKind> suspect);
 
     // The kind the file names (trimmed; a member name in exact case or a number); none for an
-    // absent, empty or unknown text. A file that cannot be read is logged and names none.
+    // absent, empty or unknown text. A file that cannot be read is logged and names none; so is
+    // anything else in its place (a folder), at Warning.
     static std::optional<Platform::GraphicsBackendKind> Read(const std::filesystem::path& path);
 
     // The order without the suspect, when it has more than one kind and something is left;

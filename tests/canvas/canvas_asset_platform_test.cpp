@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "canvas/codec/png_codec.hpp"
 #include "canvas/cpu/raster_image.hpp"
 #include "canvas_test_support.hpp"
+#include "core/framework/core/application.hpp"
 #include "core/framework/core/invalid_data_error.hpp"
 #include "core/framework/core/invalid_operation_error.hpp"
 #include "support/log_capture.hpp"
@@ -79,7 +81,8 @@ TEST_F(CanvasAssetPlatformTest, CorruptImageFailsWithItsPathEvenAfterAPreparedDe
         platform.Load("images/broken");
         FAIL();
     } catch (const Framework::Core::InvalidDataError& e) {
-        EXPECT_STREQ(e.what(), "Could not decode PNG 'images/broken'.");
+        EXPECT_THAT(e.what(), ::testing::StartsWith("Could not decode PNG 'images/broken': not a readable PNG"))
+            << "the decoder's reason follows the path";
     }
 }
 
@@ -266,6 +269,26 @@ TEST_F(CanvasAssetPlatformTest, FontOfAResourceNameIsSizedToItsLineHeight) {
     ASSERT_NE(loaded, nullptr);
     EXPECT_NEAR(loaded->FontHeight(), loaded->Configuration().Size, 1e-3f);
     EXPECT_EQ(loaded, platform.Font("small_font"));
+    platform.ClearFontCache();
+}
+
+// A damaged font file leaves the game without that font, which stops it further on; the log must
+// say which file and why first.
+TEST_F(CanvasAssetPlatformTest, ADamagedFontIsLoggedWithItsFileAndTheDecoderReason) {
+    content.Write("fonts/ComicNeue-Bold.otf", "not a font");
+    Framework::Platform::IAssetPlatform::Install(&platform);
+    Vinesnap::Testing::LogCapture logs;
+
+    EXPECT_EQ(Framework::Core::Application::GetFont("small_font"), nullptr);
+
+    const auto failures = logs.WithName("FontLoadFailed");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].Level, Framework::Diagnostics::LogLevel::Error);
+    EXPECT_EQ(failures[0].Message, "Could not load font 'small_font'");
+    EXPECT_THAT(failures[0].Exception,
+                ::testing::HasSubstr("could not decode font 'fonts/ComicNeue-Bold.otf': FreeType"));
+    Framework::Core::Application::DisposeShared();
+    Framework::Platform::IAssetPlatform::Install(nullptr);
     platform.ClearFontCache();
 }
 

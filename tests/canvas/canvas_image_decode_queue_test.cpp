@@ -161,13 +161,15 @@ TEST(CanvasImageDecodeRasterTest, UnreadableBytesAndDamagedPixelsFailAsInvalidDa
     const struct {
         std::vector<std::uint8_t> bytes;
         const char* message;
-    } cases[] = {{{1, 2, 3, 4}, "Could not decode the image."}, {damaged, "Could not decode the image's pixels."}};
+    } cases[] = {{{1, 2, 3, 4}, "Could not decode the image: "}, {damaged, "Could not decode the image's pixels: "}};
     for (const auto& c : cases) {
         try {
             CanvasImageDecodeQueue::DecodeRaster(c.bytes);
             ADD_FAILURE() << "decoded: " << c.message;
         } catch (const Framework::Core::InvalidDataError& e) {
-            EXPECT_STREQ(e.what(), c.message);
+            const std::string text = e.what();
+            EXPECT_EQ(text.substr(0, std::string(c.message).size()), c.message);
+            EXPECT_GT(text.size(), std::string(c.message).size() + 1) << "the decoder's reason follows";
         }
     }
 }

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "core/framework/core/invalid_operation_error.hpp"
@@ -167,7 +168,8 @@ TEST_F(CanvasTextRendererTest, MissingOrUnreadableFontFilesFailWithTheirPath) {
         CanvasFontCache::GetTypeface("fonts/broken.ttf");
         FAIL();
     } catch (const Framework::Core::InvalidOperationError& e) {
-        EXPECT_STREQ(e.what(), "The canvas could not decode font 'fonts/broken.ttf'.");
+        EXPECT_THAT(e.what(), ::testing::StartsWith("The canvas could not decode font 'fonts/broken.ttf': FreeType "))
+            << "FreeType's reason follows the file";
     }
 }
 

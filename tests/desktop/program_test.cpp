@@ -2,15 +2,18 @@
 
 #include "core/common/unlocked_state.hpp"
 #include "core/framework/core/application.hpp"
+#include "core/framework/core/damaged_content_error.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/root_controller.hpp"
 #include "core/game/menus/menu_theme.hpp"
 #include "core/game/menus/pack_config.hpp"
 #include "core/game/scene/custom_level_session.hpp"
 #include "core/game/scene/playtest_handshake.hpp"
+#include "desktop/crash/crash_handlers.hpp"
 #include "support/runtime_sandbox.hpp"
 #include "support/temporary_folder.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -83,8 +86,30 @@ public:
 
 TEST_F(ProgramTest, HeadlessRunNamesTheScreenTheRootShows) {
     Application::set_RootControllerFactory([] { return std::make_unique<StartupFlowRoot>(); });
-    EXPECT_EQ(Program::RunHeadless(out), 0);
+    EXPECT_EQ(Program::RunHeadless(out, err), 0);
     EXPECT_EQ(out.str(), Summary + "startup\n");
+}
+
+// A game flow that cannot start: its start-up screen finds its content broken.
+class BrokenStartupRoot : public RootController {
+public:
+    void LoadStartup() override {
+        throw Framework::Core::DamagedContentError::File("images/menu_buttons.json", "It is not a file.");
+    }
+};
+
+TEST_F(ProgramTest, AFailureLeavingTheHeadlessRunEndsItAsACrashWithTheCriticalLine) {
+    Application::set_RootControllerFactory([] { return std::make_unique<BrokenStartupRoot>(); });
+
+    EXPECT_EQ(Program::RunHeadless(out, err), Crash::CrashHandlers::ExitCode);
+
+    EXPECT_EQ(out.str(), "") << "no summary";
+    EXPECT_THAT(err.str(),
+                ::testing::MatchesRegex(
+                    "[0-9-]+T[0-9:.+-]+ \\[Critical\\] Sdl\\.Host Unhandled exception, terminating=True\r\n"
+                    "Vinesnap::Framework::Core::DamagedContentError: Cannot read the game file "
+                    "'images/menu_buttons\\.json': It is not a file\\. Reinstalling the game mends it\\.\n"));
+    EXPECT_EQ(Application::ExistingRootController(), nullptr) << "what was built is gone again";
 }
 
 TEST_F(ProgramTest, HeadlessRunNeverParsesTheLogLevel) {
@@ -109,7 +134,7 @@ TEST_F(ProgramTest, PlaytestHeadlessRunThatNeverReachesTheGameFails) {
     GameMain::CustomLevelSession::Activate(folder.Write("mine.xml", "<map/>").string());
     Application::set_RootControllerFactory([] { return std::make_unique<StartupFlowRoot>(); });
 
-    EXPECT_EQ(Program::RunHeadless(out), 1);
+    EXPECT_EQ(Program::RunHeadless(out, err), 1);
     EXPECT_EQ(out.str(), Summary + "startup\n");
 }
 

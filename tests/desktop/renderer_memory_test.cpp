@@ -73,8 +73,9 @@ TEST(RendererMemoryTest, MarkerNamesTheKindUnderAttemptAndIsEmptiedAfterwards) {
     EXPECT_EQ(folder.Read("saves/renderer.txt"), "");
 }
 
-// A folder where the file should be cannot be read or written, also for root.
-TEST(RendererMemoryTest, UnreadableOrUnwritableMarkerIsADebugLineOnly) {
+// A folder where the file should be cannot be read or written, also for root. Nothing mends that
+// by itself, so the player is told once; each failed write is only a debug line.
+TEST(RendererMemoryTest, AFolderInPlaceOfTheMarkerIsOneWarningAndEachWriteADebugLine) {
     Testing::TemporaryFolder folder;
     const fs::path path = folder.Path() / "renderer.txt";
     fs::create_directory(path);
@@ -85,7 +86,11 @@ TEST(RendererMemoryTest, UnreadableOrUnwritableMarkerIsADebugLineOnly) {
     memory.BeginAttempt(Kind::OpenGL);
     memory.RecordSuccess();
 
-    ASSERT_EQ(logs.Count("MarkerReadFailed"), 1u);
+    const auto warnings = logs.WithName("MarkerNotAFile");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].Level, Framework::Diagnostics::LogLevel::Warning);
+    EXPECT_EQ(warnings[0].Field("Path"), path.string());
+    EXPECT_EQ(logs.Count("MarkerReadFailed"), 0u);
     ASSERT_EQ(logs.Count("MarkerWriteFailed"), 2u) << "logged at every write";
     const auto entry = logs.WithName("MarkerWriteFailed")[0];
     EXPECT_EQ(entry.Level, Framework::Diagnostics::LogLevel::Debug);

@@ -3,15 +3,14 @@
 #include "canvas/codec/png_codec.hpp"
 #include "desktop/child_process.hpp"
 #include "desktop/crash/crash_handlers.hpp"
+#include "desktop/game_install.hpp"
 #include "support/lavapipe_environment.hpp"
-#include "support/sdl_leak_suppressions.hpp"
 #include "support/xvfb_display.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,10 +18,6 @@
 #include <map>
 #include <sstream>
 #include <vector>
-
-#include <unistd.h>
-
-extern char** environ;
 
 namespace Vinesnap::Desktop {
 namespace {
@@ -64,60 +59,6 @@ std::string ReadFile(const fs::path& path) {
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-class GameInstall {
-public:
-    GameInstall() {
-        static std::atomic<int> count{0};
-        const fs::path bin = fs::path(VINESNAP_CONTENT_DIR).parent_path();
-        folder_ = bin.parent_path() / "desktop-runs" / (std::to_string(getpid()) + "-" + std::to_string(count++));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        std::error_code linked;
-        fs::create_hard_link(bin / "vinesnap", folder_ / "vinesnap", linked);
-        if (linked) {
-            fs::copy_file(bin / "vinesnap", folder_ / "vinesnap");
-        }
-        fs::create_directory_symlink(bin / "content", folder_ / "content");
-        std::ofstream(folder_ / "lsan.supp") << Testing::SdlLeakSuppressions;
-    }
-    ~GameInstall() {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
-    const fs::path& Folder() const { return folder_; }
-    fs::path SaveFolder() const { return folder_ / "Vinesnap_SaveData"; }
-
-    // The run with this process's environment and the changes (an empty value removes the name).
-    ChildResult Run(std::vector<std::string> args, const std::map<std::string, std::string>& changes = {}) const {
-        std::map<std::string, std::string> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string text = *entry;
-            const std::size_t equals = text.find('=');
-            environment[text.substr(0, equals)] = equals == std::string::npos ? "" : text.substr(equals + 1);
-        }
-        environment["LD_PRELOAD"] = Testing::ChildPreloadForLeakChecks();
-        environment["LSAN_OPTIONS"] = std::string(Testing::SdlLeakOptions) +
-                                      ":print_suppressions=0:suppressions=" + (folder_ / "lsan.supp").string();
-        for (const auto& [name, value] : changes) {
-            environment[name] = value;
-        }
-        std::vector<std::string> entries;
-        for (const auto& [name, value] : environment) {
-            if (!value.empty()) {
-                entries.push_back(name + "=" + value);
-            }
-        }
-        ChildLimits limits;
-        limits.Finish = std::chrono::seconds(60);
-        limits.Cap = 1 << 20;
-        return ChildProcess::Run(ChildCommand{(folder_ / "vinesnap").string(), std::move(args), entries}, limits);
-    }
-
-private:
-    fs::path folder_;
-};
-
 // The runs inherit this process's lavapipe and validation layer: what the layer finds in any of
 // them fails the test.
 class WindowedRunTest : public ::testing::Test {
@@ -128,7 +69,7 @@ protected:
         ASSERT_TRUE(Testing::LavapipeEnvironment::Ensure(error)) << error;
     }
     void TearDown() override { EXPECT_EQ(Testing::LavapipeEnvironment::TakeValidationErrors(), ""); }
-    GameInstall install;
+    Testing::GameInstall install;
 };
 
 // A player's own X server may reset whenever its last client leaves, and refuses connections for
@@ -137,13 +78,15 @@ protected:
 TEST(WindowedRunOnAResettingServerTest, OpenGlStartsAndIsReplacedEveryTime) {
     std::string error;
     ASSERT_TRUE(Testing::XvfbDisplay::EnsureResetting(error)) << error;
-    GameInstall install;
+    Testing::GameInstall install;
     std::vector<std::string> args{"--sdl-frames", "10", "--renderer", "gl"};
     for (int loss = 2; loss <= 8; loss += 2) {
         args.insert(args.end(), {"--sdl-lose-device", std::to_string(loss)});
     }
     for (int run = 0; run < 3; ++run) {
-        const ChildResult result = install.Run(args);
+        // Five OpenGL starts in one sanitized run, each reloading every texture: on a machine busy
+        // with the rest of the suite one run has taken over a minute.
+        const ChildResult result = install.Run(args, {}, std::chrono::seconds(240));
         ASSERT_EQ(result.ExitCode, 0) << "run " << run << ": " << result.Error;
         EXPECT_EQ(Summary(result.Output), "[sdl] presented 10 frames; active controller = startup\n") << "run " << run;
     }
@@ -382,7 +325,7 @@ TEST_F(WindowedRunTest, CrashMidRunIsLoggedBeforeAnythingOfTheShutdown) {
     const std::vector<std::string> shutdown(end + 1, ordinary.end());
     ASSERT_FALSE(shutdown.empty());
 
-    GameInstall crashing;
+    Testing::GameInstall crashing;
     std::vector<std::string> failing = args;
     failing.insert(failing.end(), {"--sdl-screenshot", (crashing.Folder() / "missing" / "shot.png").string()});
     const ChildResult result = crashing.Run(failing);

@@ -1,7 +1,7 @@
-// The menu in both styles on the content folder beside the program (with eight packs): an idle main menu and pack
-// screen (tick and draw, with their allocations), a pack-screen rebuild and a drag resize of the
-// window, a whole language change, and the skin window's mascot warm-up (per tick, and completed at
-// once when the mascot tab opens early).
+// The menu in both styles on the content folder beside the program (with eight packs): an idle main
+// menu and pack screen (tick and draw, with their allocations), a pack-screen rebuild (also of a
+// catalogue at the reader's limits) and a drag resize of the window, a whole language change, and
+// the skin window's mascot warm-up (per tick, and completed at once when the mascot tab opens early).
 
 #include "core/common/timer_manager.hpp"
 #include "core/framework/core/application.hpp"
@@ -49,15 +49,16 @@ double Milliseconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
-// The content folder with a catalogue of eight playable packs laid over it (the shipped one has
-// one pack and the coming-soon boxes), so that the strip has boxes to scroll through.
-class EightPackStore final : public Framework::Platform::IContentStore {
+// The content folder with a catalogue of playable packs laid over it (the shipped one has one pack
+// and the coming-soon boxes), so that the strip has boxes to scroll through: eight packs of 25
+// levels unless a benchmark asks for more.
+class PackStore final : public Framework::Platform::IContentStore {
 public:
-    EightPackStore() {
+    explicit PackStore(int packCount = 8, int levels = 25) {
         std::string packs;
-        for (int pack = 0; pack < 8; ++pack) {
-            packs += std::string(pack == 0 ? "" : ",") + R"({"levelCount": 25, "unlockStars": )" +
-                     std::to_string(pack * 10) +
+        for (int pack = 0; pack < packCount; ++pack) {
+            packs += std::string(pack == 0 ? "" : ",") + R"({"levelCount": )" + std::to_string(levels) +
+                     R"(, "unlockStars": )" + std::to_string(pack * 10) +
                      R"(, "boxBackground": ["bgr_01_p1", "bgr_01_p2"], "boxCover": ["bgr_01_cover"],)"
                      R"( "musicPack": "vyn_original", "packName": "BOX1_LABEL"})";
         }
@@ -79,7 +80,8 @@ private:
 // The program's runtime in a menu style, started as the program starts it, until the menu shows.
 class MenuRun {
 public:
-    explicit MenuRun(MenuStyle style) : assets_(VINESNAP_CONTENT_DIR) {
+    explicit MenuRun(MenuStyle style, int packs = 8, int levels = 25)
+        : store_(packs, levels), assets_(VINESNAP_CONTENT_DIR) {
         Framework::Core::Preferences::ResetState();
         Framework::Core::Preferences::SetSaveDirectory(save_.Path());
         Framework::Platform::PlatformServices::set_ContentStore(&store_);
@@ -120,7 +122,7 @@ public:
 
 private:
     Benchmarking::TemporaryFolder save_;
-    EightPackStore store_;
+    PackStore store_;
     Framework::Platform::HeadlessAssetPlatform assets_;
 };
 
@@ -174,9 +176,11 @@ BENCHMARK(BM_MenuIdleFrame)
     ->Args({1, MenuController::PackSelectViewId})
     ->Unit(benchmark::kMicrosecond);
 
-// The pack screen built anew, as a relayout that changes its bounds does. Arg: style.
+// The pack screen built anew, as a relayout that changes its bounds does. Args: style; packs and
+// levels per pack of the catalogue. At the reader's own limits (256 packs of 1,000 levels) every
+// box after the first is locked and asks whether its slot has the stars to open it.
 void BM_PackScreenRebuild(benchmark::State& state) {
-    MenuRun run(StyleOf(state));
+    MenuRun run(StyleOf(state), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
     if (!run.Ready()) {
         state.SkipWithError("the menu did not show");
         return;
@@ -187,8 +191,16 @@ void BM_PackScreenRebuild(benchmark::State& state) {
         MenuRun::Menu().CreatePackSelect();
     }
 }
-BENCHMARK(BM_PackScreenRebuild)->Name("BM_PackScreenRebuild/classic")->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PackScreenRebuild)->Name("BM_PackScreenRebuild/fizzwork")->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackScreenRebuild)->Name("BM_PackScreenRebuild/classic")->Args({0, 8, 25})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackScreenRebuild)->Name("BM_PackScreenRebuild/fizzwork")->Args({1, 8, 25})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackScreenRebuild)
+    ->Name("BM_PackScreenRebuild/classic_at_the_catalogue_limits")
+    ->Args({0, 256, 1000})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackScreenRebuild)
+    ->Name("BM_PackScreenRebuild/fizzwork_at_the_catalogue_limits")
+    ->Args({1, 256, 1000})
+    ->Unit(benchmark::kMillisecond);
 
 // A window dragged from 16:9 to 4:3 and on to 21:9 in 60 surface changes, a frame after each, on
 // the pack screen; the screens rebuilt on the way are counted. Arg: style.

@@ -60,8 +60,10 @@ std::unique_ptr<FontFace> FontFace::FromBytes(std::vector<std::uint8_t> bytes, s
     std::unique_ptr<FontFace> face(new FontFace());
     face->bytes_ = std::move(bytes);
     FT_Face ftFace = nullptr;
-    if (FT_New_Memory_Face(library, face->bytes_.data(), static_cast<FT_Long>(face->bytes_.size()), 0, &ftFace) != 0) {
-        error = "FreeType cannot read the font";
+    if (const FT_Error failed =
+            FT_New_Memory_Face(library, face->bytes_.data(), static_cast<FT_Long>(face->bytes_.size()), 0, &ftFace);
+        failed != 0) {
+        error = "FreeType cannot read the font (error " + std::to_string(failed) + ")";
         return nullptr;
     }
     face->face_ = ftFace;

@@ -1,5 +1,7 @@
 #include "core/common/content_paths.hpp"
 
+#include "core/framework/core/damaged_content_error.hpp"
+#include "core/framework/core/file_not_found_error.hpp"
 #include "core/framework/diagnostics/log.hpp"
 #include "core/framework/helpers/ascii_text.hpp"
 #include "core/framework/platform/content_store.hpp"
@@ -89,6 +91,21 @@ std::optional<std::filesystem::path> ContentPaths::FindApplicationBundleContents
     return std::nullopt;
 }
 
+void ContentPaths::RequireContentFolder() {
+    RequireContentFolder(GetContentRootAbsolute());
+}
+
+void ContentPaths::RequireContentFolder(const std::filesystem::path& contentRoot) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(contentRoot, error);
+    if (!std::filesystem::exists(status)) {
+        throw Framework::Core::DamagedContentError::Folder(contentRoot, "is missing");
+    }
+    if (!std::filesystem::is_directory(status)) {
+        throw Framework::Core::DamagedContentError::Folder(contentRoot, "is not a folder");
+    }
+}
+
 std::string ContentPaths::GetImagePath(std::string_view name, std::string_view suffix) {
     return Join({"content", "images", std::string(name) + std::string(suffix)});
 }
@@ -134,7 +151,10 @@ std::string ContentPaths::OpenStream(std::string_view relativePath) {
     }
     std::ifstream in(*file, std::ios::binary);
     if (!in) {
-        throw std::runtime_error("Could not find content file '" + inside + "'.");
+        if (!std::filesystem::exists(*file, error)) {
+            throw Framework::Core::FileNotFoundError("Could not find content file '" + inside + "'.", inside);
+        }
+        throw std::runtime_error("Could not open content file '" + inside + "'.");
     }
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {

@@ -38,9 +38,15 @@ public:
     static std::string GetSoundEffectPath(std::string_view name);                    // sounds/sfx/<name>
     static std::string GetVideoPath(std::string_view name);                          // video_hd/<name>.mp4
 
+    // Throws Framework::Core::DamagedContentError when the content folder is missing or is no
+    // folder: nothing of the game can start without it.
+    static void RequireContentFolder();
+    static void RequireContentFolder(const std::filesystem::path& contentRoot);
+
     // All bytes of a content file. Throws std::invalid_argument for a blank path (a programming
-    // error) and std::runtime_error when the file is refused by the store, missing or unreadable;
-    // callers turn that into their own log line.
+    // error), Framework::Core::FileNotFoundError (a std::runtime_error) when the file does not
+    // exist, and std::runtime_error when the file is refused by the store, is a folder or cannot be
+    // read; callers turn that into their own log line.
     static std::string OpenStream(std::string_view relativePath);
 
     // The parsed XML file (its root element is document_element()), or none: silently for a blank

@@ -1,6 +1,7 @@
 #include "core/common/localization_manager.hpp"
 
 #include "core/common/content_paths.hpp"
+#include "core/framework/core/file_not_found_error.hpp"
 #include "core/framework/diagnostics/log.hpp"
 #include "core/framework/language_helper.hpp"
 
@@ -27,6 +28,8 @@ struct LocalizationLog {
                                                                      "No localization file '{FileName}'"};
     static constexpr LogMessage<std::string_view, std::string_view> LoadFailed{
         "LoadFailed", 2, LogLevel::Warning, "Failed to load localization strings for '{LanguageCode}': {Reason}"};
+    static constexpr LogMessage<std::string_view> FileUnusable{"FileUnusable", 3, LogLevel::Warning,
+                                                               "Cannot read the localization file '{FileName}'"};
 };
 
 struct Cache {
@@ -135,8 +138,12 @@ std::optional<std::string> LocalizationManager::ReadLocaleJson(std::string_view 
 std::optional<std::string> LocalizationManager::OpenStream(const std::string& path) {
     try {
         return ContentPaths::OpenStream(path);
-    } catch (const std::exception& error) {
+    } catch (const Framework::Core::FileNotFoundError& error) {
         Log::For(Category).Write(LocalizationLog::StringsUnavailable, error, path);
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        // There but unusable (a folder in its place, unreadable): the menus would show raw keys.
+        Log::For(Category).Write(LocalizationLog::FileUnusable, error, path);
         return std::nullopt;
     }
 }

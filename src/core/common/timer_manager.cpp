@@ -133,6 +133,18 @@ void TimerManager::EnsureInitialized() {
     }
 }
 
+void TimerManager::StopAll() {
+    TimerState& state = State();
+    const auto firing = state.timers.find(state.firingId);
+    if (firing != state.timers.end()) {
+        state.stoppedWhileFiring = std::move(firing->second); // still running: freed once it returns
+    }
+    state.timers.clear();
+    if (state.dispatcher != nullptr) {
+        state.dispatcher->Dispose();
+    }
+}
+
 std::size_t TimerManager::TimerCount() {
     return State().timers.size();
 }

@@ -37,6 +37,10 @@ public:
     static void Update(float dt);
     static void EnsureInitialized();
 
+    // Stops every timer and drops every pending delayed call without running it; ids are still
+    // never reused. Safe from a timer's or a delayed call's own callback.
+    static void StopAll();
+
     // Number of running timers.
     static std::size_t TimerCount();
 

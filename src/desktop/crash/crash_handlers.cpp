@@ -69,22 +69,6 @@ void HandOverBox(std::string message, std::string logsFolder) {
     state.BoxChanged.wait(lock, [&box] { return box.Closed; });
 }
 
-// The text of a thrown value that is no std::exception; none for a value we cannot print.
-std::optional<std::string> PayloadText(const std::exception_ptr& failure) {
-    if (!failure) {
-        return std::nullopt;
-    }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const char* text) {
-        return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
-    } catch (const std::string& text) {
-        return text;
-    } catch (...) {
-    }
-    return std::nullopt;
-}
-
 void Flatten(const Platform::AggregateError& aggregate, std::vector<std::exception_ptr>& into) {
     for (const std::exception_ptr& inner : aggregate.InnerErrors()) {
         try {
@@ -114,7 +98,7 @@ std::string Summary(const std::exception_ptr& failure) {
         return CrashHandlers::ShortTypeName(typeid(error)) + ": " + error.what();
     } catch (...) {
     }
-    return PayloadText(failure).value_or("Unknown failure.");
+    return CrashHandlers::PayloadText(failure).value_or("Unknown failure.");
 }
 
 void OnTerminate() {
@@ -256,6 +240,21 @@ void CrashHandlers::WaitForCrashInProgress() {
 std::string CrashHandlers::Describe(std::exception_ptr failure) {
     return "The game stopped unexpectedly.\r\n\r\n" + Summary(failure) +
            "\r\n\r\nA log of this session has been saved. Your progress is unaffected.";
+}
+
+std::optional<std::string> CrashHandlers::PayloadText(const std::exception_ptr& failure) {
+    if (!failure) {
+        return std::nullopt;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const char* text) {
+        return text != nullptr ? std::optional<std::string>(text) : std::nullopt;
+    } catch (const std::string& text) {
+        return text;
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 std::string CrashHandlers::ShortTypeName(const std::type_info& type) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <string>
 #include <typeinfo>
 
@@ -73,6 +74,9 @@ public:
     static std::string Describe(std::exception_ptr failure);
     // A type's name without its namespaces ("InvalidOperationError").
     static std::string ShortTypeName(const std::type_info& type);
+    // The text of a thrown value that is no std::exception (a C string or a std::string); none
+    // for any other value.
+    static std::optional<std::string> PayloadText(const std::exception_ptr& failure);
 
     // Tests: forgets the factory, the folder and the box's thread; unhooks.
     static void ResetForTesting();

@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/error.h>
 #include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
@@ -12,6 +13,7 @@ extern "C" {
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace Vinesnap::Desktop::Media {
@@ -72,18 +74,28 @@ int DecodeSession::Interrupt(void* opaque) {
 }
 
 bool DecodeSession::Open(const std::string& path) {
+    openFailure_.clear();
+    const auto fail = [this](const char* stage, int code = 0) {
+        openFailure_ = stage;
+        if (code < 0) {
+            char text[AV_ERROR_MAX_STRING_SIZE] = {};
+            av_strerror(code, text, sizeof text);
+            openFailure_ += std::string(" returned ") + std::to_string(code) + " (" + text + ")";
+        }
+        return false;
+    };
     AVFormatContext* format = avformat_alloc_context();
     if (format == nullptr) {
-        return false;
+        return fail("avformat_alloc_context");
     }
     format->interrupt_callback.callback = &DecodeSession::Interrupt;
     format->interrupt_callback.opaque = &interrupt_;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) {
-        return false; // FFmpeg freed the context
+    if (const int result = avformat_open_input(&format, path.c_str(), nullptr, nullptr); result != 0) {
+        return fail("avformat_open_input", result); // FFmpeg freed the context
     }
     format_ = format;
-    if (avformat_find_stream_info(format_, nullptr) < 0) {
-        return false;
+    if (const int result = avformat_find_stream_info(format_, nullptr); result < 0) {
+        return fail("avformat_find_stream_info", result);
     }
     for (unsigned i = 0; i < format_->nb_streams; ++i) {
         if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
@@ -92,28 +104,36 @@ bool DecodeSession::Open(const std::string& path) {
         }
     }
     if (videoStream_ < 0) {
-        return false;
+        return fail("the file has no video stream");
     }
     const AVStream* stream = format_->streams[videoStream_];
     const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (decoder == nullptr || (video_ = avcodec_alloc_context3(decoder)) == nullptr ||
-        avcodec_parameters_to_context(video_, stream->codecpar) < 0 || avcodec_open2(video_, decoder, nullptr) < 0) {
-        return false;
+    if (decoder == nullptr) {
+        return fail("no decoder for the video stream");
+    }
+    if ((video_ = avcodec_alloc_context3(decoder)) == nullptr) {
+        return fail("avcodec_alloc_context3");
+    }
+    if (const int result = avcodec_parameters_to_context(video_, stream->codecpar); result < 0) {
+        return fail("avcodec_parameters_to_context", result);
+    }
+    if (const int result = avcodec_open2(video_, decoder, nullptr); result < 0) {
+        return fail("avcodec_open2", result);
     }
     width_ = video_->width;
     height_ = video_->height;
     if (width_ <= 0 || height_ <= 0) {
-        return false;
+        return fail("the video has no picture size");
     }
     decoded_ = av_frame_alloc();
     rgba_ = av_frame_alloc();
     if (decoded_ == nullptr || rgba_ == nullptr) {
-        return false;
+        return fail("av_frame_alloc");
     }
     const int bytes = RgbaBytes(width_, height_);
     rgbaBuffer_ = static_cast<std::uint8_t*>(av_malloc(static_cast<std::size_t>(bytes) + kRgbaPadding));
     if (rgbaBuffer_ == nullptr) {
-        return false;
+        return fail("av_malloc");
     }
     rgba_->format = AV_PIX_FMT_RGBA;
     rgba_->width = width_;
@@ -125,10 +145,10 @@ bool DecodeSession::Open(const std::string& path) {
     timeBase_ = av_q2d(stream->time_base);
     nextFrameTime_ = 0.0;
     if (scaler_ == nullptr) {
-        return false;
+        return fail("sws_getContext");
     }
     packet_ = av_packet_alloc();
-    return packet_ != nullptr;
+    return packet_ != nullptr || fail("av_packet_alloc");
 }
 
 void DecodeSession::EnsureBuffer(int width, int height) {

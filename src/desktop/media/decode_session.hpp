@@ -42,9 +42,11 @@ public:
     DecodeSession(const DecodeSession&) = delete;
     DecodeSession& operator=(const DecodeSession&) = delete;
 
-    // Opens the file and its video stream, decoder, frames and scaler. False when a step fails;
-    // throws std::overflow_error when width x height x 4 does not fit 32 bits.
+    // Opens the file and its video stream, decoder, frames and scaler. False when a step fails,
+    // with OpenFailure() saying which step and FFmpeg's reason; throws std::overflow_error when
+    // width x height x 4 does not fit 32 bits.
     bool Open(const std::string& path);
+    const std::string& OpenFailure() const { return openFailure_; }
     // The frame buffer for frames of that size (std::overflow_error as Open).
     void EnsureBuffer(int width, int height);
 
@@ -121,6 +123,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     double timeBase_ = 0.0;
+    std::string openFailure_;
     // Decoding thread only, once it runs.
     double nextFrameTime_ = 0.0;
     bool draining_ = false;

@@ -107,6 +107,7 @@ void VideoPlayerFFmpeg::Play(std::string_view name, bool mute) {
 bool VideoPlayerFFmpeg::InitializeFfmpeg(const std::string& path) {
     try {
         if (!session_->Open(path)) {
+            VideoPlayerLogger().Write(VideoPlayerLog::OpenFailed, path, session_->OpenFailure());
             return false;
         }
         if (!mute_ && !InitializeAudio()) {

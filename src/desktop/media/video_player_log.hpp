@@ -55,6 +55,8 @@ struct VideoPlayerLog {
     static constexpr Message<> VideoInitializationFailed{"VideoInitializationFailed", 21, LogLevel::Error,
                                                          "Video initialization failed"};
     static constexpr Message<> DecodeThreadFailed{"DecodeThreadFailed", 22, LogLevel::Error, "Decode thread exception"};
+    static constexpr Message<std::string_view, std::string_view> OpenFailed{"OpenFailed", 23, LogLevel::Warning,
+                                                                            "Could not open {MoviePath}: {Reason}"};
 };
 
 inline Framework::Diagnostics::Logger VideoPlayerLogger() {

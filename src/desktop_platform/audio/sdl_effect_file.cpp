@@ -2,6 +2,7 @@
 
 #include "core/framework/core/file_not_found_error.hpp"
 #include "core/framework/core/invalid_data_error.hpp"
+#include "desktop_platform/audio/wav_header.hpp"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -105,6 +106,10 @@ std::vector<std::uint8_t> MakeWavImage(int channels, std::span<const std::uint8_
 
 EffectSource PrepareEffect(const std::filesystem::path& path) {
     RequireFile(path);
+    WavHeader header;
+    if (const std::optional<std::string> refused = WavHeader::Check(path, header)) {
+        throw InvalidDataError("Could not load audio '" + path.string() + "': " + *refused + ".");
+    }
     SDL_AudioSpec spec{};
     std::uint8_t* raw = nullptr;
     Uint32 length = 0;

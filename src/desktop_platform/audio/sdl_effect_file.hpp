@@ -20,7 +20,8 @@ struct EffectSource {
 };
 
 // Throws FileNotFoundError "Audio file not found: <path>" and InvalidDataError "Could not load
-// audio '<path>': ..." or "Could not resample audio '<path>': ..." with SDL's error text.
+// audio '<path>': ..." with the reason WavHeader::Check refused the file or SDL's error text, or
+// "Could not resample audio '<path>': ..." with SDL's.
 EffectSource PrepareEffect(const std::filesystem::path& path);
 
 // A 44-byte PCM WAV header (16-bit, 44,100 Hz, the channel count) followed by the samples.

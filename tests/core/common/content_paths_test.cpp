@@ -1,10 +1,14 @@
 #include "core/common/content_paths.hpp"
 
+#include "core/framework/core/damaged_content_error.hpp"
+#include "core/framework/core/file_not_found_error.hpp"
 #include "support/log_capture.hpp"
 #include "support/temporary_content_folder.hpp"
+#include "support/temporary_folder.hpp"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 
@@ -77,10 +81,41 @@ TEST(ContentPathsTest, OpenStreamFailsForBlankMissingAndEscapingPaths) {
     LogCapture logs;
     EXPECT_THROW(ContentPaths::OpenStream(""), std::invalid_argument);
     EXPECT_THROW(ContentPaths::OpenStream("  \t"), std::invalid_argument);
-    EXPECT_THROW(ContentPaths::OpenStream("images/missing.json"), std::runtime_error);
-    EXPECT_THROW(ContentPaths::OpenStream("images"), std::runtime_error);
+    EXPECT_THROW(ContentPaths::OpenStream("images/missing.json"), Vinesnap::Framework::Core::FileNotFoundError)
+        << "a missing file is told apart from one that is there but unusable";
+    try {
+        ContentPaths::OpenStream("images");
+        ADD_FAILURE() << "a folder opened";
+    } catch (const Vinesnap::Framework::Core::FileNotFoundError&) {
+        ADD_FAILURE() << "a folder is there";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Content file 'images' is a folder.");
+    }
     EXPECT_THROW(ContentPaths::OpenStream("/etc/passwd"), std::runtime_error);
     EXPECT_THROW(ContentPaths::OpenStream("mods/content/../../a.json"), std::runtime_error);
+}
+
+TEST(ContentPathsTest, AMissingContentFolderOrAFileInItsPlaceIsADamagedInstall) {
+    Vinesnap::Testing::TemporaryFolder install;
+    install.Write("content/packlist.json", "[]");
+    install.Write("file/content", "not a folder");
+    EXPECT_NO_THROW(ContentPaths::RequireContentFolder(install.Path() / "content"));
+    const struct {
+        std::filesystem::path folder;
+        std::string message;
+    } cases[] = {
+        {install.Path() / "none" / "content", "' is missing. Reinstalling the game mends it."},
+        {install.Path() / "file" / "content", "' is not a folder. Reinstalling the game mends it."},
+    };
+    for (const auto& c : cases) {
+        try {
+            ContentPaths::RequireContentFolder(c.folder);
+            ADD_FAILURE() << c.folder;
+        } catch (const Vinesnap::Framework::Core::DamagedContentError& error) {
+            EXPECT_EQ(error.what(), "The game's content folder '" + c.folder.string() + c.message);
+            EXPECT_EQ(error.Path(), c.folder.string());
+        }
+    }
 }
 
 TEST(ContentPathsTest, LoadXmlAnswersTheDocumentOrNothing) {

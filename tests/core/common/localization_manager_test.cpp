@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -116,6 +117,22 @@ TEST_F(LocalizationManagerTest, MissingLanguageFileIsLoggedOnceAndFallsBackToEng
     EXPECT_EQ(lines[0].Level, Vinesnap::Framework::Diagnostics::LogLevel::Debug);
     EXPECT_EQ(lines[0].Message, "No localization file 'locales/ko.json'");
     EXPECT_FALSE(lines[0].Exception.empty());
+}
+
+// A folder where the English texts belong is a damaged install, not a language left out: every
+// menu would show its raw keys, so it is a warning.
+TEST_F(LocalizationManagerTest, AFolderInPlaceOfALocaleFileIsWarnedAboutAndItsKeysShown) {
+    std::filesystem::create_directories(content.Path() / "locales" / "en.json");
+    LogCapture logs;
+
+    EXPECT_EQ(LocalizationManager::GetString("PLAY", "en"), "PLAY");
+
+    const auto lines = logs.WithName("FileUnusable");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].Level, Vinesnap::Framework::Diagnostics::LogLevel::Warning);
+    EXPECT_EQ(lines[0].Message, "Cannot read the localization file 'locales/en.json'");
+    EXPECT_NE(lines[0].Exception.find("is a folder"), std::string::npos) << lines[0].Exception;
+    EXPECT_EQ(logs.Count("StringsUnavailable"), 0u);
 }
 
 TEST_F(LocalizationManagerTest, OnlyUiLanguageCodesReachALocaleFileName) {

@@ -143,3 +143,21 @@ TEST_F(TimerManagerTest, ResetForgetsTimersAndRestartsIds) {
     EXPECT_EQ(fired, 0);
     EXPECT_EQ(TimerManager::Schedule(Count(fired), nullptr, 0.0f), 0);
 }
+
+TEST_F(TimerManagerTest, StopAllSilencesEveryTimerAndPendingCallEvenFromACallbackAndIdsStayUnique) {
+    int fired = 0;
+    int delayed = 0;
+    TimerManager::Schedule(Count(fired), nullptr, 0.0f);
+    TimerManager::Schedule([](void*) { TimerManager::StopAll(); }, nullptr, 0.0f);
+    const int last = TimerManager::Schedule(Count(fired), nullptr, 0.0f);
+    TimerManager::RegisterDelayedObjectCall(Count(delayed), nullptr, 0.0f);
+
+    TimerManager::Update(0.016f);
+    EXPECT_EQ(fired, 1) << "the timer after the one that stopped them all never fired";
+    EXPECT_EQ(delayed, 0);
+    EXPECT_EQ(TimerManager::TimerCount(), 0u);
+
+    TimerManager::Update(0.016f);
+    EXPECT_EQ(fired, 1);
+    EXPECT_GT(TimerManager::Schedule(Count(fired), nullptr, 0.0f), last);
+}

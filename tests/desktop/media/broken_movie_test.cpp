@@ -3,6 +3,7 @@
 #include "movie_test_support.hpp"
 #include "support/log_capture.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -93,6 +94,11 @@ TEST_P(BrokenMovieTest, BrokenMovieAlwaysEnds) {
     if (c.outcome == Outcome::Skipped) {
         EXPECT_EQ(logs.WithName("SkippingMovie").at(0).Message, "Skipping broken: file=True, libraries=True");
         EXPECT_EQ(logs.Count("Opened"), 0u);
+        // Which step refused the file, and FFmpeg's own words for why.
+        const auto refusals = logs.WithName("OpenFailed");
+        ASSERT_EQ(refusals.size(), 1u);
+        EXPECT_EQ(refusals[0].Field("MoviePath"), path.string());
+        EXPECT_THAT(refusals[0].Field("Reason"), ::testing::MatchesRegex("avformat_.* returned -[0-9]+ \\(.+\\)"));
     } else {
         EXPECT_EQ(logs.Count("Opened"), 1u);
         EXPECT_EQ(logs.Count("SkippingMovie"), 0u);

@@ -69,4 +69,31 @@ void BM_TextWrapCjk1000(benchmark::State& state) {
 }
 BENCHMARK(BM_TextWrapCjk1000)->Unit(benchmark::kMicrosecond);
 
+// Locale texts of 1 KiB to 1 MiB, as one word and as words of four letters: the cost stays
+// linear in the length up to the cut (Text::MaxCharacters) and flat beyond it. Arg: the length.
+void BM_TextLayoutOfALongText(benchmark::State& state, bool oneWord) {
+    const auto length = static_cast<std::size_t>(state.range(0));
+    std::u32string string;
+    string.reserve(length);
+    while (string.size() < length) {
+        string += oneWord ? U'x' : (string.size() % 5 == 4 ? U' ' : U'a');
+    }
+    ProportionalFont font;
+    Text text;
+    text.InitWithFont(&font);
+    for (auto _ : state) {
+        text.SetStringandWidth(string, oneWord ? -1 : 900);
+        benchmark::DoNotOptimize(text.formattedStrings.data());
+    }
+    state.counters["lines"] = static_cast<double>(text.formattedStrings.size());
+}
+BENCHMARK_CAPTURE(BM_TextLayoutOfALongText, one_word, true)
+    ->RangeMultiplier(8)
+    ->Range(1 << 10, 1 << 20)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_TextLayoutOfALongText, words, false)
+    ->RangeMultiplier(8)
+    ->Range(1 << 10, 1 << 20)
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/resource_mgr.hpp"
 #include "core/framework/core/root_controller.hpp"
+#include "core/framework/diagnostics/log.hpp"
 #include "core/framework/language_helper.hpp"
 #include "core/framework/media/movie_mgr.hpp"
 #include "core/framework/media/sound_mgr.hpp"
@@ -23,6 +24,11 @@
 namespace Vinesnap::Framework::Core {
 
 namespace {
+
+struct ApplicationLog {
+    static constexpr Diagnostics::LogMessage<std::string_view> FontLoadFailed{
+        "FontLoadFailed", 1, Diagnostics::LogLevel::Error, "Could not load font '{ResourceName}'"};
+};
 
 // The process-wide slots. The root controller is kept apart from its construction so that code
 // running in its LoadStartup already finds it.
@@ -213,7 +219,9 @@ Visual::FontGeneric* Application::GetFont(std::string_view name) {
             return nullptr;
         }
         return SharedResourceMgr().LoadResourceInternal(resolved, ResourceMgr::KindFont).font;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // The caller only learns that there is no font; the log says which file and why.
+        Diagnostics::Log::For("Content.Resources").Write(ApplicationLog::FontLoadFailed, error, name);
         return nullptr;
     }
 }

@@ -171,14 +171,19 @@ std::vector<std::string> FilePreferenceStore::EnumerateBoxSlots() {
     return names;
 }
 
+std::string FilePreferenceStore::FreshName(const std::string& base) const {
+    std::string name = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(folder_ / name, ec); ++n) {
+        name = base + "-" + std::to_string(n);
+    }
+    return name;
+}
+
 std::string FilePreferenceStore::KeepCorruptFile(const std::string& fileName, const std::string& timeStamp) {
     const fs::path source = PathOf(fileName);
-    const std::string base = fileName + ".corrupt-" + timeStamp;
-    std::string keptName = base;
+    const std::string keptName = FreshName(fileName + ".corrupt-" + timeStamp);
     std::error_code ec;
-    for (int n = 2; fs::exists(folder_ / keptName, ec); ++n) {
-        keptName = base + "-" + std::to_string(n);
-    }
     const fs::path kept = folder_ / keptName;
     if (::rename(source.c_str(), kept.c_str()) == 0) {
         SyncFolder(folder_);
@@ -190,6 +195,18 @@ std::string FilePreferenceStore::KeepCorruptFile(const std::string& fileName, co
     if (ec) {
         throw std::system_error(ec, "Cannot keep '" + source.string() + "' as '" + kept.string() + "'");
     }
+    return keptName;
+}
+
+std::optional<std::string> FilePreferenceStore::KeepCopy(const std::string& fileName, const std::string& label) {
+    const std::optional<std::string> text = Read(fileName);
+    if (!text) {
+        return std::nullopt;
+    }
+    // Written like any preference file, so that the copy is complete on the disk before the
+    // original is replaced.
+    const std::string keptName = FreshName(fileName + "." + label);
+    Write(keptName, *text);
     return keptName;
 }
 

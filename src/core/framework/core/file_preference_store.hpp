@@ -23,6 +23,7 @@ public:
     std::optional<std::string> Read(const std::string& fileName) override;
     std::vector<std::string> EnumerateBoxSlots() override;
     std::string KeepCorruptFile(const std::string& fileName, const std::string& timeStamp) override;
+    std::optional<std::string> KeepCopy(const std::string& fileName, const std::string& label) override;
     void RetireFile(const std::string& fileName, const std::string& keptFileName) override;
 
     // The two halves of Write, apart so that a test can stop between them: the first creates the
@@ -42,6 +43,8 @@ public:
 
 private:
     std::filesystem::path PathOf(const std::string& fileName) const;
+    // `base`, or `base` with "-2", "-3", ... when a file of that name exists.
+    std::string FreshName(const std::string& base) const;
 
     std::filesystem::path folder_;
 };

@@ -195,6 +195,9 @@ void GameLifecycle::DisposeRuntime() {
     Preferences::SetCurrentPackSource(nullptr);
     Media::SoundMgr::set_MawbitSoundResolver(nullptr);
     lifecycle.runtime.reset();
+    // Every timer and delayed call points into the runtime just gone; a runtime started later in
+    // the same process must not run them.
+    Helpers::TimerManager::StopAll();
     lifecycle.state = StateNotStarted;
     lifecycle.paused = false;
     // A copy: a hook may register another.

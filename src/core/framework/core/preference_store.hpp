@@ -27,6 +27,11 @@ public:
     // answers that name. Throws when the file cannot be kept.
     virtual std::string KeepCorruptFile(const std::string& fileName, const std::string& timeStamp) = 0;
 
+    // Copies a file that is about to be replaced to a name that no reader picks up again
+    // ("<name>.<label>", made unique) and answers that name, or none when there is no such file;
+    // the file itself stays. Throws when the copy cannot be made.
+    virtual std::optional<std::string> KeepCopy(const std::string& fileName, const std::string& label) = 0;
+
     // Removes a file whose data now lives in `keptFileName`, unless both names are the same file
     // (a file system that ignores letter case). Throws on failure.
     virtual void RetireFile(const std::string& fileName, const std::string& keptFileName) = 0;

@@ -119,8 +119,8 @@ std::int64_t NowMilliseconds() {
         .count();
 }
 
-// A name for the kept copy of an unreadable file: the UTC time to the second.
-std::string CorruptTimeStamp() {
+// A name part for a kept file: the UTC time to the second.
+std::string FileTimeStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
@@ -133,7 +133,7 @@ std::string CorruptTimeStamp() {
 // that the next save cannot overwrite what may still be a player's progress.
 void KeepCorruptFile(IPreferenceStore& store, const std::string& fileName) {
     try {
-        const std::string kept = store.KeepCorruptFile(fileName, CorruptTimeStamp());
+        const std::string kept = store.KeepCorruptFile(fileName, FileTimeStamp());
         Logger().Write(PreferencesLog::CorruptFileKept, fileName, kept);
     } catch (const std::exception& error) {
         Logger().Write(PreferencesLog::CorruptFileNotKept, error, fileName);
@@ -186,6 +186,32 @@ void LogWithError(const Message& message, const std::exception_ptr& error, const
 }
 
 } // namespace
+
+bool Detail::KeepCopiesBeforeReset(std::string_view reason) {
+    IPreferenceStore& store = Preferences::get_Store();
+    std::vector<std::string> names{std::string(Preferences::GlobalFileName)};
+    for (std::string& name : store.EnumerateBoxSlots()) {
+        int slot = 0;
+        if (Preferences::TryParseBoxSlotFromFileName(name, slot)) {
+            names.push_back(std::move(name));
+        }
+    }
+    const std::string label = "reset-" + FileTimeStamp();
+    std::string kept;
+    try {
+        for (const std::string& name : names) {
+            if (const std::optional<std::string> copy = store.KeepCopy(name, label)) {
+                kept += kept.empty() ? "" : ", ";
+                kept += *copy;
+            }
+        }
+    } catch (const std::exception& error) {
+        Logger().Write(PreferencesLog::ResetFilesNotKept, error, reason);
+        return false;
+    }
+    Logger().Write(PreferencesLog::ResetFilesKept, reason, kept);
+    return true;
+}
 
 Preferences::Preferences() {
     LoadPreferences();

@@ -43,6 +43,13 @@ struct PreferencesLog {
         "No global preferences were found but {SlotCount} save slots hold progress; the progress is kept"};
     static constexpr LogMessage<int> UndefinedUnlockState{"UndefinedUnlockState", 13, LogLevel::Warning,
                                                           "Ignoring unlock state {State}: no such state"};
+    static constexpr LogMessage<std::string_view, std::string_view> ResetFilesKept{
+        "ResetFilesKept", 14, LogLevel::Warning,
+        "The scores of the older save look implausible ({Reason}); progress and settings are reset, and the "
+        "replaced files are kept as {KeptFiles}"};
+    static constexpr LogMessage<std::string_view> ResetFilesNotKept{
+        "ResetFilesNotKept", 15, LogLevel::Error,
+        "The scores of the older save look implausible ({Reason}), but the files cannot be kept; nothing is reset"};
 };
 
 } // namespace Vinesnap::Framework::Core

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace Vinesnap::Framework::Core {
 
@@ -41,24 +43,31 @@ std::int64_t SumInPack(std::string_view prefix, int slot, int pack) {
 }
 
 // A level's score is at most 6000 (3000 for three stars and 3000 for time); anything far above
-// that, or below 0, or stars outside 0 to 3, did not come from playing.
-bool StoredScoresArePlausible() {
+// that, or below 0, or stars outside 0 to 3, did not come from playing. The first such value, as
+// "SCORE_0_3 = 250000 in save slot 0", or none when every value is plausible.
+std::optional<std::string> FirstImplausibleStoredScore() {
     static constexpr std::int32_t MaxPlausibleLevelScore = 100000;
     const int packs = Preferences::GetPacksCount();
     for (int pack = 0; pack < packs; ++pack) {
         const int slot = SaveSlotOf(pack);
         const int levels = Preferences::GetLevelsInPackCount(pack);
         for (int level = 0; level < levels; ++level) {
-            const std::int32_t score =
-                Preferences::GetBoxIntForKey(slot, Preferences::GetPackLevelKey(Keys::SCORE_, pack, level));
-            const std::int32_t stars =
-                Preferences::GetBoxIntForKey(slot, Preferences::GetPackLevelKey(Keys::STARS_, pack, level));
-            if (score < 0 || score > MaxPlausibleLevelScore || stars < 0 || stars > 3) {
-                return false;
+            const std::string scoreKey = Preferences::GetPackLevelKey(Keys::SCORE_, pack, level);
+            const std::string starsKey = Preferences::GetPackLevelKey(Keys::STARS_, pack, level);
+            const std::int32_t score = Preferences::GetBoxIntForKey(slot, scoreKey);
+            const std::int32_t stars = Preferences::GetBoxIntForKey(slot, starsKey);
+            const auto shown = [slot](const std::string& key, std::int32_t value) {
+                return key + " = " + std::to_string(value) + " in save slot " + std::to_string(slot);
+            };
+            if (score < 0 || score > MaxPlausibleLevelScore) {
+                return shown(scoreKey, score);
+            }
+            if (stars < 0 || stars > 3) {
+                return shown(starsKey, stars);
             }
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 void UnlockFirstLevelOfSlotEntryPacks() {
@@ -260,7 +269,10 @@ bool Preferences::InitializeGameDefaults() {
         Reset(slotsWithProgress == 0);
         ResetMusicSound();
     } else if (GetIntForKey(Keys::PREFS_VERSION) <= 0) {
-        if (!StoredScoresArePlausible()) {
+        // The reset may be wrong about a player's real progress: it goes ahead only once the files
+        // it replaces are kept beside them.
+        if (const std::optional<std::string> implausible = FirstImplausibleStoredScore();
+            implausible && Detail::KeepCopiesBeforeReset(*implausible)) {
             ResetToDefaults();
             ResetMusicSound();
         }

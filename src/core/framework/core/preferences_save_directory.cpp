@@ -4,10 +4,13 @@
 #include "core/framework/core/preferences_state.hpp"
 #include "core/framework/platform/platform_services.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
+#include <system_error>
 #include <utility>
 
 namespace Vinesnap::Framework::Core {
@@ -29,24 +32,84 @@ std::string RandomHex32() {
     return text;
 }
 
-// The folder can be created and a file written in it and removed again.
-bool FolderIsUsable(const fs::path& folder) {
+// The folder can be created and a file written in it and removed again; otherwise why not.
+bool FolderIsUsable(const fs::path& folder, std::string& why) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec || !fs::is_directory(folder, ec)) {
+    if (ec) {
+        why = ec.message();
+        return false;
+    }
+    if (!fs::is_directory(folder, ec)) {
+        why = "it is not a folder";
         return false;
     }
     const fs::path probe = folder / (".write_test_" + RandomHex32());
     {
+        errno = 0;
         std::ofstream out(probe, std::ios::binary);
         out << "test";
         out.close();
         if (!out) {
+            why = errno != 0 ? std::generic_category().message(errno) : "a file cannot be written in it";
             fs::remove(probe, ec);
             return false;
         }
     }
-    return fs::remove(probe, ec) && !ec;
+    if (!fs::remove(probe, ec) || ec) {
+        why = ec ? ec.message() : "a file written in it cannot be removed";
+        return false;
+    }
+    return true;
+}
+
+// The names of the preference files in the folder: the global file and the slot files.
+std::vector<std::string> ProgressFiles(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    if (fs::is_regular_file(folder / Preferences::GlobalFileName, ec)) {
+        names.emplace_back(Preferences::GlobalFileName);
+    }
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        int slot = 0;
+        if (FilePreferenceStore::MatchesBoxSlotPattern(name) && Preferences::TryParseBoxSlotFromFileName(name, slot)) {
+            names.push_back(std::move(name));
+        }
+    }
+    return names;
+}
+
+// A save folder that holds the player's progress but cannot be written (a read-only folder, a
+// full disk): the game must not start as if there were none.
+struct StrandedProgress {
+    fs::path folder;
+    std::string why;
+};
+
+// Copies the progress into the folder the game will save to, unless that folder has its own.
+// False when a file could not be copied.
+bool CopyStrandedProgress(const StrandedProgress& stranded, const fs::path& saveFolder) {
+    const std::string from = "'" + stranded.folder.string() + "' (" + stranded.why + ")";
+    if (!ProgressFiles(saveFolder).empty()) {
+        Preferences::NoteStartup(LogLevel::Warning, "The save folder " + from +
+                                                        " cannot be written; the progress is kept in '" +
+                                                        saveFolder.string() + "'");
+        return true;
+    }
+    for (const std::string& name : ProgressFiles(stranded.folder)) {
+        std::error_code ec;
+        fs::copy_file(stranded.folder / name, saveFolder / name, fs::copy_options::skip_existing, ec);
+        if (ec) {
+            Preferences::NoteStartup(LogLevel::Warning,
+                                     "Failed to copy " + name + " from " + from + ": " + ec.message());
+            return false;
+        }
+    }
+    Preferences::NoteStartup(LogLevel::Warning, "The save folder " + from +
+                                                    " cannot be written; its progress is copied to '" +
+                                                    saveFolder.string() + "' and saved there");
+    return true;
 }
 
 void MoveFile(const fs::path& from, const fs::path& to) {
@@ -63,16 +126,8 @@ void MoveFile(const fs::path& from, const fs::path& to) {
 } // namespace
 
 void Detail::MigrateOldSaveFiles(const fs::path& executableFolder, const fs::path& saveFolder) {
-    std::vector<std::string> candidates{std::string(Preferences::GlobalFileName)};
     std::error_code ec;
-    for (fs::directory_iterator it(executableFolder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        int slot = 0;
-        if (FilePreferenceStore::MatchesBoxSlotPattern(name) && Preferences::TryParseBoxSlotFromFileName(name, slot)) {
-            candidates.push_back(name);
-        }
-    }
-    for (const std::string& name : candidates) {
+    for (const std::string& name : ProgressFiles(executableFolder)) {
         const fs::path from = executableFolder / name;
         const fs::path to = saveFolder / name;
         if (!fs::exists(from, ec) || fs::exists(to, ec)) {
@@ -110,11 +165,24 @@ fs::path LocalApplicationDataFolder() {
     return home.empty() ? fs::path() : home / ".local" / "share";
 }
 
-std::string ChooseSaveDirectory() {
-    const fs::path executableFolder = ContentPaths::GetExecutableFolder();
+} // namespace
+
+std::string Detail::ChooseSaveDirectory(const fs::path& executableFolder, const FolderTest& folderIsUsable) {
+    std::optional<StrandedProgress> stranded;
+    // Whether the game can save in the candidate; the first that cannot but holds progress is kept.
+    const auto usable = [&](const fs::path& candidate) {
+        std::string why;
+        if (folderIsUsable(candidate, why)) {
+            return true;
+        }
+        if (!stranded && !ProgressFiles(candidate).empty()) {
+            stranded = StrandedProgress{candidate, why};
+        }
+        return false;
+    };
     if (!executableFolder.empty() && !ContentPaths::FindApplicationBundleContents(executableFolder)) {
         const fs::path beside = executableFolder / Preferences::SaveFolderName;
-        if (FolderIsUsable(beside)) {
+        if (usable(beside)) {
             Detail::MigrateOldSaveFiles(executableFolder, beside);
             return beside.string();
         }
@@ -124,20 +192,29 @@ std::string ChooseSaveDirectory() {
             continue;
         }
         const fs::path candidate = base / Preferences::SaveFolderName;
-        if (FolderIsUsable(candidate)) {
-            return candidate.string();
+        if (!usable(candidate)) {
+            continue;
         }
+        if (stranded && !CopyStrandedProgress(*stranded, candidate)) {
+            break; // read the progress where it is
+        }
+        return candidate.string();
+    }
+    if (stranded) {
+        // Better the player's progress that cannot be saved than a fresh start that can.
+        Preferences::NoteStartup(LogLevel::Warning, "No save folder can be written; the progress is read from '" +
+                                                        stranded->folder.string() + "' (" + stranded->why +
+                                                        "), and what is played now cannot be saved");
+        return stranded->folder.string();
     }
     Preferences::NoteStartup(LogLevel::Warning, "All save directory options failed, using current directory");
     return ".";
 }
 
-} // namespace
-
 const std::string& Preferences::get_SaveDirectory() {
     auto& state = Detail::State();
     if (!state.saveDirectoryChosen) {
-        state.saveDirectory = ChooseSaveDirectory();
+        state.saveDirectory = Detail::ChooseSaveDirectory(ContentPaths::GetExecutableFolder(), &FolderIsUsable);
         state.saveDirectoryChosen = true;
         NoteStartup(LogLevel::Information, "Using save directory: " + state.saveDirectory);
     }

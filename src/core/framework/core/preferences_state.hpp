@@ -56,11 +56,26 @@ StartupNotes& Notes();
 // the save folder, leaving any that already exist there; notes each move or failure.
 void MigrateOldSaveFiles(const std::filesystem::path& executableFolder, const std::filesystem::path& saveFolder);
 
+// Whether the game can save in a folder (create it, write a file in it and remove it), with the
+// reason when it cannot.
+using FolderTest = std::function<bool(const std::filesystem::path& folder, std::string& why)>;
+
+// The save folder of an executable in that folder: beside it, else in the documents folder, else in
+// the local application-data folder, else the working folder. A folder that holds progress but
+// cannot be written is never passed over silently: its files are copied into the folder chosen, or,
+// when no folder can be written, it is the folder chosen. Notes every choice but the first.
+std::string ChooseSaveDirectory(const std::filesystem::path& executableFolder, const FolderTest& folderIsUsable);
+
 // Forgets the store made on first use, and takes it out of the service slot if it is there.
 void DropOwnedStore();
 
 // Tells an installed rich-presence service that the player is in the menu (after a reset).
 void AnnounceMenuPresence();
+
+// Before a reset replaces the player's files on an implausible upgrade check: copies of the global
+// file and of every slot file beside them, logged at Warning with the reason. False, with an error
+// logged, when a copy could not be made; the reset must not go ahead then.
+bool KeepCopiesBeforeReset(std::string_view reason);
 
 // Reads one file's text into the two tables; nothing when its root is not an object, else whether
 // a value was converted. Throws on malformed JSON, before any member is stored.

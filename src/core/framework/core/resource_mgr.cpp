@@ -4,6 +4,7 @@
 #include "core/common/resources.hpp"
 #include "core/common/timer_manager.hpp"
 #include "core/framework/core/application.hpp"
+#include "core/framework/core/damaged_content_error.hpp"
 #include "core/framework/core/file_not_found_error.hpp"
 #include "core/framework/core/invalid_data_error.hpp"
 #include "core/framework/diagnostics/log.hpp"
@@ -56,12 +57,22 @@ double SteadyMilliseconds() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Whether a content file exists, without reading it (a path the store refuses does not).
-bool ContentFileExists(const std::string& relativePath) {
+// What the content folder holds at a path, without reading it: nothing (also for a path the store
+// refuses), a file, or something else in the file's place (a folder).
+enum class ContentEntry { Missing, File, Other };
+
+ContentEntry FindContentFile(const std::string& relativePath) {
     const std::optional<std::filesystem::path> file =
         Platform::PlatformServices::get_ContentStore().Resolve(Helpers::ContentPaths::StripContentPrefix(relativePath));
     std::error_code error;
-    return file.has_value() && std::filesystem::is_regular_file(*file, error);
+    if (!file) {
+        return ContentEntry::Missing;
+    }
+    const std::filesystem::file_status status = std::filesystem::status(*file, error);
+    if (!std::filesystem::exists(status)) {
+        return ContentEntry::Missing;
+    }
+    return std::filesystem::is_regular_file(status) ? ContentEntry::File : ContentEntry::Other;
 }
 
 } // namespace
@@ -524,19 +535,37 @@ std::unique_ptr<Texture2D> ResourceMgr::LoadTextureImageInfo(std::string_view na
     std::optional<ParsedTexturePackerAtlas> atlas;
     if (!Resources::IsBackgroundImg(name)) {
         const std::string atlasPath = Helpers::ContentPaths::GetImagePath(name, ".json");
-        if (!ContentFileExists(atlasPath)) {
+        const ContentEntry entry = FindContentFile(atlasPath);
+        if (entry == ContentEntry::Missing) {
             throw FileNotFoundError("Resource '" + resourceName + "' is missing the quad JSON. Did you forget to add " +
                                         resourceName + ".json?",
                                     atlasPath);
         }
-        const std::string text = Helpers::ContentPaths::OpenStream(atlasPath);
-        if (text.empty()) {
-            throw InvalidDataError("Resource '" + resourceName + "' has an empty JSON file at " + atlasPath + ".");
+        // From here on the atlas is there but unusable: a damaged install rather than a missing
+        // resource, and the message says which file and why.
+        const std::string shownPath = Helpers::ContentPaths::StripContentPrefix(atlasPath);
+        if (entry == ContentEntry::Other) {
+            throw DamagedContentError::File(shownPath, "It is not a file.");
         }
-        atlas = TexturePackerAtlasParser::Parse(text);
+        try {
+            const std::string text = Helpers::ContentPaths::OpenStream(atlasPath);
+            if (text.empty()) {
+                throw InvalidDataError("Resource '" + resourceName + "' has an empty JSON file at " + atlasPath + ".");
+            }
+            atlas = TexturePackerAtlasParser::Parse(text);
+        } catch (const std::exception& error) {
+            throw DamagedContentError::File(shownPath, error.what());
+        }
     }
     const std::string imagePath = ImageContentPath(name);
-    std::unique_ptr<Texture2D> texture = Texture2D::InitWithPath(imagePath);
+    std::unique_ptr<Texture2D> texture;
+    try {
+        texture = Texture2D::InitWithPath(imagePath);
+    } catch (const DamagedContentError&) {
+        throw;
+    } catch (const InvalidDataError& error) {
+        throw DamagedContentError::File(imagePath + ".png", error.what());
+    }
     if (!texture) {
         throw FileNotFoundError("Resource '" + resourceName + "' is missing the PNG. Did you forget to add " +
                                     resourceName + ".png?",

@@ -42,6 +42,13 @@ std::string TimeStamp(std::chrono::system_clock::time_point time) {
     return buffer;
 }
 
+// A character that continues a name: an ASCII letter or digit, "_", or a byte of a UTF-8
+// sequence (a name in another script is one word too).
+bool IsNameCharacter(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
 } // namespace
 
 std::string LogEntryFormat::Compose(LogLevel level, std::string_view category, std::string_view message,
@@ -81,20 +88,33 @@ std::string LogEntryFormat::Redact(std::string_view text, const std::vector<std:
         if (name.empty()) {
             continue;
         }
+        // Only where the name stands on its own (a path component, a word): a user "root" leaves
+        // "RootController" and "rootless" alone. An edge of the name that is no name character
+        // itself (the "~" of a short form) needs nothing beside it.
+        const bool needBefore = IsNameCharacter(name.front());
+        const bool needAfter = IsNameCharacter(name.back());
+        const auto standsAlone = [&](std::size_t at) {
+            const std::size_t end = at + name.size();
+            return (!needBefore || at == 0 || !IsNameCharacter(result[at - 1])) &&
+                   (!needAfter || end == result.size() || !IsNameCharacter(result[end]));
+        };
         std::string replaced;
         std::size_t from = 0;
-        std::size_t hit = FindIgnoringCase(result, name, 0);
-        if (hit == std::string_view::npos) {
-            continue;
-        }
-        while (hit != std::string_view::npos) {
+        bool any = false;
+        for (std::size_t hit = FindIgnoringCase(result, name, 0); hit != std::string_view::npos;
+             hit = FindIgnoringCase(result, name, hit + 1)) {
+            if (hit < from || !standsAlone(hit)) {
+                continue;
+            }
             replaced.append(result, from, hit - from);
             replaced += RedactedName;
             from = hit + name.size();
-            hit = FindIgnoringCase(result, name, from);
+            any = true;
         }
-        replaced.append(result, from, std::string::npos);
-        result = std::move(replaced);
+        if (any) {
+            replaced.append(result, from, std::string::npos);
+            result = std::move(replaced);
+        }
     }
     return result;
 }

@@ -29,7 +29,9 @@ public:
                                  std::string_view message, std::string_view exception,
                                  const std::vector<std::string>& names);
 
-    // Every occurrence of each name of ResolveUserNames(), ignoring case, replaced by RedactedName.
+    // Every occurrence of each name of ResolveUserNames(), ignoring case, replaced by RedactedName
+    // where it stands on its own: a whole path component or word, with no name character (letter,
+    // digit, "_" or a byte of a UTF-8 sequence) right before or after it.
     static std::string Redact(std::string_view text);
     // The same with a given list of names, applied in order.
     static std::string Redact(std::string_view text, const std::vector<std::string>& names);

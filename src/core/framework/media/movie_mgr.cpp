@@ -35,10 +35,12 @@ Diagnostics::Logger MovieLogger() {
     return Log::For("Media.Movie");
 }
 
-// Every live manager, so that a listener that goes away can be forgotten by all of them.
+// Every live manager, so that a listener that goes away can be forgotten by all of them. Never
+// destroyed: a manager still alive when the process exits (from an X error, say) is destroyed with
+// the other statics, in no order, and still takes itself off the list.
 std::vector<MovieMgr*>& LiveManagers() {
-    static std::vector<MovieMgr*> managers;
-    return managers;
+    static auto* managers = new std::vector<MovieMgr*>();
+    return *managers;
 }
 
 std::string ListenerName(const IMovieMgrDelegate* listener) {

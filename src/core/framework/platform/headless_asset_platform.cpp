@@ -1,6 +1,7 @@
 #include "core/framework/platform/headless_asset_platform.hpp"
 
 #include "core/common/content_paths.hpp"
+#include "core/framework/core/damaged_content_error.hpp"
 #include "core/framework/core/invalid_data_error.hpp"
 
 #include <nlohmann/json.hpp>
@@ -39,11 +40,24 @@ HeadlessAssetPlatform::HeadlessAssetPlatform(std::filesystem::path contentRoot)
     : contentRoot_(std::move(contentRoot)) {}
 
 HeadlessAssetPlatform::SizeTable HeadlessAssetPlatform::LoadManifest() const {
-    const std::filesystem::path file = contentRoot_ / "images" / "image_dimensions.json";
+    try {
+        return ReadManifest();
+    } catch (const Core::InvalidDataError& error) {
+        // Every size of a headless run comes from this one file: without it nothing can be laid out.
+        throw Core::DamagedContentError::File(ManifestPath, error.what());
+    }
+}
+
+HeadlessAssetPlatform::SizeTable HeadlessAssetPlatform::ReadManifest() const {
+    const std::filesystem::path file = contentRoot_ / ManifestPath;
     SizeTable table;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    if (!std::filesystem::exists(status)) {
         return table;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        throw Core::InvalidDataError("The image size manifest '" + file.string() + "' is not a file.");
     }
     std::ifstream stream(file, std::ios::binary);
     if (!stream) {
@@ -51,9 +65,11 @@ HeadlessAssetPlatform::SizeTable HeadlessAssetPlatform::LoadManifest() const {
     }
     std::ostringstream text;
     text << stream.rdbuf();
-    const nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded()) {
-        throw Core::InvalidDataError("The image size manifest '" + file.string() + "' is not valid JSON.");
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::exception& malformed) {
+        throw Core::InvalidDataError("The image size manifest is not valid JSON: " + std::string(malformed.what()));
     }
     if (!root.is_object() || !root.contains("images")) {
         throw Core::InvalidDataError("The image size manifest has no \"images\" member.");

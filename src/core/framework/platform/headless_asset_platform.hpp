@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -42,12 +43,18 @@ public:
     Visual::FontGeneric* Font(std::string_view name) override;
     void ClearFontCache() override {}
 
+    // The manifest below the content folder.
+    static constexpr std::string_view ManifestPath = "images/image_dimensions.json";
+
     // Reads the manifest into a new table: empty when the file does not exist. Throws
-    // Core::InvalidDataError when "images" is missing or not an object, or an entry lacks integer
-    // "w" and "h"; a later duplicate key replaces an earlier one.
+    // Core::DamagedContentError naming the manifest when it is no file, is not JSON, "images" is
+    // missing or not an object, or an entry lacks integer "w" and "h"; a later duplicate key
+    // replaces an earlier one.
     SizeTable LoadManifest() const;
 
 private:
+    SizeTable ReadManifest() const;
+
     std::filesystem::path contentRoot_;
     std::optional<SizeTable> sizes_;
     std::vector<std::unique_ptr<HeadlessFont>> fonts_;

@@ -2,6 +2,7 @@
 
 #include "core/framework/core/numeric_conversions.hpp"
 #include "core/framework/core/renderer.hpp"
+#include "core/framework/diagnostics/log.hpp"
 #include "core/framework/helpers/utf8_text.hpp"
 #include "core/framework/platform/headless_font.hpp"
 #include "core/framework/visual/font.hpp"
@@ -10,6 +11,7 @@
 #include "core/framework/visual/image_multi_drawer.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 namespace Vinesnap::Framework::Visual {
@@ -24,9 +26,31 @@ constexpr bool IsSeparator(char32_t ch) {
     return ch == U' ' || ch == U'\n' || ch == U'*';
 }
 
+struct TextLog {
+    static constexpr Diagnostics::LogMessage<std::size_t, std::string_view, std::string_view> TextCut{
+        "TextCut", 1, Diagnostics::LogLevel::Warning,
+        "A text longer than any screen shows is cut to {Limit} {Unit}; it begins '{Beginning}'"};
+};
+
+std::atomic<bool> cutWarned{false};
+
+// Once per run: a damaged locale makes many texts too long, and one line says it.
+void WarnCutOnce(std::size_t limit, std::string_view unit, std::u32string_view text) {
+    if (cutWarned.exchange(true)) {
+        return;
+    }
+    const std::string beginning = Helpers::EncodeUtf8(text.substr(0, 40));
+    Diagnostics::Log::For("Visual.Text")
+        .Write(TextLog::TextCut, limit, unit, Diagnostics::EscapeControlCharacters(beginning));
+}
+
 } // namespace
 
 Text::Text() = default;
+
+void Text::ResetCutWarningForTesting() {
+    cutWarned.store(false);
+}
 
 Text::~Text() {
     LetGoOfFont();
@@ -82,12 +106,24 @@ void Text::SetStringandWidth(std::string_view utf8, float newWidth) {
 }
 
 void Text::SetStringandWidth(std::u32string_view newText, float newWidth) {
+    if (newText.size() > MaxCharacters) {
+        WarnCutOnce(MaxCharacters, "characters", newText);
+        newText = newText.substr(0, MaxCharacters);
+    }
     text.assign(newText);
     if (font == nullptr) {
         return; // disposed
     }
     wrapWidth = newWidth != -1 ? newWidth : font->StringWidth(text) * scale + 0.1f;
     FormatText();
+    if (newWidth == -1 && linesCut_) {
+        // The natural width of what is shown, not of the part that was cut away.
+        float widest = 0;
+        for (const FormattedString& line : formattedStrings) {
+            widest = std::max(widest, line.width);
+        }
+        wrapWidth = widest * scale + 0.1f;
+    }
     if (font->Kind() == FontKind::Platform) {
         PlatformLayout();
     } else {
@@ -107,6 +143,22 @@ void Text::FormatText() {
     const float spaceAdvance = font->GetCharWidth(U' ');
     const auto widthAt = [this, n](std::size_t i) {
         return font->GetCharWidth(text[i]) + font->CharOffsetAfter(i + 1 == n);
+    };
+    // Lines within the bounds; what lies beyond them is not shown.
+    linesCut_ = false;
+    const auto addLine = [this](std::size_t start, std::size_t end) {
+        if (lineRanges_.size() == MaxLines) {
+            WarnCutOnce(MaxLines, "lines", text);
+            linesCut_ = true;
+            return false;
+        }
+        if (end - start > MaxLineCharacters) {
+            WarnCutOnce(MaxLineCharacters, "characters in a line", text);
+            linesCut_ = true;
+            end = start + MaxLineCharacters;
+        }
+        lineRanges_.emplace_back(start, end);
+        return true;
     };
     std::size_t lineStart = 0, breakEnd = 0, nextStart = 0;
     float lineWidth = 0, wordWidth = 0, charWidth = 0;
@@ -138,7 +190,10 @@ void Text::FormatText() {
             }
         }
         if ((lineWidth + wordWidth > limit && breakEnd != lineStart) || ch == U'\n') {
-            lineRanges_.emplace_back(lineStart, std::max(breakEnd, lineStart));
+            if (!addLine(lineStart, std::max(breakEnd, lineStart))) {
+                lineStart = n; // nothing of the rest is shown
+                break;
+            }
             while (nextStart < n && text[nextStart] == U' ') {
                 ++nextStart;
                 wordWidth -= spaceAdvance;
@@ -150,7 +205,7 @@ void Text::FormatText() {
     // Whatever follows the last break is the last line, also when it ends on a zero-width
     // character ("*"), which would otherwise lose the whole line.
     if (lineStart < n) {
-        lineRanges_.emplace_back(lineStart, n);
+        addLine(lineStart, n);
     }
     formattedStrings.reserve(lineRanges_.size());
     for (const auto& [start, end] : lineRanges_) {

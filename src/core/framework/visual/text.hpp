@@ -27,9 +27,19 @@ class ImageMultiDrawer;
 // laid out only by SetStringandWidth: changes to the fields take effect at its next call. The font
 // belongs to its maker (the resource manager) and is not disposed by the text; a platform font
 // counts the texts that hold it, so that its maker keeps it while one does.
+//
+// No screen shows more than MaxCharacters characters, MaxLines lines or MaxLineCharacters
+// characters in a line of one text: a longer one (a damaged locale file) is cut there, with one
+// warning for the whole run, so that laying it out and drawing it every frame stay cheap.
 class Text : public BaseElement {
 public:
     using FontSource = std::function<FontGeneric*(std::string_view name)>;
+
+    static constexpr std::size_t MaxCharacters = 32767;
+    static constexpr std::size_t MaxLines = 256;
+    // Even the smallest text is some 10 design units a character, and the widest screen some
+    // 5,000: a line of more would be off screen, or take its marquee minutes to scroll through.
+    static constexpr std::size_t MaxLineCharacters = 1024;
 
     int alignment = TextAlignLeft;
     std::u32string text;
@@ -61,15 +71,20 @@ public:
     static void SetFontSource(FontSource source);
     // The installed lookup's font of that name; null when there is no lookup or no such font.
     static FontGeneric* FindFont(std::string_view name);
+    // Tests: the next cut warns again.
+    static void ResetCutWarningForTesting();
     // A text in the named font showing the string on one line. Throws std::invalid_argument when
     // the font cannot be had.
     static std::unique_ptr<Text> CreateWithFontandString(std::string_view fontName, std::string_view utf8);
 
     // Throws std::invalid_argument for none.
     Text* InitWithFont(FontGeneric* newFont);
-    // Width -1 takes the natural width of the string, so that it stays on one line.
+    // Width -1 takes the natural width of the string, so that it stays on one line. A string
+    // beyond MaxCharacters is cut there.
     void SetStringandWidth(std::string_view utf8, float width);
     void SetStringandWidth(std::u32string_view newText, float width);
+    // Wraps `text` into formattedStrings; lines beyond MaxLines are dropped and each line is cut at
+    // MaxLineCharacters.
     void FormatText();
     void UpdateDrawerValues();
     // The extra advance between lines of platform text beyond one scaled font height.
@@ -100,6 +115,7 @@ private:
     std::vector<std::pair<std::size_t, std::size_t>> lineRanges_;
     TextDrawCall drawCall_;
     bool drawCallLinesStale_ = true;
+    bool linesCut_ = false; // the last layout cut a line or dropped lines
 };
 
 } // namespace Vinesnap::Framework::Visual

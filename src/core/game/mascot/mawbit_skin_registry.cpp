@@ -56,8 +56,10 @@ std::optional<int> ReadInteger(const Json& value, std::string_view key, std::str
     if (value.is_number()) {
         return std::nullopt;
     }
+    // Only a plain value is written out: a nested one may be deep enough to take the whole stack.
+    const std::string shown = value.is_structured() ? std::string(value.type_name()) : value.dump();
     throw InvalidDataError("The Mawbit skin '" + std::string(skinId) + "' has a value of '" + std::string(key) +
-                           "' that is not a number: " + value.dump() + ".");
+                           "' that is not a number: " + shown + ".");
 }
 
 // A trimmed string member that is neither missing nor blank.

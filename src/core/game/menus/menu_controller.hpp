@@ -232,7 +232,7 @@ public:
     std::unique_ptr<TouchBaseElement> CreateButtonForLevelPack(int level, int pack);
     void PrepareCoverFor(int pack);
     // LOCKED with enough stars in its slot becomes JUSTUNLOCKED (packs after the first only).
-    static void UnlockPackIfEarned(int pack);
+    void UnlockPackIfEarned(int pack);
     // Timeline 0 of a just-unlocked box's lock: it fades out and doubles in 1.5 s.
     static void AddLockDisappearance(Framework::Visual::BaseElement& lock);
     // Timeline 0 of a box's inner part: the bounce when the strip arrives at it.
@@ -392,6 +392,10 @@ private:
 
     std::unique_ptr<PopUpMenu> popups_;
     bool relayoutRunning_ = false;
+    // The stars of each save slot while a pack screen is built: every locked box asks, and each
+    // sum walks every level of every pack. Emptied when a build starts (unlocking changes no
+    // star count).
+    std::map<int, int> slotStarsOfBuild_;
 };
 
 } // namespace Vinesnap::GameMain

@@ -3,6 +3,7 @@
 #include "core/common/content_paths.hpp"
 #include "core/common/localization_manager.hpp"
 #include "core/common/resources.hpp"
+#include "core/framework/core/damaged_content_error.hpp"
 #include "core/framework/core/invalid_data_error.hpp"
 #include "core/framework/helpers/ascii_text.hpp"
 #include "core/framework/language_helper.hpp"
@@ -31,10 +32,19 @@ std::unique_ptr<const LoadedCatalogue> loaded;
 
 std::unique_ptr<const LoadedCatalogue> Load() {
     auto catalogue = std::make_unique<LoadedCatalogue>();
+    const PackConfigReader reader([](const std::string& path) { return Helpers::ContentPaths::OpenStream(path); },
+                                  [](std::string_view name) { return Resources::IsValidResourceName(name); });
     try {
-        const PackConfigReader reader([](const std::string& path) { return Helpers::ContentPaths::OpenStream(path); },
-                                      [](std::string_view name) { return Resources::IsValidResourceName(name); });
         catalogue->Contents = reader.Read();
+    } catch (const std::exception& error) {
+        // Without its catalogue the game cannot start: a damaged install, said as such.
+        std::string reason = error.what();
+        if (!reader.FailedFileCause().empty()) {
+            reason += " " + reader.FailedFileCause();
+        }
+        catalogue->Failure =
+            std::make_exception_ptr(Framework::Core::DamagedContentError::File(reader.FailedFile(), reason));
+        return catalogue;
     } catch (...) {
         catalogue->Failure = std::current_exception();
         return catalogue;

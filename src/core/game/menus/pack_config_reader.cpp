@@ -228,7 +228,11 @@ private:
         std::vector<std::string> parts;
         if (value.is_array()) {
             for (const Json& element : value) {
-                parts.push_back(element.is_string() ? element.get<std::string>() : element.dump());
+                // A nested array or object is no channel; its text is not worth writing out, and a
+                // deeply nested one would take the whole stack to write.
+                parts.push_back(element.is_string()       ? element.get<std::string>()
+                                : element.is_structured() ? std::string(element.type_name())
+                                                          : element.dump());
             }
         } else if (value.is_string()) {
             parts = Split(value.get_ref<const std::string&>(), true);
@@ -270,7 +274,9 @@ PackConfigReader::PackConfigReader(OpenFileFunction openFile, ResourceNameTest i
     : openFile_(std::move(openFile)), isValidResourceName_(std::move(isValidResourceName)) {}
 
 PackCatalogueContents PackConfigReader::Read() const {
-    auto readJson = [this](const std::string& name) -> std::optional<Json> {
+    std::string cause;
+    auto readJson = [this, &cause](const std::string& name) -> std::optional<Json> {
+        cause.clear();
         if (IsBlank(name)) {
             return std::nullopt;
         }
@@ -278,12 +284,15 @@ PackCatalogueContents PackConfigReader::Read() const {
             return Json::parse(openFile_(name));
         } catch (const std::exception& error) {
             Framework::Diagnostics::Log::For(PackConfigLog::Category).Write(PackConfigLog::LoadFailed, error, name);
+            cause = error.what();
             return std::nullopt;
         }
     };
 
     PackCatalogueContents contents;
     const std::string manifestName(ManifestFileName);
+    failedFile_ = manifestName;
+    failedFileCause_.clear();
     const PropertyReader manifestReader(manifestName, isValidResourceName_);
 
     std::vector<PackListEntry> entries;
@@ -349,8 +358,10 @@ PackCatalogueContents PackConfigReader::Read() const {
     bool sawBoxWithoutLevels = false;
     for (const PackListEntry& entry : entries) {
         const std::string& file = entry.ConfigFileName;
+        failedFile_ = file;
         const std::optional<Json> root = readJson(file);
         if (!root) {
+            failedFileCause_ = cause;
             throw InvalidDataError("Failed to load pack config file '" + file + "'.");
         }
         const Json* packs = root->is_array() ? &*root : nullptr;

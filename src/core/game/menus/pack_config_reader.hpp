@@ -33,6 +33,11 @@ public:
 
     PackCatalogueContents Read() const;
 
+    // After Read() threw: the file it was reading, and why that file could not be opened or parsed
+    // (empty when it was read and what it holds is at fault).
+    const std::string& FailedFile() const { return failedFile_; }
+    const std::string& FailedFileCause() const { return failedFileCause_; }
+
     static constexpr std::string_view ManifestFileName = "packlist.json";
     static constexpr std::string_view DefaultPackFileName = "vynoriginal_packs.json";
 
@@ -54,6 +59,8 @@ public:
 private:
     OpenFileFunction openFile_;
     ResourceNameTest isValidResourceName_;
+    mutable std::string failedFile_;
+    mutable std::string failedFileCause_;
 };
 
 } // namespace Vinesnap::GameMain

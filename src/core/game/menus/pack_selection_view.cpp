@@ -136,8 +136,14 @@ void MenuController::UnlockPackIfEarned(int pack) {
         return;
     }
     const int slot = PackConfig::GetSaveSlot(pack);
-    if (Preferences::GetUnlockedForPackLevel(slot, pack, 0) == UNLOCKEDSTATE::LOCKED &&
-        Preferences::GetTotalStarsInBox(slot) >= PackConfig::GetUnlockStars(pack)) {
+    if (Preferences::GetUnlockedForPackLevel(slot, pack, 0) != UNLOCKEDSTATE::LOCKED) {
+        return;
+    }
+    const auto [total, fresh] = slotStarsOfBuild_.try_emplace(slot, 0);
+    if (fresh) {
+        total->second = Preferences::GetTotalStarsInBox(slot);
+    }
+    if (total->second >= PackConfig::GetUnlockStars(pack)) {
         Preferences::SetUnlockedForPackLevel(slot, UNLOCKEDSTATE::JUSTUNLOCKED, pack, 0);
     }
 }
@@ -290,6 +296,7 @@ MenuController::CreatePackElementforContainer(int a, Framework::Visual::Scrollab
 // ---- the screen ----
 
 void MenuController::CreatePackSelect() {
+    slotStarsOfBuild_.clear();
     if (MenuTheme::get_Active() == MenuStyle::Fizzwork) {
         CreateFizzworkPackSelect();
         return;

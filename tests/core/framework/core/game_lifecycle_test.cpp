@@ -119,6 +119,17 @@ TEST_F(GameLifecycleTest, TimersRunBeforeTheScreensAndNeitherWhilePaused) {
     EXPECT_EQ(journal, (std::vector<std::string>{"timer", "startup update"}));
 }
 
+TEST_F(GameLifecycleTest, ARuntimeStartedAfterADisposalRunsNoneOfTheOldRuntimesTimers) {
+    Start();
+    Helpers::TimerManager::Schedule([this](void*) { journal.push_back("old timer"); }, nullptr, 0.0f);
+    Helpers::TimerManager::RegisterDelayedObjectCall([this](void*) { journal.push_back("old call"); }, nullptr, 0.0f);
+    GameLifecycle::DisposeRuntime();
+
+    Start();
+    GameLifecycle::Tick(16);
+    EXPECT_EQ(journal, (std::vector<std::string>{"startup update"}));
+}
+
 TEST_F(GameLifecycleTest, TickAndDrawBeforeStartDoNothing) {
     Testing::RecordingRenderBackend backend;
     GameLifecycle::Tick(16);

@@ -1,4 +1,5 @@
 #include "core/framework/core/preference_keys.hpp"
+#include "core/framework/core/preference_store.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/platform/platform_services.hpp"
 #include "core/framework/platform/rich_presence.hpp"
@@ -9,7 +10,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <limits>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -39,6 +46,7 @@ protected:
     void TearDown() override {
         Preferences::ResetState();
         PlatformServices::set_Presence(nullptr);
+        PlatformServices::set_PreferenceStore(nullptr);
     }
 
     // Packs 0 and 1 share slot 0, pack 2 keeps its progress in slot 1.
@@ -260,6 +268,78 @@ TEST_F(PreferencesProgressTest, OldDataWithImplausibleScoresIsResetAndPlausibleD
         EXPECT_EQ(Preferences::GetIntForKey(Keys::PREFS_VERSION), 2);
         EXPECT_FALSE(Preferences::GetStringForKey(Keys::PREFS_SCORE_HASH).empty());
     }
+}
+
+// A save of the older layout that the upgrade check judges wrongly must not be lost: the reset
+// keeps every file it replaces beside it, and says why.
+TEST_F(PreferencesProgressTest, UpgradeResetKeepsTheFilesItReplacesBesideThemAndSaysWhy) {
+    const std::string global = R"({"PREFS_EXIST": true, "SOUND_ON": false, "PREFS_SELECTED_CANDY": 4})";
+    std::string slot0 = R"({"SCORE_0_1": 250000)";
+    for (int level = 0; level < 3; ++level) {
+        slot0 += ", \"STARS_0_" + std::to_string(level) + "\": 3, \"UNLOCKED_0_" + std::to_string(level) + "\": true";
+    }
+    slot0 += "}";
+    const std::string slot1 = R"({"SCORE_2_0": 4100, "STARS_2_0": 2, "UNLOCKED_2_0": true})";
+    folder.Write("vyn_preferences.json", global);
+    folder.Write("vynsave_slot00.json", slot0);
+    folder.Write("vynsave_slot01.json", slot1);
+
+    const Preferences startUp;
+    Preferences::Update(true);
+
+    EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_2"), 0) << "the slot was reset";
+    std::map<std::string, std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".reset-") != std::string::npos) {
+            kept[name.substr(0, name.find(".reset-"))] = folder.Read(name);
+        }
+    }
+    ASSERT_EQ(kept.size(), 3u) << "the global file and both slot files";
+    EXPECT_EQ(nlohmann::json::parse(kept["vyn_preferences.json"]), nlohmann::json::parse(global));
+    EXPECT_EQ(nlohmann::json::parse(kept["vynsave_slot00.json"]), nlohmann::json::parse(slot0))
+        << "every old key, the implausible score among them";
+    EXPECT_EQ(nlohmann::json::parse(kept["vynsave_slot01.json"]), nlohmann::json::parse(slot1));
+
+    const auto warnings = logs.WithName("ResetFilesKept");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].Level, Vinesnap::Framework::Diagnostics::LogLevel::Warning);
+    EXPECT_EQ(warnings[0].Field("Reason"), "SCORE_0_1 = 250000 in save slot 0");
+    EXPECT_NE(warnings[0].Field("KeptFiles").find("vynsave_slot00.json.reset-"), std::string::npos);
+
+    const Preferences nextStart;
+    EXPECT_EQ(logs.Count("ResetFilesKept"), 1u) << "the upgrade check runs once";
+}
+
+// A store that holds its files in memory and cannot make copies (a full disk).
+class NoCopyStore final : public Vinesnap::Framework::Core::IPreferenceStore {
+public:
+    void Write(const std::string& name, const std::string& text) override { files[name] = text; }
+    std::optional<std::string> Read(const std::string& name) override {
+        const auto it = files.find(name);
+        return it == files.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    std::vector<std::string> EnumerateBoxSlots() override { return {"vynsave_slot00.json"}; }
+    std::string KeepCorruptFile(const std::string& name, const std::string&) override { return name; }
+    std::optional<std::string> KeepCopy(const std::string&, const std::string&) override {
+        throw std::runtime_error("No space left on device");
+    }
+    void RetireFile(const std::string&, const std::string&) override {}
+
+    std::map<std::string, std::string> files;
+};
+
+TEST_F(PreferencesProgressTest, UpgradeResetThatCannotKeepTheFilesLeavesTheProgressAlone) {
+    NoCopyStore store;
+    store.files["vyn_preferences.json"] = R"({"PREFS_EXIST": true})";
+    store.files["vynsave_slot00.json"] = R"({"SCORE_0_0": -5, "STARS_0_0": 3})";
+    PlatformServices::set_PreferenceStore(&store);
+
+    const Preferences startUp;
+
+    EXPECT_EQ(Preferences::GetBoxIntForKey(0, "STARS_0_0"), 3);
+    ASSERT_EQ(logs.Count("ResetFilesNotKept"), 1u);
+    EXPECT_EQ(logs.WithName("ResetFilesNotKept")[0].Field("Reason"), "SCORE_0_0 = -5 in save slot 0");
 }
 
 TEST_F(PreferencesProgressTest, WithNoPacksTheDefaultsAndTheResetTouchNoSlot) {

@@ -4,6 +4,7 @@
 #include "core/framework/core/preferences_state.hpp"
 #include "support/fixed_pack_catalogue.hpp"
 #include "support/log_capture.hpp"
+#include "support/scoped_environment.hpp"
 #include "support/temporary_folder.hpp"
 
 #include <gmock/gmock.h>
@@ -481,6 +482,68 @@ TEST(PreferencesSaveFolderTest, OldSaveFilesBesideTheExecutableMoveIntoTheSaveFo
     EXPECT_EQ(notes[0],
               (StartupDiagnostic{LogLevel::Information, "Migrated vyn_preferences.json to new save directory"}));
     Preferences::ResetState();
+}
+
+// The save folder beside the executable holds the player's progress but cannot be written (a
+// read-only install, a full disk), told apart by the folder test as the file system would.
+class StrandedSaveFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Preferences::ResetState();
+        exe.Write("Vinesnap_SaveData/vyn_preferences.json", R"({"PREFS_EXIST": true})");
+        exe.Write("Vinesnap_SaveData/vynsave_slot00.json", R"({"STARS_0_0": 3})");
+    }
+    void TearDown() override { Preferences::ResetState(); }
+
+    std::string Choose(bool documentsUsable) const {
+        return Vinesnap::Framework::Core::Detail::ChooseSaveDirectory(
+            exe.Path(), [&](const fs::path& folder, std::string& why) {
+                if (folder == Stranded() || !documentsUsable) {
+                    why = "Read-only file system";
+                    return false;
+                }
+                fs::create_directories(folder);
+                return true;
+            });
+    }
+    fs::path Stranded() const { return exe.Path() / "Vinesnap_SaveData"; }
+
+    TemporaryFolder exe;
+    TemporaryFolder home;
+    Vinesnap::Testing::ScopedEnvironment places{{"XDG_DOCUMENTS_DIR", (home.Path() / "Documents").string()},
+                                                {"XDG_DATA_HOME", (home.Path() / "data").string()}};
+};
+
+TEST_F(StrandedSaveFolderTest, ProgressIsCopiedIntoTheFolderTheGameSavesToWithAWarning) {
+    const fs::path documents = home.Path() / "Documents" / "Vinesnap_SaveData";
+
+    EXPECT_EQ(Choose(true), documents.string());
+
+    EXPECT_EQ(home.Read("Documents/Vinesnap_SaveData/vynsave_slot00.json"), R"({"STARS_0_0": 3})");
+    EXPECT_EQ(home.Read("Documents/Vinesnap_SaveData/vyn_preferences.json"), R"({"PREFS_EXIST": true})");
+    EXPECT_EQ(exe.Read("Vinesnap_SaveData/vynsave_slot00.json"), R"({"STARS_0_0": 3})") << "the original stays";
+    const auto notes = Preferences::DrainStartupDiagnostics();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].Level, LogLevel::Warning);
+    EXPECT_EQ(notes[0].Message, "The save folder '" + Stranded().string() +
+                                    "' (Read-only file system) cannot be written; its progress is copied to '" +
+                                    documents.string() + "' and saved there");
+
+    // The next start finds its own copy and keeps it, newer progress and all.
+    home.Write("Documents/Vinesnap_SaveData/vynsave_slot00.json", R"({"STARS_0_0": 3, "STARS_0_1": 2})");
+    EXPECT_EQ(Choose(true), documents.string());
+    EXPECT_EQ(home.Read("Documents/Vinesnap_SaveData/vynsave_slot00.json"), R"({"STARS_0_0": 3, "STARS_0_1": 2})");
+    ASSERT_EQ(Preferences::DrainStartupDiagnostics().size(), 1u) << "warned again: the folder is still stranded";
+}
+
+TEST_F(StrandedSaveFolderTest, WithNoWritableFolderTheProgressIsReadWhereItIs) {
+    EXPECT_EQ(Choose(false), Stranded().string()) << "not the working folder, which holds no progress";
+
+    const auto notes = Preferences::DrainStartupDiagnostics();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].Level, LogLevel::Warning);
+    EXPECT_EQ(notes[0].Message, "No save folder can be written; the progress is read from '" + Stranded().string() +
+                                    "' (Read-only file system), and what is played now cannot be saved");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/common/timer_manager.hpp"
 #include "core/framework/core/application.hpp"
+#include "core/framework/core/damaged_content_error.hpp"
 #include "core/framework/core/file_not_found_error.hpp"
 #include "core/framework/core/invalid_data_error.hpp"
 #include "core/framework/core/math_helper.hpp"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -287,14 +289,21 @@ TEST_F(ResourceMgrTest, MissingImageInABatchIsLoggedAndSkipped) {
     EXPECT_THROW(Application::GetTexture("obj_pump"), FileNotFoundError) << "nothing was cached";
 }
 
+// A missing atlas is a resource left out; one that is there but unusable is a damaged install,
+// named as such, with the reader's reason.
 TEST_F(ResourceMgrTest, DirectRequestsForBrokenResourcesGiveClearErrors) {
     content.Write("images/obj_bubble.json", "");
-    assets.AddImage("images/obj_bubble", 4, 4);
-    assets.AddImage("images/obj_hook", 4, 4);
+    content.Write("images/obj_pump.json", R"({"frames": [{"filename": "a", "frame": )");
+    std::filesystem::create_directories(content.Path() / "images" / "obj_spikes.json");
+    for (const char* image : {"images/obj_bubble", "images/obj_hook", "images/obj_pump", "images/obj_spikes"}) {
+        assets.AddImage(image, 4, 4);
+    }
 
     const auto messageOf = [](std::string_view name) {
         try {
             Application::GetTexture(name);
+        } catch (const DamagedContentError& error) {
+            return "damaged: " + std::string(error.what());
         } catch (const std::exception& error) {
             return std::string(error.what());
         }
@@ -303,8 +312,17 @@ TEST_F(ResourceMgrTest, DirectRequestsForBrokenResourcesGiveClearErrors) {
     EXPECT_EQ(messageOf("obj_hook"),
               "Resource 'obj_hook' is missing the quad JSON. Did you forget to add obj_hook.json?");
     EXPECT_EQ(messageOf("obj_bubble"),
-              "Resource 'obj_bubble' has an empty JSON file at content/images/obj_bubble.json.");
-    EXPECT_THROW(Application::GetTexture("obj_bubble"), InvalidDataError);
+              "damaged: Cannot read the game file 'images/obj_bubble.json': Resource 'obj_bubble' has an empty JSON "
+              "file at content/images/obj_bubble.json. Reinstalling the game mends it.");
+    EXPECT_EQ(messageOf("obj_pump")
+                  .rfind("damaged: Cannot read the game file 'images/obj_pump.json': TexturePacker "
+                         "atlas JSON is malformed: [json.exception.parse_error.101]",
+                         0),
+              0u)
+        << messageOf("obj_pump");
+    EXPECT_EQ(messageOf("obj_spikes"),
+              "damaged: Cannot read the game file 'images/obj_spikes.json': It is not a file. Reinstalling the game "
+              "mends it.");
 }
 
 TEST_F(ResourceMgrTest, DecodeWindowPreparesTheNextFourImagesAndDiscardsThemOnANewBatch) {

@@ -44,6 +44,32 @@ TEST(LogEntryFormatTest, RedactReplacesEveryNameIgnoringCaseLongestFirst) {
               "C:\\Users\\[redactedUsername]1\\x and /home/[redactedUsername]/.local");
 }
 
+// A name is taken out only where it stands on its own: a user called "root" must not turn the
+// game's own words into "[redactedUsername]Controller".
+TEST(LogEntryFormatTest, RedactTakesOutWholePathComponentsAndWordsButNotPartsOfOtherWords) {
+    const std::vector<std::string> names = {"root"};
+    struct Case {
+        const char* line;
+        const char* redacted;
+    };
+    const Case cases[] = {
+        {"Using save directory: /root/Vinesnap_SaveData",
+         "Using save directory: /[redactedUsername]/Vinesnap_SaveData"},
+        {"C:\\Users\\Root\\AppData", "C:\\Users\\[redactedUsername]\\AppData"},
+        {"file '/home/root' gone", "file '/home/[redactedUsername]' gone"},
+        {"Built RootController in 3 ms", "Built RootController in 3 ms"},
+        {"a rootless tree, /rooted/x and /x/uproot", "a rootless tree, /rooted/x and /x/uproot"},
+        {"root_2 and root2 and root.", "root_2 and root2 and [redactedUsername]."},
+        {"rootroot", "rootroot"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LogEntryFormat::Redact(c.line, names), c.redacted) << c.line;
+    }
+    EXPECT_EQ(LogEntryFormat::Redact("/home/jos\xc3\xa9/x and jos\xc3\xa9phine", {"jos\xc3\xa9"}),
+              "/home/[redactedUsername]/x and jos\xc3\xa9phine")
+        << "letters of other scripts continue a word";
+}
+
 TEST(LogEntryFormatTest, ResolveUserNamesKeepsOnlyUsableDistinctNames) {
     struct Case {
         std::optional<std::string> user;

@@ -1,11 +1,14 @@
 #include "core/framework/platform/headless_asset_platform.hpp"
 
+#include "core/framework/core/damaged_content_error.hpp"
 #include "support/temporary_folder.hpp"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 
+using Vinesnap::Framework::Core::DamagedContentError;
 using Vinesnap::Framework::Platform::HeadlessAssetPlatform;
 using Vinesnap::Testing::TemporaryFolder;
 
@@ -56,10 +59,21 @@ TEST_F(HeadlessAssetPlatformTest, ABrokenManifestThrowsAndIsReadAgainOnTheNextCa
     for (const Case& c : broken) {
         WriteManifest(c.json);
         HeadlessAssetPlatform platform(folder.Path());
-        EXPECT_THROW(platform.ImageDimensions("images/a"), std::runtime_error) << c.json;
+        try {
+            platform.ImageDimensions("images/a");
+            ADD_FAILURE() << "read: " << c.json;
+        } catch (const DamagedContentError& error) {
+            EXPECT_EQ(error.Path(), "images/image_dimensions.json") << "every size of the run comes from it";
+        }
         WriteManifest(R"({"images": {"a": {"w": 1, "h": 2}}})");
         EXPECT_TRUE(platform.ImageDimensions("images/a").found) << c.json;
     }
+}
+
+TEST_F(HeadlessAssetPlatformTest, AFolderInPlaceOfTheManifestIsNoMissingManifest) {
+    std::filesystem::create_directories(folder.Path() / "images" / "image_dimensions.json");
+    HeadlessAssetPlatform platform(folder.Path());
+    EXPECT_THROW(platform.ImageDimensions("images/a"), DamagedContentError);
 }
 
 TEST_F(HeadlessAssetPlatformTest, ALaterDuplicateReplacesAnEarlierOne) {

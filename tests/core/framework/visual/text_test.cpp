@@ -404,6 +404,58 @@ TEST_F(TextTest, ADisposedPlatformFontMeasuresNothing) {
     EXPECT_FLOAT_EQ(text->wrapWidth, 0.1f);
 }
 
+// A damaged locale can hold a megabyte where a word belongs: no screen shows that much, and laying
+// it out (and drawing it every frame) must not stall the game.
+TEST_F(TextTest, TextsLongerThanAnyScreenAreCutWithOneWarningForTheRun) {
+    Text::ResetCutWarningForTesting();
+    Vinesnap::Testing::LogCapture logs;
+    const std::u32string word(1 << 20, U'x');
+    std::u32string words;
+    for (int i = 0; i < 260000; ++i) {
+        words += U"abc ";
+    }
+
+    RecordingPlatformFont platform;
+    auto oneWord = MakeText(platform, word, -1);
+    auto manyWords = MakeText(headless, words, 120);
+
+    EXPECT_EQ(oneWord->text.size(), Text::MaxCharacters);
+    ASSERT_EQ(oneWord->formattedStrings.size(), 1u);
+    EXPECT_EQ(oneWord->formattedStrings[0].text.size(), Text::MaxLineCharacters);
+    EXPECT_FLOAT_EQ(oneWord->formattedStrings[0].width, 10.0f * Text::MaxLineCharacters);
+    EXPECT_FLOAT_EQ(oneWord->wrapWidth, 10.0f * Text::MaxLineCharacters + 0.1f) << "the width of what is shown";
+    EXPECT_EQ(manyWords->text.size(), Text::MaxCharacters);
+    EXPECT_EQ(manyWords->formattedStrings.size(), Text::MaxLines) << "five words a line, cut at the last line";
+    EXPECT_EQ(Lines(*manyWords).back(), U"abc abc abc abc abc");
+    const auto cuts = logs.WithName("TextCut");
+    ASSERT_EQ(cuts.size(), 1u);
+    EXPECT_EQ(cuts[0].Level, Vinesnap::Framework::Diagnostics::LogLevel::Warning);
+    EXPECT_EQ(cuts[0].Field("Limit"), std::to_string(Text::MaxCharacters));
+    EXPECT_EQ(cuts[0].Field("Beginning"), std::string(40, 'x'));
+
+    std::u32string longest;
+    for (int line = 0; line < 3; ++line) {
+        longest += std::u32string(Text::MaxLineCharacters, U'y') + U'\n';
+    }
+    auto justFits = MakeText(headless, longest, -1);
+    ASSERT_EQ(justFits->formattedStrings.size(), 3u);
+    EXPECT_EQ(justFits->formattedStrings[2].text.size(), Text::MaxLineCharacters);
+    EXPECT_FLOAT_EQ(justFits->wrapWidth, 6.0f * static_cast<float>(longest.size()) + 0.1f)
+        << "the natural width of a text within the bounds is that of the whole string";
+}
+
+TEST_F(TextTest, ManyShortLinesAreCutAtTheLineBound) {
+    std::u32string lines;
+    for (std::size_t i = 0; i < Text::MaxLines + 1; ++i) {
+        lines += U"a\n";
+    }
+    lines += U"last";
+    auto text = MakeText(headless, lines, 100);
+    ASSERT_EQ(text->formattedStrings.size(), Text::MaxLines);
+    EXPECT_EQ(Lines(*text).back(), U"a");
+    EXPECT_EQ(MakeText(headless, U"a\nb", 100)->formattedStrings.size(), 2u);
+}
+
 TEST_F(TextTest, TextsAreMadeFromTheInstalledFontSource) {
     Text::SetFontSource(
         [this](std::string_view name) -> FontGeneric* { return name == "small_font" ? &headless : nullptr; });

@@ -1,6 +1,7 @@
 #include "core/game/menus/pack_config.hpp"
 
 #include "core/common/localization_manager.hpp"
+#include "core/framework/core/damaged_content_error.hpp"
 #include "core/framework/core/invalid_data_error.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/language_helper.hpp"
@@ -18,6 +19,7 @@ namespace {
 using ::testing::ElementsAre;
 using Vinesnap::Framework::Language;
 using Vinesnap::Framework::LanguageHelper;
+using Vinesnap::Framework::Core::DamagedContentError;
 using Vinesnap::Framework::Core::InvalidDataError;
 using Vinesnap::Framework::Core::Preferences;
 using Vinesnap::Framework::Core::RGBAColor;
@@ -135,8 +137,9 @@ TEST_F(PackConfigTest, ABrokenPackFileFailsEveryUseWithTheSameMessage) {
             PackConfig::get_PacksCount();
             ADD_FAILURE() << "the catalogue loaded";
         } catch (const InvalidDataError& error) {
-            EXPECT_STREQ(error.what(), "vynoriginal_packs.json has invalid levelCount '-4'. levelCount must be between "
-                                       "0 and 1000.");
+            EXPECT_STREQ(error.what(), "Cannot read the game file 'vynoriginal_packs.json': vynoriginal_packs.json has "
+                                       "invalid levelCount '-4'. levelCount must be between 0 and 1000. Reinstalling "
+                                       "the game mends it.");
         }
     }
     EXPECT_THROW(PackConfig::GetLevelCount(0), InvalidDataError);
@@ -146,7 +149,27 @@ TEST_F(PackConfigTest, APackListEntryCannotNameAFileOutsideTheContentFolder) {
     temp.Write("outside.json", "[" + Pack(1) + "]");
     Write("packlist.json", R"([{"boxDataName": "../outside"}])");
 
-    EXPECT_THROW(PackConfig::get_PacksCount(), InvalidDataError);
+    try {
+        PackConfig::get_PacksCount();
+        ADD_FAILURE() << "the catalogue loaded";
+    } catch (const DamagedContentError& error) {
+        EXPECT_EQ(error.Path(), "packlist.json") << "the file at fault is the one that names the other";
+    }
+}
+
+TEST_F(PackConfigTest, APackFileThatCannotBeParsedNamesItselfAndTheParserReason) {
+    WritePacks(R"([{"levelCount": 3,)");
+
+    try {
+        PackConfig::get_PacksCount();
+        ADD_FAILURE() << "the catalogue loaded";
+    } catch (const DamagedContentError& error) {
+        EXPECT_EQ(error.Path(), "vynoriginal_packs.json");
+        EXPECT_THAT(error.what(), ::testing::StartsWith("Cannot read the game file 'vynoriginal_packs.json': Failed to "
+                                                        "load pack config file 'vynoriginal_packs.json'. "
+                                                        "[json.exception.parse_error.101]"));
+        EXPECT_THAT(error.what(), ::testing::EndsWith(" Reinstalling the game mends it."));
+    }
 }
 
 TEST_F(PackConfigTest, ThePreferencesSeeThePackCountsAndSlotsThroughTheCatalogue) {

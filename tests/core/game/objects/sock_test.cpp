@@ -103,6 +103,7 @@ public:
     }
     std::vector<std::string> EnumerateBoxSlots() override { return {}; }
     std::string KeepCorruptFile(const std::string& name, const std::string&) override { return name; }
+    std::optional<std::string> KeepCopy(const std::string& name, const std::string&) override { return name; }
     void RetireFile(const std::string&, const std::string&) override {}
 
     std::optional<std::string> content;
