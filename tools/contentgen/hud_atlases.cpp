@@ -45,11 +45,12 @@ void DeclareHudButtons(Catalogue& catalogue) {
     }
 }
 
+// A band that hangs from the top of the screen: a cream strip for one line of text in a rim.
 void Plate(cairo_t* cr, double w, double h, Color rim) {
     Sticker(
-        cr, [&](cairo_t* c) { RoundRectPath(c, 10, -60, w - 20, h + 50, 60); }, rim, StickerStyle{.outline = 10});
+        cr, [&](cairo_t* c) { RoundRectPath(c, 10, -60, w - 20, h + 52, 60); }, rim, StickerStyle{.outline = 10});
     Sticker(
-        cr, [&](cairo_t* c) { RoundRectPath(c, 60, -40, w - 120, h - 40, 40); }, kCream,
+        cr, [&](cairo_t* c) { RoundRectPath(c, 60, -40, w - 120, h + 14, 36); }, kCream,
         StickerStyle{.outline = 5, .outlineColor = Darker(rim, 0.4)});
 }
 
@@ -70,19 +71,21 @@ void Stamp(cairo_t* cr, double w, double h, Color c) {
 }
 
 void DeclareResults(Catalogue& catalogue) {
-    // Quads 0-12 mark the centres of the panel's parts on the 2560 x 1440 canvas.
+    // Quads 0-12 mark the centres of the panel's parts on the 2560 x 1440 canvas. The panel draws
+    // the stars and the pass text before its plate (quad 15), so they stand above the plate, on the
+    // closed box; the plate holds the counting texts and the score, which are drawn after it.
     AtlasSpec& a = catalogue.NewAtlas("menu_results", 2560, 1440);
     a.Marker("star1", 1020, 300);
     a.Marker("star2", 1280, 260);
     a.Marker("star3", 1540, 300);
     a.Marker("pass_text", 1280, 480);
-    a.Marker("panel", 1280, 640);
-    a.Marker("data_title", 1280, 680);
+    a.Marker("panel", 1280, 820);
+    a.Marker("data_title", 1280, 690);
     a.Marker("data_value", 1280, 780);
-    a.Marker("final_title", 1280, 880);
-    a.Marker("score", 1280, 960);
-    a.Marker("menu_button", 470, 1280);
-    a.Marker("next_button", 2090, 1280);
+    a.Marker("final_title", 1280, 770);
+    a.Marker("score", 1280, 890);
+    a.Marker("menu_button", 660, 1280);
+    a.Marker("next_button", 1900, 1280);
     a.Marker("replay_button", 1280, 1280);
     a.Marker("stamp", 1850, 230);
     a.Place("star_earned", 1170, 185, 220, 210, [](cairo_t* cr, double w, double h) {
@@ -94,10 +97,8 @@ void DeclareResults(Catalogue& catalogue) {
         Flat(
             cr, [&](cairo_t* c) { SoftStarPath(c, w / 2, h / 2 + 5, 52, 26, 5); }, Hex(0x7d7792));
     });
-    a.Place("panel_art", 630, 110, 1300, 1060, [](cairo_t* cr, double w, double h) {
+    a.Place("panel_art", 780, 600, 1000, 440, [](cairo_t* cr, double w, double h) {
         DrawPanel(cr, 0, 0, w, h, Hex(0xff8c42));
-        Flat(
-            cr, [&](cairo_t* c) { RoundRectPath(c, 200, 500, w - 400, 430, 40); }, Hex(0xffe6c2));
     });
     a.Place("box_piece", 0, 0, 70, 380, [](cairo_t* cr, double w, double h) {
         Flat(
@@ -111,14 +112,17 @@ void DeclareResults(Catalogue& catalogue) {
                 [lang](cairo_t* cr, double w, double h) { Stamp(cr, w, h, Hsv(0.97 + lang * 0.0, 0.7, 0.95)); });
     }
 
+    // The pause plate is stretched to the design width (by 1.6) and the pause menu's column stands
+    // centred below it, so it is low enough to stay clear of the column at every window shape.
+    constexpr int PlateW = 1600, PlateH = 76;
     AtlasSpec& pause = catalogue.NewAtlas("menu_pause");
-    pause.Add("plate", 1600, 230, [](cairo_t* cr, double w, double h) { Plate(cr, w, h, Hex(0x4fc1e8)); });
+    pause.Add("plate", PlateW, PlateH, [](cairo_t* cr, double w, double h) { Plate(cr, w, h, Hex(0x4fc1e8)); });
     AtlasSpec& fzw = catalogue.NewAtlas("menu_pause_top_horiz");
-    fzw.Add("plate", 1600, 230, [](cairo_t* cr, double w, double h) {
+    fzw.Add("plate", PlateW, PlateH, [](cairo_t* cr, double w, double h) {
         Plate(cr, w, h, Hex(0x5f6b7a));
         for (int k = 0; k < 10; ++k) {
             Flat(
-                cr, [&](cairo_t* c) { CirclePath(c, 110 + k * 153, h - 28, 9); }, Hex(0xffd23f));
+                cr, [&](cairo_t* c) { CirclePath(c, 110 + k * 153, h - 17, 6); }, Hex(0xffd23f));
         }
     });
 }

@@ -15,9 +15,10 @@ void DeclareButtons(Catalogue& catalogue) {
     AtlasSpec& a = catalogue.NewAtlas("menu_buttons");
     a.Add("wide_up", 1000, 200, [](cairo_t* cr, double w, double h) { DrawButtonFace(cr, w, h, kButton, false); });
     a.Add("wide_down", 1000, 200, [](cairo_t* cr, double w, double h) { DrawButtonFace(cr, w, h, kButton, true); });
-    // The short button's width (780) gives the language screen its three columns.
-    a.Add("short_down", 780, 180, [](cairo_t* cr, double w, double h) { DrawButtonFace(cr, w, h, kButtonHot, true); });
-    a.Add("short_up", 780, 180, [](cairo_t* cr, double w, double h) { DrawButtonFace(cr, w, h, kButton, false); });
+    // The short button's width (600) gives the language screen three columns even on a 4:3 window,
+    // where the results' three buttons also share the row.
+    a.Add("short_down", 600, 180, [](cairo_t* cr, double w, double h) { DrawButtonFace(cr, w, h, kButtonHot, true); });
+    a.Add("short_up", 600, 180, [](cairo_t* cr, double w, double h) { DrawButtonFace(cr, w, h, kButton, false); });
 }
 
 void CutTile(cairo_t* cr, double w, double h, bool drag) {
@@ -61,16 +62,19 @@ void DeclareOptions(Catalogue& catalogue) {
     a.Add("cross", 140, 140, [](cairo_t* cr, double w, double h) { DrawCross(cr, w / 2, h / 2, 56, Hex(0xff4a5f)); });
     a.Add("drag_to_cut", 420, 300, [](cairo_t* cr, double w, double h) { CutTile(cr, w, h, true); });
     a.Add("click_to_cut", 420, 300, [](cairo_t* cr, double w, double h) { CutTile(cr, w, h, false); });
-    a.Add("indicator", 90, 90, [](cairo_t* cr, double w, double h) { DrawCheck(cr, w / 2, h / 2, 36, Hex(0x8fd35a)); });
-    // The click-to-cut toggle mirrors the fixed indicator of the drag tile: a check on a disc.
-    a.Add("toggle_mark", 90, 90,
-          [](cairo_t* cr, double w, double h) { DrawCheck(cr, w / 2, h / 2, 36, Hex(0x8fd35a)); });
-    auto disc = [](cairo_t* cr, double w, double h) {
+    // The switch under a tile's title: a check in a box (the click-to-snip toggle mirrors the fixed
+    // indicator of the drag tile). The tile keeps 65 units under its title for it; the box stands 10
+    // units left of the check, their bottoms level, so the check reaches out over its top right.
+    auto check = [](cairo_t* cr, double w, double h) { DrawCheck(cr, w / 2 - 2, h / 2 + 2, 30, Hex(0x8fd35a)); };
+    a.Add("indicator", 64, 62, check);
+    a.Add("toggle_mark", 64, 62, check);
+    auto box = [](cairo_t* cr, double w, double h) {
         Sticker(
-            cr, [&](cairo_t* c) { CirclePath(c, w / 2, h / 2, 50); }, Hex(0xfff4dc));
+            cr, [&](cairo_t* c) { RoundRectPath(c, 5, 5, w - 10, h - 10, 12); }, Hex(0xfff4dc),
+            StickerStyle{.outline = 5});
     };
-    a.Add("toggle_background", 120, 120, disc);
-    a.Add("indicator_background", 120, 120, disc);
+    a.Add("toggle_background", 54, 54, box);
+    a.Add("indicator_background", 54, 54, box);
 }
 
 void BackButton(cairo_t* cr, double w, double h, bool pressed) {
@@ -117,20 +121,24 @@ void DeclareExtraButtons(Catalogue& catalogue) {
 }
 
 void DeclarePopup(Catalogue& catalogue) {
-    // The background is restored onto its canvas; the other quads only mark places on it.
-    constexpr int W = 1500, H = 1000;
-    AtlasSpec& a = catalogue.NewAtlas("menu_popup", W, H);
-    a.Place("background", 0, 0, W, H, [](cairo_t* cr, double w, double h) {
-        DrawPanel(cr, 0, 0, w, h, Hex(0x4fc1e8));
-        // Ribbon behind the title.
-        Sticker(
-            cr, [&](cairo_t* c) { RoundRectPath(c, w * 0.2, 70, w * 0.6, 130, 50); }, Hex(0xff8c42));
-    });
-    a.Marker("title_first_line", 750, 135);
-    a.Marker("title_text", 750, 270);
-    a.Marker("body_text", 750, 470);
-    a.Marker("button_row", 750, 850);
-    a.Marker("star_count", 750, 650);
+    // The background is restored onto the design canvas, where the popup holder puts it: the panel
+    // stands in the middle of the screen. The other quads only mark places on it. The largest popup
+    // grows the panel by 1.5 about its middle, so it is small enough for that to fit a 4:3 screen;
+    // the popups wrap their titles to two or three lines, so the marks sit where every popup's texts
+    // stay on the panel and clear of its buttons, and the panel has no title band that a title of
+    // several lines would spill over.
+    constexpr int CanvasW = 2560, CanvasH = 1440;
+    constexpr int W = 1240, H = 940;
+    constexpr int X = (CanvasW - W) / 2, Y = (CanvasH - H) / 2;
+    constexpr int MiddleX = CanvasW / 2, MiddleY = CanvasH / 2;
+    AtlasSpec& a = catalogue.NewAtlas("menu_popup", CanvasW, CanvasH);
+    a.Place("background", X, Y, W, H,
+            [](cairo_t* cr, double w, double h) { DrawPanel(cr, 0, 0, w, h, Hex(0x4fc1e8)); });
+    a.Marker("title_first_line", MiddleX, MiddleY - 188);
+    a.Marker("title_text", MiddleX, MiddleY - 80);
+    a.Marker("body_text", MiddleX, MiddleY + 40);
+    a.Marker("button_row", MiddleX, MiddleY + 330);
+    a.Marker("star_count", MiddleX, MiddleY + 235);
 }
 
 void MenuBackdrop(cairo_t* cr, double w, double h, int season) {

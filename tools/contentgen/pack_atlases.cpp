@@ -42,13 +42,19 @@ void BoxPicture(cairo_t* cr, double w, double h, int pack, bool alternate) {
     cairo_restore(cr);
     Line(
         cr, [&](cairo_t* c) { RoundRectPath(c, 70, 190, w - 140, h - 270, 30); }, kInk, 8);
-    // The window the pack strip shows its picture through (quad 0 of the pack strip atlas marks it).
+    // The window the pack strip shows its picture through (quad 0 of the pack strip atlas marks it):
+    // an open box's is a hole, the coming-soon box's is dark.
     const double wx = kWindowX - kBoxInset, wy = kWindowY - kBoxInset;
     Sticker(
         cr, [&](cairo_t* c) { RoundRectPath(c, wx - 22, wy - 22, kWindowW + 44, kWindowH + 44, 36); }, kCream,
         StickerStyle{.outline = 8});
+    cairo_save(cr);
+    if (!soon) {
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    }
     Flat(
         cr, [&](cairo_t* c) { RoundRectPath(c, wx, wy, kWindowW, kWindowH, 20); }, Hex(0x2d2d35));
+    cairo_restore(cr);
     Line(
         cr, [&](cairo_t* c) { RoundRectPath(c, wx, wy, kWindowW, kWindowH, 20); }, kInk, 6);
     if (soon) {
@@ -186,8 +192,9 @@ void DeclareCovers(Catalogue& catalogue) {
                 Sticker(
                     cr, [&](cairo_t* c) { cairo_rectangle(c, -20, y, w + 40, 160); }, theme.accent,
                     StickerStyle{.outline = 10, .highlight = false});
+                // Spaced from the seam, so that the turned half carries the row on evenly.
                 for (int k = 0; k < 6; ++k) {
-                    DrawMotifIcon(cr, 110 + k * 200, y + 80, 54, theme.motif, Lighter(theme.accent, 0.55));
+                    DrawMotifIcon(cr, w - 100 - k * 200, y + 80, 54, theme.motif, Lighter(theme.accent, 0.55));
                 }
             }
             const double cx = w, cy = h / 2;
@@ -221,8 +228,6 @@ void DeclareCovers(Catalogue& catalogue) {
             CandyLook look{
                 CandyShape::Round, CandyPattern::Stripes, theme.accent, kCream, Lighter(theme.accent, 0.4), false};
             DrawCandy(cr, look, cx, cy, 150);
-            Flat(
-                cr, [&](cairo_t* c) { cairo_rectangle(c, w - 10, 0, 10, h); }, WithAlpha(Darker(card, 0.35), 0.6));
         });
         a.Add("flap", 240, 1440, [card](cairo_t* cr, double w, double h) {
             Sticker(
@@ -273,7 +278,8 @@ void DeclareFizzworkPacks(Catalogue& catalogue) {
     }
     a.Place("star", 0, 0, 90, 90,
             [](cairo_t* cr, double w, double h) { DrawStar(cr, w / 2, h / 2, 38, Hex(0xffd23f), 5); });
-    a.Place("perfect", 560, 80, 170, 170, [](cairo_t* cr, double w, double h) {
+    // On the frame's lower right corner, clear of the title across the top.
+    a.Place("perfect", 560, 560, 170, 170, [](cairo_t* cr, double w, double h) {
         Sticker(
             cr, [&](cairo_t* c) { SoftStarPath(c, w / 2, h / 2, 72, 58, 12); }, Hex(0x4fd19b));
         DrawStar(cr, w / 2, h / 2, 44, Hex(0xffd23f), 5);

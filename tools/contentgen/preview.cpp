@@ -268,7 +268,7 @@ std::vector<std::function<void()>> PreviewJobs(const Catalogue& catalogue, const
         c.Centre("menu_bgr", 0, 1280, 1440 - 1152 * 1.25 / 2, 1.25);
         c.Centre("menu_bgr", 1, 1280, 1440 - 180, 1.25);
         c.Centre("menu_logo_new", 52, 1280, 55 + 340);
-        c.Centre("menu_logo_new", 0, 1280 - 700 + 213, 55 + 560);
+        c.Centre("menu_logo_new", 0, 1280 + 143, 55 + 490 + 70);
         c.Centre("menu_buttons", 0, 1280, 920);
         c.Centre("menu_buttons", 0, 1280, 1140);
         StickerText(c.Cr(), "PLAY", 1280, 905, 90, kWhite, 6);

@@ -92,23 +92,27 @@ void DeclareStartupAndLogos(Catalogue& catalogue) {
         StickerText(cr, "VINESNAP TEAM", w / 2, h / 2, 80, kWhite, 6);
     });
 
-    // Main-menu logo: 52 candy icons for the skin button, then the logo with the button's slot at
-    // (143, 490).
+    // Main-menu logo: 52 candy icons for the skin button, then the logo with the button's slot. The
+    // menu hangs the button from the logo's top centre, its own top centre 143 units right of it and
+    // 490 down, so the slot's centre is half a candy icon lower.
+    constexpr int CandyIcon = 140;
+    constexpr int LogoW = 1400, LogoH = 680;
+    constexpr double SlotX = LogoW / 2 + 143, SlotY = 490 + CandyIcon / 2;
     AtlasSpec& menuLogo = catalogue.NewAtlas("menu_logo_new");
     for (int skin = 0; skin < kCandySkins; ++skin) {
-        menuLogo.Add("candy" + std::to_string(skin), 140, 140,
+        menuLogo.Add("candy" + std::to_string(skin), CandyIcon, CandyIcon,
                      [skin](cairo_t* cr, double w, double h) { DrawCandy(cr, CandyLookFor(skin), w / 2, h / 2, 30); });
     }
-    menuLogo.Add("logo", 1400, 680, [](cairo_t* cr, double w, double h) {
+    menuLogo.Add("logo", LogoW, LogoH, [](cairo_t* cr, double w, double h) {
         cairo_save(cr);
         cairo_translate(cr, 50, 0);
         DrawGameLogo(cr, w - 100, h * 0.82);
         cairo_restore(cr);
         // The round slot behind the candy skin button.
         Sticker(
-            cr, [&](cairo_t* c) { CirclePath(c, 213, 560, 92); }, Hex(0xfff4dc), StickerStyle{.outline = 9});
+            cr, [&](cairo_t* c) { CirclePath(c, SlotX, SlotY, 92); }, Hex(0xfff4dc), StickerStyle{.outline = 9});
         Line(
-            cr, [&](cairo_t* c) { CirclePath(c, 213, 560, 74); }, Hex(0xffb26b), 6);
+            cr, [&](cairo_t* c) { CirclePath(c, SlotX, SlotY, 74); }, Hex(0xffb26b), 6);
     });
 
     AtlasSpec& hat = catalogue.NewAtlas("xmas_hat_logo");

@@ -163,7 +163,7 @@ Signal PauseSweep(Random& r, bool down) {
 
 // ---- Rope and candy ------------------------------------------------------------------------
 
-// A cut: a snap of noise whose band falls fast, brighter and shorter the tighter the rope was.
+// A snip: a snap of noise whose band falls fast, brighter and shorter the tighter the rope was.
 Signal RopeCut(Random& r, int stretch) {
     const double top = 2200 * std::pow(1.6, stretch);
     const double length = 0.2 - 0.02 * stretch;

@@ -145,7 +145,7 @@ void DrawIntroFrame(cairo_t* cr, double t) {
     FadeToBlack(cr, 1 - t / 0.4);
 }
 
-// ---- The outro: a candy on a rope is cut and drops into the mascot's mouth ------------------
+// ---- The outro: a candy on a rope is snipped and drops into the mascot's mouth ------------------
 
 struct MascotPose {
     double mouth = 0;  // 0 shut .. 1 wide open
@@ -208,7 +208,7 @@ void DrawMascot(cairo_t* cr, double cx, double base, const MascotPose& pose) {
 }
 
 // The outro's timing, shared by its picture and its soundtrack.
-constexpr double kCutAt = 1.6;   // the rope is cut (s)
+constexpr double kCutAt = 1.6;   // the rope is snipped (s)
 constexpr double kGravity = 900; // px/s²
 constexpr double kHangY = 250;   // the candy's height on its rope
 constexpr double kMascotBase = 640;
@@ -228,7 +228,7 @@ void DrawOutroFrame(cairo_t* cr, double t) {
     const double cutAt = kCutAt;
     const double hookY = 70;
     const double hangY = kHangY;
-    // The candy hangs and sways, then falls once the rope is cut.
+    // The candy hangs and sways, then falls once the rope is snipped.
     double candyX = cx + 80 * std::sin(t * 2.2) * std::exp(-t * 0.3);
     double candyY = hangY;
     double fall = 0;

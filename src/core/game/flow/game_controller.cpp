@@ -189,6 +189,8 @@ std::unique_ptr<BaseElement> GameController::CreatePauseColumn() {
     column->spacing = 5;
     column->align = BaseElement::AnchorHCenter;
     column->width = 2560;
+    // On the fitted group, so that it follows the group to the middle of a screen that is not 16:9.
+    column->anchor = column->parentAnchor = TopLeft;
     column->AddChild(MenuController::CreateButtonWithTextIDDelegate(Localized("CONTINUE"), ButtonContinue, this));
     if (!Playtest()) {
         column->AddChild(

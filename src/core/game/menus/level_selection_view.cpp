@@ -53,9 +53,14 @@ GridShape GridShapeFor(int levels) {
     return {5, 10, 1, 203};
 }
 
-std::unique_ptr<Image> Restored(std::string_view resource, int quad) {
+std::unique_ptr<Image> MakeImage(std::string_view resource, int quad) {
     auto image = std::make_unique<Image>();
     Image::InitializeFromResource(image.get(), resource, quad);
+    return image;
+}
+
+std::unique_ptr<Image> Restored(std::string_view resource, int quad) {
+    std::unique_ptr<Image> image = MakeImage(resource, quad);
     image->DoRestoreCutTransparency();
     return image;
 }
@@ -147,8 +152,9 @@ void MenuController::CreateLevelSelect() {
         left->AddTimelinewithID(Dim(), 0);
         left->name = "levelsBack";
         view->AddChild(std::move(left));
-        std::unique_ptr<Image> leftSpine = Restored(LevelUi, 6);
-        std::unique_ptr<Image> rightSpine = Restored(LevelUi, 7);
+        // Placed from their atlas offsets, so drawn without them.
+        std::unique_ptr<Image> leftSpine = MakeImage(LevelUi, 6);
+        std::unique_ptr<Image> rightSpine = MakeImage(LevelUi, 7);
         leftSpine->y = rightSpine->y = 80;
         LevelSpineLeft = leftSpine.get();
         LevelSpineRight = rightSpine.get();

@@ -1,10 +1,6 @@
 #include "core/game/menus/menu_controller.hpp"
 
 #include "core/common/delayed_dispatcher.hpp"
-#include "core/common/popups/pop_up_menu.hpp"
-#include "core/common/popups/popup.hpp"
-#include "core/common/popups/popup_builder.hpp"
-#include "core/common/popups/prerelease_notice.hpp"
 #include "core/framework/core/app_version.hpp"
 #include "core/framework/core/application.hpp"
 #include "core/framework/core/game_lifecycle.hpp"
@@ -30,6 +26,10 @@
 #include "core/game/menus/levels_list.hpp"
 #include "core/game/menus/menu_theme.hpp"
 #include "core/game/menus/pack_config.hpp"
+#include "core/game/menus/popups/pop_up_menu.hpp"
+#include "core/game/menus/popups/popup.hpp"
+#include "core/game/menus/popups/popup_builder.hpp"
+#include "core/game/menus/popups/prerelease_notice.hpp"
 #include "core/game/menus/touch_base_element.hpp"
 #include "core/game/seasonal/fizzwork_butterfly.hpp"
 

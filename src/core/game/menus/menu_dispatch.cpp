@@ -2,8 +2,6 @@
 // language change and the PLAY sequence.
 
 #include "core/common/delayed_dispatcher.hpp"
-#include "core/common/popups/pop_up_menu.hpp"
-#include "core/common/popups/popup.hpp"
 #include "core/framework/core/application.hpp"
 #include "core/framework/core/application_settings.hpp"
 #include "core/framework/core/preference_keys.hpp"
@@ -25,6 +23,8 @@
 #include "core/game/menus/menu_skin_selection_action_resolver.hpp"
 #include "core/game/menus/menu_theme.hpp"
 #include "core/game/menus/pack_config.hpp"
+#include "core/game/menus/popups/pop_up_menu.hpp"
+#include "core/game/menus/popups/popup.hpp"
 #include "core/game/seasonal/fizzwork_voice.hpp"
 
 namespace Vinesnap::GameMain {

@@ -248,9 +248,11 @@ MenuController::CreateControlButtontitleAnchortextbuttonIDdelegate(int tileQuad,
 
     if (id == -1) {
         std::unique_ptr<Image> knob = MakeImage(MenuOptions, 7);
+        knob->parentAnchor = TopLeft;
         knob->x = (tileWidth - static_cast<float>(knob->width)) / 2;
         knob->y = switchY;
         std::unique_ptr<Image> track = MakeImage(MenuOptions, 10);
+        track->parentAnchor = TopLeft;
         track->x = (tileWidth - static_cast<float>(track->width)) / 2 - 10;
         track->y = knob->y + static_cast<float>(knob->height - track->height);
         tile->AddChild(std::move(track));
@@ -270,6 +272,7 @@ MenuController::CreateControlButtontitleAnchortextbuttonIDdelegate(int tileQuad,
         face->touchBottomInc = 0;
     }
     std::unique_ptr<Image> track = MakeImage(MenuOptions, 9);
+    track->parentAnchor = TopLeft;
     track->x = (tileWidth - static_cast<float>(track->width)) / 2 - 10;
     track->y = toggle->y + static_cast<float>(toggle->height - track->height);
     tile->AddChild(std::move(track));

@@ -1,4 +1,4 @@
-// The options screen (view 1): drag or click to cut, sound, music (and the fizzwork voice),
+// The options screen (view 1): drag or click to snip, sound, music (and the fizzwork voice),
 // language, reset and credits.
 
 #include "core/framework/core/application.hpp"

@@ -4,7 +4,6 @@
 // that stays still while the boxes slide past. Reaching a box that was just unlocked plays the
 // lock's disappearance once. Also the strip's arrival and target handlers of both menu styles.
 
-#include "core/common/popups/pop_up_menu.hpp"
 #include "core/framework/core/application.hpp"
 #include "core/framework/core/numeric_conversions.hpp"
 #include "core/framework/core/preference_keys.hpp"
@@ -23,6 +22,7 @@
 #include "core/game/menus/menu_view.hpp"
 #include "core/game/menus/monster_slot.hpp"
 #include "core/game/menus/pack_config.hpp"
+#include "core/game/menus/popups/pop_up_menu.hpp"
 #include "core/game/menus/touch_base_element.hpp"
 #include "core/game/seasonal/fizzwork_butterfly.hpp"
 
@@ -57,9 +57,14 @@ constexpr std::int8_t BottomRight = BaseElement::AnchorRight | BaseElement::Anch
 
 constexpr std::string_view PackUi = "menu_pack_ui";
 
-std::unique_ptr<Image> Restored(std::string_view resource, int quad) {
+std::unique_ptr<Image> MakeImage(std::string_view resource, int quad) {
     auto image = std::make_unique<Image>();
     Image::InitializeFromResource(image.get(), resource, quad);
+    return image;
+}
+
+std::unique_ptr<Image> Restored(std::string_view resource, int quad) {
+    std::unique_ptr<Image> image = MakeImage(resource, quad);
     image->DoRestoreCutTransparency();
     return image;
 }
@@ -235,7 +240,7 @@ MenuController::CreatePackElementforContainer(int a, Framework::Visual::Scrollab
         }
         innerElement->AddChild(std::move(image));
         if (!comingSoon && PackConfig::GetLevelCount(a) > 0 && Preferences::IsPackPerfect(slot, a)) {
-            std::unique_ptr<Image> badge = Restored(PackUi, 8);
+            std::unique_ptr<Image> badge = MakeImage(PackUi, 8);
             badge->anchor = BottomLeft;
             badge->parentAnchor = BottomLeft;
             badge->x = 100;
@@ -253,7 +258,7 @@ MenuController::CreatePackElementforContainer(int a, Framework::Visual::Scrollab
     }
 
     if (const std::optional<std::string> label = PackConfig::GetBoxLabelText(a); label && !label->empty()) {
-        std::unique_ptr<Image> sticker = Restored(PackUi, 9);
+        std::unique_ptr<Image> sticker = MakeImage(PackUi, 9);
         sticker->anchor = BottomRight;
         sticker->parentAnchor = BottomRight;
         sticker->x = -90;

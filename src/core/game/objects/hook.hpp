@@ -38,7 +38,7 @@ class Grab : public Framework::Helpers::GameObject,
              public ITransporterSideSwitchAware,
              public ITransporterScaleAware {
 public:
-    // Squares around the hook in which a swipe cuts nothing of its rope.
+    // Squares around the hook in which a swipe snips nothing of its rope.
     static constexpr float WheelCutExclusionHalfSize = 110.0f;
     static constexpr float GunCutExclusionHalfSize = 15.0f;
 
@@ -79,7 +79,7 @@ public:
     // The sticker's pictures follow its state; the hook follows the rope's head.
     void UpdateKickState();
     std::optional<Framework::Core::Rectangle> CutExclusionZone() const;
-    // released: the rope let its candy go (false for a cut by the player).
+    // released: the rope let its candy go (false for a snip by the player).
     void OnRopeCut(bool released);
     std::string GetHookTextureResource() const;
     // Degrees from start to end as seen from centre; not wrapped.

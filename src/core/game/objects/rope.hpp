@@ -103,8 +103,8 @@ public:
     int ChainColorSeed();
 
     // The first segment (from the head) that the cut line crosses or touches, or -1. A line that
-    // crosses or touches the hook's exclusion square cuts nothing of the rope. Whether the rope may
-    // be cut at all (intact, not a chain) is the caller's test.
+    // crosses or touches the hook's exclusion square snips nothing of the rope. Whether the rope may
+    // be snipped at all (intact, not a chain) is the caller's test.
     int SwipeHitSegment(const Framework::Core::Vector& lineStart, const Framework::Core::Vector& lineEnd,
                         const std::optional<Framework::Core::Rectangle>& exclusion) const;
 

@@ -9,7 +9,7 @@ using Framework::Core::Vector;
 
 int Bungee::SwipeHitSegment(const Vector& lineStart, const Vector& lineEnd,
                             const std::optional<Rectangle>& exclusion) const {
-    // A line through the hook's exclusion square cuts nothing of its rope, anywhere.
+    // A swipe through the hook's exclusion square snips nothing of its rope, anywhere.
     if (exclusion.has_value() && MathHelper::LineInRect(lineStart.x, lineStart.y, lineEnd.x, lineEnd.y, exclusion->x,
                                                         exclusion->y, exclusion->width, exclusion->height)) {
         return -1;

@@ -69,7 +69,7 @@ public:
     // After firing the cup rides on the candy, turning with it.
     void TrackFiredCup(const Framework::Core::Vector& candy, float candyAngle);
     void SetDisabled(bool disabled);
-    // The cup falls off (a rope the player cut) or drops away (a rope released with its candy).
+    // The cup falls off (a rope the player snipped) or drops away (a rope released with its candy).
     void OnRopeCut(bool released);
 
     // Elements made by the hook; the hook owns them.

@@ -5,7 +5,7 @@
 
 namespace Vinesnap::GameMain {
 
-// One swipe segment in world units: hit-test data that keeps cutting while it fades, never drawn.
+// One swipe segment in world units: hit-test data that keeps snipping while it fades, never drawn.
 struct FingerCut {
     Framework::Core::Vector Start;
     Framework::Core::Vector End;

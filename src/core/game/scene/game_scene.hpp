@@ -304,7 +304,7 @@ public:
     void CancelPendingRocketTaps();
     void CancelTouchesForLevelEnd();
 
-    // Swipes and rope cutting.
+    // Swipes and rope snipping.
 
     // Ropes held by hooks in registry order, then the ropes without a hook, walked without copying.
     class CuttingOrder {
@@ -332,7 +332,7 @@ public:
     using FingerCut = GameMain::FingerCut;
 
     CuttingOrder OrderedForCutting() const { return CuttingOrder(Ropes.Entries); }
-    // Cuts at most one rope the line crosses: 1 when it did, else 0.
+    // Snips at most one rope the line crosses: 1 when it did, else 0.
     int CutWithRazorOrLine1Line2Immediate(const Framework::Core::Vector& lineStart,
                                           const Framework::Core::Vector& lineEnd);
     // The hooked rope whose drawn curve passes within 60 of (x, y), with that curve point and hook.

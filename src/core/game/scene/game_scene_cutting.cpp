@@ -1,5 +1,5 @@
-// Rope cutting: the one cut operation every swipe and click goes through (one rope per call, in
-// cutting order), the click-to-cut hit tests, axes cutting chains, spiders busted by a cut or
+// Snipping ropes: the one cut operation every swipe and click goes through (one rope per call, in
+// cutting order), the click-to-cut hit tests, axes cutting chains, spiders busted by a snip or
 // winning their candy, and the ropes a belt cuts.
 
 #include "core/game/scene/game_scene.hpp"
@@ -144,7 +144,7 @@ void GameScene::SwipeCut(PointerGestureState& gesture, const Vector& previous, c
     cut.Start = Camera->ScreenToWorld(previous.x, previous.y);
     cut.End = Camera->ScreenToWorld(screen.x, screen.y);
     gesture.Cuts.push_back(cut);
-    // Every live segment keeps cutting, each at most one rope.
+    // Every live segment keeps snipping, each at most one rope.
     int cuts = 0;
     for (std::size_t i = 0; i < gesture.Cuts.size(); ++i) {
         cuts += CutWithRazorOrLine1Line2Immediate(gesture.Cuts[i].Start, gesture.Cuts[i].End);
@@ -154,7 +154,7 @@ void GameScene::SwipeCut(PointerGestureState& gesture, const Vector& previous, c
     }
 }
 
-// Click to cut.
+// Click to snip.
 
 Bungee* GameScene::GetNearestBungeeSegmentByBeziersPointsatXYgrab(Vector& point, float x, float y, Grab*& grab) const {
     float best = ClickCutReach;

@@ -1,5 +1,5 @@
 // Touch input: which object takes a press, a move or a release, in a fixed order; what none takes
-// becomes a swipe that cuts ropes.
+// becomes a swipe that snips ropes.
 
 #include "core/game/scene/game_scene.hpp"
 
@@ -121,7 +121,7 @@ bool GameScene::TouchDownXYIndex(float x, float y, int slot) {
         }
     }
     if (ObjectsTouch(ObjectTouchStage::DownBelts, world, screen, slot)) {
-        // A belt drag never cuts.
+        // A belt drag never snips.
         gesture.End();
         return true;
     }
@@ -187,7 +187,7 @@ bool GameScene::TouchMoveXYIndex(float x, float y, int slot) {
     const Vector world = Camera->ScreenToWorld(x, y);
     Vector previous;
     if (get_AcceptsVisualOnlyPointerInput()) {
-        // The trail follows; nothing is cut.
+        // The trail follows; nothing is snipped.
         gesture.Move(screen, world, previous);
         return true;
     }

@@ -128,13 +128,13 @@ TEST_F(ResultsOverlayTest, AfterTheBoxClosesOctoberBringsStickerAndBatsAndAPerfe
         int month;
         MenuStyle style;
         int stars;
-        int screenWidth; // the panel fills a 16:9 screen; a 21:9 one leaves room at its sides
+        int screenWidth; // the panel fills a 4:3 screen; a 21:9 one leaves room at its sides
         int stickers, swarms, confetti;
     };
     for (const Case& c : {
              Case{10, MenuStyle::Classic, 3, 3360, 1, 1, 0},
              Case{10, MenuStyle::Classic, 1, 3360, 1, 0, 0},
-             Case{10, MenuStyle::Classic, 3, 2560, 0, 1, 0},
+             Case{10, MenuStyle::Classic, 3, 1920, 0, 1, 0},
              Case{5, MenuStyle::Classic, 3, 3360, 0, 0, 70},
              Case{5, MenuStyle::Classic, 2, 3360, 0, 0, 0},
              Case{10, MenuStyle::Fizzwork, 3, 3360, 0, 0, 70},

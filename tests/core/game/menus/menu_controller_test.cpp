@@ -1,4 +1,3 @@
-#include "core/common/popups/popup.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/view.hpp"
 #include "core/framework/media/movie_mgr.hpp"
@@ -6,6 +5,7 @@
 #include "core/framework/visual/timeline.hpp"
 #include "core/game/flow/flow_fixture.hpp"
 #include "core/game/flow/map_picker_controller.hpp"
+#include "core/game/menus/popups/popup.hpp"
 
 namespace Vinesnap::GameMain {
 namespace {

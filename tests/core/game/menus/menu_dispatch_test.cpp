@@ -1,7 +1,7 @@
-#include "core/common/popups/popup.hpp"
 #include "core/framework/core/preference_keys.hpp"
 #include "core/game/menus/menu_fixture.hpp"
 #include "core/game/menus/menu_skin_selection_action_resolver.hpp"
+#include "core/game/menus/popups/popup.hpp"
 
 #include <optional>
 
@@ -91,7 +91,7 @@ TEST_F(MenuDispatchTest, EachCommandShowsItsScreenWritesItsPreferenceOrOpensItsP
         {"options", Menus::MainMenuViewId, MenuCommand::Options, Menus::OptionsViewId},
         {"sound", Menus::OptionsViewId, MenuCommand::SoundToggle, Menus::OptionsViewId, Keys::SOUND_ON},
         {"music", Menus::OptionsViewId, MenuCommand::MusicToggle, Menus::OptionsViewId, Keys::MUSIC_ON},
-        {"click to cut", Menus::OptionsViewId, MenuCommand::ClickToCutToggle, Menus::OptionsViewId,
+        {"click to snip", Menus::OptionsViewId, MenuCommand::ClickToCutToggle, Menus::OptionsViewId,
          Keys::PREFS_CLICK_TO_CUT},
         {"credits", Menus::OptionsViewId, MenuCommand::Credits, Menus::AboutViewId},
         {"reset", Menus::OptionsViewId, MenuCommand::Reset, Menus::ResetViewId},

@@ -85,7 +85,7 @@ protected:
         Tick();
         Touch(TouchLocation::StateReleased, Vector(1380, 300));
         Tick();
-        ASSERT_NE(Game()->Scene()->Grabs.at(0)->Rope()->cutLink, -1) << "the rope was cut";
+        ASSERT_NE(Game()->Scene()->Grabs.at(0)->Rope()->cutLink, -1) << "the rope was snipped";
     }
     void WinTheFirstLevel() {
         TapIntoTheFirstLevel();

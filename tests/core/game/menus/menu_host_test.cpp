@@ -1,11 +1,11 @@
 // The menu in a desktop run: a host to quit through, its keys on the pack screen and the release
 // page it is asked to open.
 
-#include "core/common/popups/popup.hpp"
 #include "core/framework/core/preference_keys.hpp"
 #include "core/framework/platform/key_code.hpp"
 #include "core/framework/platform/update_service.hpp"
 #include "core/game/menus/menu_fixture.hpp"
+#include "core/game/menus/popups/popup.hpp"
 
 namespace Vinesnap::GameMain {
 namespace {

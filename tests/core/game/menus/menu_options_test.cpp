@@ -67,7 +67,7 @@ TEST_F(MenuOptionsTest, OptionFacesFollowThePreferencesWithoutSendingPresses) {
         ASSERT_NE(Toggle(MenuCommand::SoundToggle), nullptr);
         EXPECT_EQ(ShowsOn(*Toggle(MenuCommand::SoundToggle)), on);
         EXPECT_EQ(ShowsOn(*Toggle(MenuCommand::MusicToggle)), !on);
-        // The click-to-cut tile shows its second face when clicking cuts.
+        // The click-to-cut tile shows its second face when clicking snips.
         ASSERT_NE(Toggle(MenuCommand::ClickToCutToggle), nullptr);
         EXPECT_EQ(ShowsOn(*Toggle(MenuCommand::ClickToCutToggle)), !on);
         EXPECT_EQ(Preferences::GetBooleanForKey(Keys::SOUND_ON), on) << "building the faces sent no press";

@@ -135,7 +135,7 @@ TEST_F(MenuWidgetsTest, OptionTileGrowsByATitlesExtraLinesAndLowersItsTitle) {
     std::unique_ptr<BaseElement> oneLine =
         MenuController::CreateControlButtontitleAnchortextbuttonIDdelegate(5, "SOUND", 5, &presses);
     std::unique_ptr<BaseElement> twoLines =
-        MenuController::CreateControlButtontitleAnchortextbuttonIDdelegate(5, "CLICK\nTO CUT", 11, &presses);
+        MenuController::CreateControlButtontitleAnchortextbuttonIDdelegate(5, "CLICK\nTO SNIP", 11, &presses);
     const int h0 = static_cast<int>(Image::GetQuadSize("menu_options_packed", 5).y);
     EXPECT_EQ(oneLine->height, h0 + 140);
     const auto* shortTitle = static_cast<const Text*>(oneLine->GetChild(0));

@@ -282,7 +282,7 @@ TEST_F(GhostTest, CutHookRopeSendsTheGhostIdleOnTheNextUpdate) {
     ASSERT_EQ(ghost->retiring.size(), 1u);
     EXPECT_EQ(ghost->retiring[0].Outgoing(), GhostForm::Grab);
     EXPECT_EQ(ghost->retiring[0].Incoming(), GhostForm::Idle);
-    // The player's cut keeps its own fade.
+    // The player's snip keeps its own fade.
     EXPECT_EQ(rope->cutLink, 1);
     EXPECT_GT(rope->fadeLeft, 1.9f);
 }

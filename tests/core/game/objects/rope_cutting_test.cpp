@@ -46,7 +46,7 @@ TEST_F(RopeCuttingTest, SwipeThroughTheExclusionSquareCutsNothingAnywhere) {
     // A long diagonal that crosses the rope far below the hook (at y 409) but also the square.
     EXPECT_EQ(rope.SwipeHitSegment(Vector(450.0f, 0.0f), Vector(560.0f, 900.0f), std::nullopt), 2);
     EXPECT_EQ(rope.SwipeHitSegment(Vector(450.0f, 0.0f), Vector(560.0f, 900.0f), wheel), -1);
-    // Away from the square the rope cuts as usual.
+    // Away from the square the rope is snipped as usual.
     EXPECT_EQ(rope.SwipeHitSegment(Vector(400.0f, 450.0f), Vector(600.0f, 450.0f), wheel), 3);
 }
 

@@ -1,4 +1,4 @@
-// The main road of a level, end to end: a swipe cuts the rope, the candy falls into the mouth and
+// The main road of a level, end to end: a swipe snips the rope, the candy falls into the mouth and
 // the win is reported; and the ways it goes otherwise.
 
 #include "core/game/scene/replay_fixture.hpp"

@@ -1,5 +1,5 @@
-// Cutting: one rope per test in cutting order, what a cut sounds like, the squares where hooks
-// keep their ropes, spiders on cut ropes, and the zero-length cut of a click.
+// Snipping: one rope per test in cutting order, what a snip sounds like, the squares where hooks
+// keep their ropes, spiders on cut ropes, and the zero-length snip of a click.
 
 #include "core/game/scene/replay_fixture.hpp"
 
@@ -47,7 +47,7 @@ TEST_F(SceneCuttingTest, OneMoveAcrossTwoRopesCutsTheFirstNowAndTheSecondWithThe
     Scene().TouchMoveXYIndex(across.x, across.y, 0);
     EXPECT_NE(Rope(0).cutLink, -1);
     EXPECT_EQ(Rope(1).cutLink, -1) << "one rope per segment and test";
-    // A short move that crosses nothing: the first segment, still alive, cuts the second rope.
+    // A short move that crosses nothing: the first segment, still alive, snips the second rope.
     Scene().TouchMoveXYIndex(across.x + 2.0f, across.y, 0);
     EXPECT_NE(Rope(1).cutLink, -1);
 }
@@ -111,7 +111,7 @@ TEST_F(SceneCuttingTest, AZeroLengthCutOnAStraightRopeCutsTheFirstSegmentOfTheLi
     EXPECT_EQ(Rope().cutLink, 0) << "every segment of a straight rope lies on the line through the point";
 }
 
-// Spider states and what a cut does to them.
+// Spider states and what a snip does to them.
 TEST_F(SceneCuttingTest, ACutBustsAnArmedOrCrawlingSpiderAndLeavesAnIdleOne) {
     const struct {
         SpiderState state;

@@ -105,20 +105,20 @@ TEST_P(GoldenReplayTest, EndsAsScriptedAndMatchesItsGoldenLine) {
     while (!golden.empty() && (golden.back() == '\n' || golden.back() == '\r')) {
         golden.pop_back();
     }
-    // A change of physics, order of steps, cutting or of an object's play shows here first, and so
+    // A change of physics, order of steps, snipping or of an object's play shows here first, and so
     // does a sound that is no longer heard; a deliberate one updates the golden lines beside the
     // script (vinesnap-replay --sound-trace writes them).
     EXPECT_EQ(result.SoundLines() + result.Line(), golden);
 }
 
 const GoldenReplay GoldenReplays[] = {
-    // One swipe cuts the rope and the candy falls into the mouth.
+    // One swipe snips the rope and the candy falls into the mouth.
     {"cut_and_win", ReplayOutcome::Won},
     // Into one sock, out of the other over the mouth.
     {"sock_teleport", ReplayOutcome::Won},
     // A bubble carries the candy up into the mouth above.
     {"bubble_lift", ReplayOutcome::Won},
-    // Pump puffs swing the hanging candy over the mouth before the cut.
+    // Pump puffs swing the hanging candy over the mouth before the snip.
     {"pump_gust", ReplayOutcome::Won},
     // A rocket pointing up takes the candy away from the mouth below and off the level.
     {"rocket_flight", ReplayOutcome::Lost},

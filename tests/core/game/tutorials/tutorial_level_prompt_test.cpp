@@ -53,7 +53,7 @@ TEST(TutorialLevelPromptTest, TheFirstLevelShowsItsEnglishPromptFromHalfASecondF
     ASSERT_EQ(added.size(), 1u) << "the other eleven copies are never built";
     ASSERT_EQ(director.Prompts().size(), 1u);
     const TutorialPrompt& prompt = *added[0];
-    EXPECT_EQ(static_cast<const TutorialText&>(prompt.Visual()).text, U"Cut the rope");
+    EXPECT_EQ(static_cast<const TutorialText&>(prompt.Visual()).text, U"Snip the rope");
     EXPECT_EQ(prompt.State(), TutorialPromptState::Delaying);
 
     bool doneSeen = false;

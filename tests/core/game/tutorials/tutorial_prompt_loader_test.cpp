@@ -264,7 +264,7 @@ TEST_F(TutorialPromptLoaderTest, OnlyThePromptsOfTheUiLanguageAreShownWithoutFal
     const std::vector<TutorialPrompt*> german = Loader("de").LoadAll(elements, true);
     ASSERT_EQ(german.size(), 2u);
     EXPECT_FALSE(german[0]->IsText);
-    EXPECT_EQ(static_cast<TutorialText&>(german[1]->Visual()).text, U"Schneide das Seil");
+    EXPECT_EQ(static_cast<TutorialText&>(german[1]->Visual()).text, U"Schnippel das Seil");
     EXPECT_EQ(logs.Count("InvalidPrompt"), 0u);
 
     TutorialDirector other(&world);

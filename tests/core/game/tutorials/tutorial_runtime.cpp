@@ -11,8 +11,8 @@ namespace Vinesnap::Testing {
 using Framework::Core::Application;
 
 TutorialRuntime::TutorialRuntime() {
-    content.Write("locales/en.json", R"({"TUT_CUT_ROPE": "Cut the rope", "TUT_POP": "Pop the bubble"})");
-    content.Write("locales/de.json", R"({"TUT_CUT_ROPE": "Schneide das Seil"})");
+    content.Write("locales/en.json", R"({"TUT_CUT_ROPE": "Snip the rope", "TUT_POP": "Pop the bubble"})");
+    content.Write("locales/de.json", R"({"TUT_CUT_ROPE": "Schnippel das Seil"})");
     std::string frames;
     for (int i = 0; i < SignQuads; ++i) {
         const std::string x = std::to_string(static_cast<int>(SignWidth) * i);

@@ -180,7 +180,7 @@ TEST_F(TutorialVisualsTest, SignsShowTheirQuadOrTheirTint) {
 
 TEST_F(TutorialVisualsTest, ATextShowsItsKeyInTheCurrentLanguageCentredInItsWidth) {
     const auto english = TutorialText::Create(Element(R"(<tutorialText text="TUT_CUT_ROPE"/>)"), 10, 20, 300);
-    EXPECT_EQ(english->text, U"Cut the rope");
+    EXPECT_EQ(english->text, U"Snip the rope");
     EXPECT_EQ(english->font, Framework::Core::Application::GetFont("small_font"));
     EXPECT_EQ(english->alignment, Framework::Visual::TextAlignCenter);
     EXPECT_EQ(english->wrapWidth, 300.0f);
@@ -189,7 +189,7 @@ TEST_F(TutorialVisualsTest, ATextShowsItsKeyInTheCurrentLanguageCentredInItsWidt
 
     Framework::LanguageHelper::set_CurrentLanguage(Framework::Language::LANGDE);
     EXPECT_EQ(TutorialText::Create(Element(R"(<tutorialText text="TUT_CUT_ROPE"/>)"), 0, 0, 300)->text,
-              U"Schneide das Seil");
+              U"Schnippel das Seil");
     EXPECT_EQ(TutorialText::Create(Element(R"(<tutorialText text="TUT_POP"/>)"), 0, 0, 300)->text, U"Pop the bubble")
         << "English stands in for a missing German text";
     EXPECT_EQ(TutorialText::Create(Element(R"(<tutorialText text="TUT_UNKNOWN"/>)"), 0, 0, 300)->text, U"TUT_UNKNOWN");

@@ -1,9 +1,9 @@
-#include "core/common/popups/prerelease_notice.hpp"
+#include "core/game/menus/popups/prerelease_notice.hpp"
 
-#include "core/common/popups/popup_builder.hpp"
 #include "core/framework/core/application.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/helpers/ascii_text.hpp"
+#include "core/game/menus/popups/popup_builder.hpp"
 
 #include <string>
 

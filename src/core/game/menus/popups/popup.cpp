@@ -1,4 +1,4 @@
-#include "core/common/popups/popup.hpp"
+#include "core/game/menus/popups/popup.hpp"
 
 #include "core/framework/core/application.hpp"
 #include "core/framework/core/numeric_conversions.hpp"

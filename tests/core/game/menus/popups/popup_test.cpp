@@ -1,7 +1,3 @@
-#include "core/common/popups/pop_up_menu.hpp"
-#include "core/common/popups/popup.hpp"
-#include "core/common/popups/popup_builder.hpp"
-#include "core/common/popups/prerelease_notice.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/core/view.hpp"
 #include "core/framework/helpers/utf8_text.hpp"
@@ -11,6 +7,10 @@
 #include "core/framework/visual/scrollable_container.hpp"
 #include "core/framework/visual/text.hpp"
 #include "core/game/flow/flow_fixture.hpp"
+#include "core/game/menus/popups/pop_up_menu.hpp"
+#include "core/game/menus/popups/popup.hpp"
+#include "core/game/menus/popups/popup_builder.hpp"
+#include "core/game/menus/popups/prerelease_notice.hpp"
 
 #include <gmock/gmock.h>
 
@@ -25,8 +25,8 @@ using GameMain::MenuController;
 using GameMain::PopUpMenu;
 using Testing::FlowTest;
 
-// The popups of the menu: "menu_popup" is 1500 x 1000 with its quads 1 to 5 at x 750 and y 135,
-// 270, 470, 850 and 650.
+// The popups of the menu: "menu_popup" is the 2560 x 1440 design canvas with its 1240 x 940 panel in
+// the middle, from (660, 250); its quads 1 to 5 lie at x 1280 and y 532, 640, 760, 1050 and 955.
 class PopupTest : public FlowTest {
 protected:
     void SetUp() override {
@@ -59,15 +59,15 @@ protected:
 };
 
 TEST_F(PopupTest, PositionsComeFromTheAtlasAndAScaledBackgroundScalesThemAboutItsCentre) {
-    const PopupBuilder::PopupLayout plain{1500, 1000, 1, 1};
-    EXPECT_FLOAT_EQ(plain.GetScaledPosition(4, 0, 0).x, 750);
-    EXPECT_FLOAT_EQ(plain.GetScaledPosition(4, 0, 0).y, 850);
-    EXPECT_FLOAT_EQ(plain.GetScaledPosition(2, 10, -120).y, 150);
-    const PopupBuilder::PopupLayout large{1500, 1000, 1.2f, 1.2f};
-    EXPECT_FLOAT_EQ(large.GetScaledPosition(4, 0, 0).x, 750);
-    EXPECT_FLOAT_EQ(large.GetScaledPosition(4, 0, 0).y, (850 - 500) * 1.2f + 500);
-    EXPECT_FLOAT_EQ(large.GetScaledPosition(1, 5, -20).y, (135 - 500) * 1.2f + 500 - 20);
-    EXPECT_FLOAT_EQ(large.GetScaledPosition(99, 0, 0).x, (0 - 750) * 1.2f + 750) << "a quad the atlas lacks is at 0";
+    const PopupBuilder::PopupLayout plain{2560, 1440, 1, 1};
+    EXPECT_FLOAT_EQ(plain.GetScaledPosition(4, 0, 0).x, 1280);
+    EXPECT_FLOAT_EQ(plain.GetScaledPosition(4, 0, 0).y, 1050);
+    EXPECT_FLOAT_EQ(plain.GetScaledPosition(2, 10, -120).y, 520);
+    const PopupBuilder::PopupLayout large{2560, 1440, 1.2f, 1.2f};
+    EXPECT_FLOAT_EQ(large.GetScaledPosition(4, 0, 0).x, 1280);
+    EXPECT_FLOAT_EQ(large.GetScaledPosition(4, 0, 0).y, (1050 - 720) * 1.2f + 720);
+    EXPECT_FLOAT_EQ(large.GetScaledPosition(1, 5, -20).y, (532 - 720) * 1.2f + 720 - 20);
+    EXPECT_FLOAT_EQ(large.GetScaledPosition(99, 0, 0).x, (0 - 1280) * 1.2f + 1280) << "a quad the atlas lacks is at 0";
 }
 
 TEST_F(PopupTest, ButtonsStackUpwardFromTheAnchorOrLineUpCentredOnIt) {
@@ -79,10 +79,10 @@ TEST_F(PopupTest, ButtonsStackUpwardFromTheAnchorOrLineUpCentredOnIt) {
     ASSERT_NE(shown, nullptr);
     std::vector<Button*> buttons = ButtonsOf(*shown);
     ASSERT_EQ(buttons.size(), 3u);
-    EXPECT_FLOAT_EQ(buttons[2]->y, 850) << "the last button sits on the anchor";
-    EXPECT_FLOAT_EQ(buttons[1]->y, 850 - static_cast<float>(buttons[2]->height) - 12);
+    EXPECT_FLOAT_EQ(buttons[2]->y, 1050) << "the last button sits on the anchor";
+    EXPECT_FLOAT_EQ(buttons[1]->y, 1050 - static_cast<float>(buttons[2]->height) - 12);
     EXPECT_FLOAT_EQ(buttons[0]->y, buttons[1]->y - static_cast<float>(buttons[1]->height) - 12);
-    EXPECT_FLOAT_EQ(buttons[0]->x, 750);
+    EXPECT_FLOAT_EQ(buttons[0]->x, 1280);
     EXPECT_EQ(buttons[0]->delegate, Menu()) << "the host hears the buttons";
 
     PopupBuilder::PopupTemplate row(0);
@@ -93,10 +93,10 @@ TEST_F(PopupTest, ButtonsStackUpwardFromTheAnchorOrLineUpCentredOnIt) {
     ASSERT_EQ(buttons.size(), 2u);
     const float a = static_cast<float>(buttons[0]->width);
     const float b = static_cast<float>(buttons[1]->width);
-    const float left = 750 - (a + b + 20) / 2;
+    const float left = 1280 - (a + b + 20) / 2;
     EXPECT_FLOAT_EQ(buttons[0]->x, left + a / 2);
     EXPECT_FLOAT_EQ(buttons[1]->x, left + a + 20 + b / 2);
-    EXPECT_FLOAT_EQ(buttons[1]->y, 850);
+    EXPECT_FLOAT_EQ(buttons[1]->y, 1050);
 }
 
 TEST_F(PopupTest, ClosingPopupTakesNoInputButSwallowsTouchesUntilItIsRemoved) {

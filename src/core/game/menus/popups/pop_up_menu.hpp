@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/common/popups/popup_builder.hpp"
+#include "core/game/menus/popups/popup_builder.hpp"
 
 #include <string_view>
 

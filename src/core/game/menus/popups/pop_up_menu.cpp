@@ -1,12 +1,12 @@
-#include "core/common/popups/pop_up_menu.hpp"
+#include "core/game/menus/popups/pop_up_menu.hpp"
 
-#include "core/common/popups/popup.hpp"
 #include "core/framework/core/application.hpp"
 #include "core/framework/core/preferences.hpp"
 #include "core/framework/helpers/ascii_text.hpp"
 #include "core/game/flow/game_root_controller.hpp"
 #include "core/game/menus/menu_controller.hpp"
 #include "core/game/menus/pack_config.hpp"
+#include "core/game/menus/popups/popup.hpp"
 
 #include <string>
 

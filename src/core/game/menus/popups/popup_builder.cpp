@@ -1,6 +1,5 @@
-#include "core/common/popups/popup_builder.hpp"
+#include "core/game/menus/popups/popup_builder.hpp"
 
-#include "core/common/popups/popup.hpp"
 #include "core/framework/core/view.hpp"
 #include "core/framework/core/view_controller.hpp"
 #include "core/framework/visual/image.hpp"
@@ -8,6 +7,7 @@
 #include "core/framework/visual/text.hpp"
 #include "core/framework/visual/texture_2d.hpp"
 #include "core/game/menus/menu_controller.hpp"
+#include "core/game/menus/popups/popup.hpp"
 
 namespace Vinesnap::Commons {
 
