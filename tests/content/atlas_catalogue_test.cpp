@@ -411,7 +411,7 @@ TEST(ArtSizes, EveryCandySkinSharesOneQuadLayout) {
 }
 
 TEST(ArtSizes, ShortMenuButtonGivesTheLanguageScreenThreeColumns) {
-    EXPECT_NEAR(Atlas("menu_buttons").Rects[3].width, 780, 20);
+    EXPECT_NEAR(Atlas("menu_buttons").Rects[3].width, 600, 20) << "three columns even on a 4:3 window";
 }
 
 TEST(ArtSizes, HudStarFramesShareOneSize) {
