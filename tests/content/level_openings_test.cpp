@@ -1,8 +1,8 @@
-// How the shipped levels open before the player has done anything: no star is a gift, and the
-// nights that are meant to start dark do start with Mawbit asleep.
+// How the shipped levels open before the player has done anything: the nights that are meant to
+// start dark do start with Mawbit asleep. (That no level gives a star untouched is checked with
+// the solutions, in level_solutions_test.cpp.)
 
 #include "content/content_files.hpp"
-#include "content/level_proof.hpp"
 
 #include "core/game/mascot/mawbit_skin_registry.hpp"
 #include "core/game/menus/pack_config.hpp"
@@ -44,26 +44,6 @@ void PlayUntouched(const std::string& name,
     }
     GameMain::PackConfig::ResetForTesting();
 }
-
-// One case per pack. Pack 5 is being reworked apart and joins once its stars are moved.
-class UntouchedOpeningTest : public testing::TestWithParam<int> {};
-
-TEST_P(UntouchedOpeningTest, NoStarIsTakenBeforeThePlayersFirstAction) {
-    // Every shipped level has a solution (ShippedLevelsTest), so the solutions name them all.
-    for (const ContentTests::LevelSolution& solution :
-         ContentTests::FindLevelSolutions(ContentTests::LevelSolutionsFolder())) {
-        if (solution.Pack != GetParam()) {
-            continue;
-        }
-        PlayUntouched(solution.Name, [&](const GameMain::GameScene&, const GameMain::ReplayResult& result) {
-            EXPECT_EQ(result.Stars, 0) << solution.Name << " gives a star in its first " << IdleTicks
-                                       << " ticks untouched";
-        });
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Packs, UntouchedOpeningTest, testing::Values(1, 2, 3, 4, 6, 7),
-                         [](const testing::TestParamInfo<int>& info) { return "Pack" + std::to_string(info.param); });
 
 TEST(LevelOpeningsTest, DarkNightsStartWithMawbitAsleep) {
     for (const char* name : {"7_1", "7_3", "7_10"}) {

@@ -144,9 +144,7 @@ TEST_P(UntouchedPackTest, NoLevelGivesAStarBeforeThePlayerActs) {
     }
 }
 
-// Packs 3, 6 and 7 still hold levels whose candy takes a star as they open (3-5, 3-6, 3-7, 6-2,
-// 7-13); each joins here once those stars are moved.
-INSTANTIATE_TEST_SUITE_P(Packs, UntouchedPackTest, testing::Values(1, 2, 4, 5),
+INSTANTIATE_TEST_SUITE_P(Packs, UntouchedPackTest, testing::Range(1, 8),
                          [](const testing::TestParamInfo<int>& info) { return "Pack" + std::to_string(info.param); });
 
 // One case per pack, so that the packs are proven side by side.
