@@ -40,7 +40,7 @@ protected:
         const PixelBox screen = ScreenBox();
         EXPECT_NEAR(background.Box.CentreX(), screen.CentreX(), 3) << name << ": panel " << background.Box;
         EXPECT_NEAR(background.Box.CentreY(), screen.CentreY(), 3) << name << ": panel " << background.Box;
-        // Nothing of it is cut off: it stays clear of the screen's edges.
+        // None of it is clipped: it stays clear of the screen's edges.
         EXPECT_TRUE(background.Box.Left > screen.Left && background.Box.Top > screen.Top &&
                     background.Box.Right < screen.Right && background.Box.Bottom < screen.Bottom)
             << name << ": panel " << background.Box;

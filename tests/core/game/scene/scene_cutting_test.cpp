@@ -146,7 +146,7 @@ TEST_F(SceneCuttingTest, TheFallingSpiderIsGoneAfterItsFall) {
     EXPECT_EQ(present, 0) << "1.3 s of fall, then the pool lets it go";
 }
 
-// However the candy leaves its rope, an armed spider on the rope falls off as a cut would make it.
+// However the candy leaves its rope, an armed spider on the rope falls off as a snip would make it.
 class SpiderOfALeavingCandyTest : public SceneCuttingTest, public ::testing::WithParamInterface<CandyRemovalReason> {
 protected:
     // Where the falling spider is drawn this frame; none when it is not.
