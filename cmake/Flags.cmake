@@ -28,3 +28,12 @@ if(VINESNAP_FUZZ)
     add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# A sanitizer's report needs function names and lines (inlined frames included), not variables:
+# line tables alone, compressed, keep these builds at about a third of their disk, which a CI
+# machine has little of, and compile faster. Configure with CMAKE_BUILD_TYPE=Debug to step
+# through locals.
+if((VINESNAP_SANITIZE OR VINESNAP_FUZZ OR VINESNAP_TSAN) AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    add_compile_options(-g1 -gz)
+    add_link_options(-gz)
+endif()
