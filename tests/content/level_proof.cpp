@@ -1,6 +1,10 @@
 #include "content/level_proof.hpp"
 
+#include "content/content_files.hpp"
+#include "core/framework/platform/file_content_store.hpp"
+#include "core/framework/platform/platform_services.hpp"
 #include "core/game/mascot/mawbit_skin_registry.hpp"
+#include "core/game/menus/levels_list.hpp"
 #include "core/game/menus/pack_config.hpp"
 #include "core/game/scene/game_scene.hpp"
 #include "support/counting_render_backend.hpp"
@@ -66,6 +70,25 @@ std::optional<GameMain::ReplayResult> Play(const std::filesystem::path& level, c
 }
 
 } // namespace
+
+std::vector<std::vector<std::string>> ShippedLevels() {
+    Framework::Platform::FileContentStore store(ContentRoot());
+    Framework::Platform::PlatformServices::set_ContentStore(&store);
+    GameMain::PackConfig::ResetForTesting();
+    std::vector<std::vector<std::string>> packs;
+    const auto& names = GameMain::LevelsList::LevelNames();
+    for (int pack = 0; pack < GameMain::PackConfig::get_PacksCount(); ++pack) {
+        std::vector<std::string> levels;
+        for (int level = 0; level < GameMain::PackConfig::GetLevelCount(pack); ++level) {
+            std::string name = names[static_cast<std::size_t>(pack)][static_cast<std::size_t>(level)];
+            levels.push_back(name.substr(0, name.size() - 4));
+        }
+        packs.push_back(levels);
+    }
+    GameMain::PackConfig::ResetForTesting();
+    Framework::Platform::PlatformServices::set_ContentStore(nullptr);
+    return packs;
+}
 
 std::filesystem::path LevelSolutionsFolder() {
     return std::filesystem::path(VINESNAP_TEST_DATA_DIR) / "levels";
@@ -153,6 +176,25 @@ ProofRun ProveLevel(const std::string& name, const std::filesystem::path& level,
         run.Failure = name + ": the level does not load: " + error;
     }
     return run;
+}
+
+std::filesystem::path PlainWinScript(const std::string& name) {
+    return LevelSolutionsFolder() / (name + ".plain.replay");
+}
+
+std::string PlainWinFailure(const std::string& name, const std::filesystem::path& level,
+                            const std::filesystem::path& script) {
+    if (!std::filesystem::exists(script)) {
+        return name + ": no plain win is recorded in " + script.filename().string();
+    }
+    const ProofRun run = ProveLevel(name, level, script);
+    if (!run.Failure.empty()) {
+        return run.Failure;
+    }
+    if (run.Result.Stars > 2) {
+        return name + ": the plain win takes " + Stars(run.Result.Stars) + "; it must miss the third";
+    }
+    return "";
 }
 
 ProofRun PlayUntouched(const std::string& name, const std::filesystem::path& level, int ticks) {

@@ -21,6 +21,9 @@ struct LevelSolution {
     std::filesystem::path Script;
 };
 
+// The level files the shipped catalogue counts, by pack ("<pack>_<level>" without ".xml").
+std::vector<std::vector<std::string>> ShippedLevels();
+
 // The solutions in the folder, by pack and then level number.
 std::vector<LevelSolution> FindLevelSolutions(const std::filesystem::path& folder);
 std::filesystem::path LevelSolutionsFolder();
@@ -35,6 +38,16 @@ struct ProofRun {
 
 // Plays the script on a fresh headless scene of the level file (ticking and drawing each frame).
 ProofRun ProveLevel(const std::string& name, const std::filesystem::path& level, const std::filesystem::path& script);
+
+// Where a level's plainest win is recorded: "<pack>_<level>.plain.replay" beside its solution.
+std::filesystem::path PlainWinScript(const std::string& name);
+
+// Empty when the script, played like a solution, wins the level with the stars its until line
+// states and those are at most two: the plainest win must leave the third star to better play.
+// Else one line with the level's name: the script is missing or does not read, the replay does
+// not end as it says, or it takes every star.
+std::string PlainWinFailure(const std::string& name, const std::filesystem::path& level,
+                            const std::filesystem::path& script);
 
 // Plays the level with no input for that many ticks (fewer if it ends first): the stars the result
 // holds were taken before the player did anything. Failure says only that the level does not load.

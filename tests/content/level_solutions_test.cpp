@@ -1,10 +1,6 @@
 #include "content/content_files.hpp"
 #include "content/level_proof.hpp"
 
-#include "core/framework/platform/file_content_store.hpp"
-#include "core/framework/platform/platform_services.hpp"
-#include "core/game/menus/levels_list.hpp"
-#include "core/game/menus/pack_config.hpp"
 #include "support/temporary_folder.hpp"
 
 #include <gtest/gtest.h>
@@ -17,31 +13,7 @@
 namespace {
 
 using namespace Vinesnap::ContentTests;
-using Vinesnap::Framework::Platform::FileContentStore;
-using Vinesnap::Framework::Platform::PlatformServices;
-using Vinesnap::GameMain::LevelsList;
-using Vinesnap::GameMain::PackConfig;
 using Vinesnap::Testing::TemporaryFolder;
-
-// The level files the shipped catalogue counts, by pack ("<pack>_<level>" without ".xml").
-std::vector<std::vector<std::string>> ShippedLevels() {
-    FileContentStore store(ContentRoot());
-    PlatformServices::set_ContentStore(&store);
-    PackConfig::ResetForTesting();
-    std::vector<std::vector<std::string>> packs;
-    const auto& names = LevelsList::LevelNames();
-    for (int pack = 0; pack < PackConfig::get_PacksCount(); ++pack) {
-        std::vector<std::string> levels;
-        for (int level = 0; level < PackConfig::GetLevelCount(pack); ++level) {
-            std::string name = names[static_cast<std::size_t>(pack)][static_cast<std::size_t>(level)];
-            levels.push_back(name.substr(0, name.size() - 4));
-        }
-        packs.push_back(levels);
-    }
-    PackConfig::ResetForTesting();
-    PlatformServices::set_ContentStore(nullptr);
-    return packs;
-}
 
 TEST(LevelProofTest, AFailedSolutionSaysLevelTickOutcomeAndWantedStarsInOneLine) {
     const std::filesystem::path level = std::filesystem::path(VINESNAP_TEST_DATA_DIR) / "replays" / "cut_and_win.xml";
