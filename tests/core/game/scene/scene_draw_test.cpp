@@ -299,9 +299,9 @@ TEST_F(SceneDrawTest, TheFirstLevelsTutorialTextFadesInAfterItsDelayBetweenTheMa
     std::string error;
     ASSERT_TRUE(replay->LoadLevelFile(std::string(VINESNAP_TEST_DATA_DIR) + "/../../content-src/maps/1_1.xml", error))
         << error;
-    const std::vector<TutorialPrompt*>& prompts = Scene().Tutorials->Prompts();
-    ASSERT_EQ(prompts.size(), 1u) << "only the prompt of the UI language";
-    TutorialPrompt& prompt = *prompts.front();
+    const std::vector<TutorialPrompt*>& texts = Scene().Tutorials->TextPrompts();
+    ASSERT_EQ(texts.size(), 1u) << "only the text of the UI language";
+    TutorialPrompt& prompt = *texts.front();
     ASSERT_TRUE(prompt.IsText);
     Tick(20);
     EXPECT_EQ(prompt.State(), TutorialPromptState::Delaying) << "half a second of delay";

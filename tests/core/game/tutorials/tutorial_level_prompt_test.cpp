@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vinesnap::GameMain {
@@ -36,7 +37,9 @@ TEST(TutorialLevelPromptTest, TheFirstLevelShowsItsEnglishPromptFromHalfASecondF
     pugi::xml_document level;
     const std::string path = std::string(VINESNAP_TEST_DATA_DIR) + "/../../content-src/maps/1_1.xml";
     ASSERT_TRUE(level.load_file(path.c_str())) << path;
-    const std::vector<pugi::xml_node> elements = Testing::CollectTutorialElements(level);
+    // The level's text prompt; its signs are the business of the level's other tests.
+    std::vector<pugi::xml_node> elements = Testing::CollectTutorialElements(level);
+    std::erase_if(elements, [](const pugi::xml_node& e) { return std::string_view(e.name()) != "tutorialText"; });
     ASSERT_EQ(elements.size(), 12u) << "one copy per UI language";
 
     Testing::LogCapture logs;
