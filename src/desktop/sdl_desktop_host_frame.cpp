@@ -285,6 +285,7 @@ void SdlDesktopHost::RecoverDevice(const Platform::GraphicsDeviceLostException& 
     renderBackend_->DiscardDeviceResources();
     assetPlatform_->DiscardDeviceResources();
     registry_.Invalidate();
+
     int width = 0;
     int height = 0;
     bool fullScreen = false;
