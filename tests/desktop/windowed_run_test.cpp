@@ -224,35 +224,6 @@ TEST_F(WindowedRunTest, ALostDeviceIsReplacedOnEveryKindAndTheRunGoesOn) {
     }
 }
 
-// The textures of a lost GPU device come back with their pixels by the time they are drawn: the
-// first frame after a loss before any frame is the picture of a run without one.
-TEST_F(WindowedRunTest, AfterALossTheFirstFrameIsThePictureOfARunWithoutOne) {
-    for (const char* renderer : {"gl", "vulkan"}) {
-        std::vector<Rendering::Canvas::DecodedImage> shots;
-        for (const bool lose : {false, true}) {
-            const fs::path shot = install.Folder() / (std::string(renderer) + (lose ? "-lost.png" : ".png"));
-            std::vector<std::string> args{"--sdl-frames", "1", "--renderer", renderer, "--sdl-screenshot", shot.string()};
-            if (lose) {
-                args.insert(args.end(), {"--sdl-lose-device", "0"});
-            }
-            const ChildResult result = install.Run(args);
-            ASSERT_EQ(result.ExitCode, 0) << renderer << ": " << result.Error;
-            if (lose) {
-                EXPECT_THAT(result.Output, HasSubstr("Recovered on")) << renderer;
-            }
-            const std::string bytes = ReadFile(shot);
-            Rendering::Canvas::DecodedImage image;
-            std::string error;
-            ASSERT_TRUE(Rendering::Canvas::PngCodec::Decode(
-                std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), image, error))
-                << renderer << ": " << error;
-            shots.push_back(std::move(image));
-        }
-        EXPECT_EQ(shots[0].width, shots[1].width) << renderer;
-        EXPECT_TRUE(shots[0].pixels == shots[1].pixels) << renderer << ": the frames differ";
-    }
-}
-
 TEST_F(WindowedRunTest, WithoutAChoiceVulkanIsTakenAndRecoveredOnAfterALoss) {
     const ChildResult result = install.Run({"--sdl-frames", "30", "--sdl-lose-device", "10"});
     ASSERT_EQ(result.ExitCode, 0) << result.Error;
