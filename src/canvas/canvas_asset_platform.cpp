@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <optional>
 #include <limits>
 #include <stdexcept>
 #include <thread>
@@ -33,6 +35,9 @@ using Framework::Diagnostics::LogMessage;
 struct CanvasAssetPlatformLog {
     static constexpr LogMessage<std::string_view> TextureMissing{"TextureMissing", 263524396, LogLevel::Warning,
                                                                  "Texture '{Path}' is not in the content tree."};
+    static constexpr LogMessage<std::string_view> RestoreFailed{
+        "RestoreFailed", 263524397, LogLevel::Warning,
+        "Could not load the image '{Path}' again after the graphics device was lost; it draws nothing"};
 };
 
 constexpr const char* kCategory = "Content.Resources";
@@ -42,6 +47,10 @@ constexpr const char* kCategory = "Content.Resources";
 // instead of stalling one.
 constexpr std::size_t kUploadBandBytes = std::size_t{1} << 20;
 constexpr double kUploadSliceMs = 4.0;
+
+// Restoring textures whose decodes run ahead of their upload: the resource manager's decode
+// window, so that at most this many decoded images wait in memory.
+constexpr std::size_t kRestoreWindow = 4;
 
 } // namespace
 
@@ -113,6 +122,10 @@ Framework::Platform::ITextureHandle* CanvasAssetPlatform::Load(std::string_view 
         }
         return Cache(key, std::move(image));
     }
+    if (auto lost = lostPaths_.find(key); lost != lostPaths_.end()) {
+        lostPaths_.erase(lost);
+        return Restore(key);
+    }
     if (auto pending = uploads_.find(key); pending != uploads_.end()) {
         PendingUpload upload = std::move(pending->second);
         uploads_.erase(pending);
@@ -150,6 +163,130 @@ Framework::Platform::ITextureHandle* CanvasAssetPlatform::Load(std::string_view 
     return Cache(key, std::move(image));
 }
 
+CanvasTexture* CanvasAssetPlatform::Restore(const std::string& path) {
+    // Only whether the file is there is known now, as Load must say; a damaged file shows when
+    // its pixels are wanted.
+    const std::optional<std::filesystem::path> file = contentStore_.Resolve(path + ".png");
+    std::error_code error;
+    if (!file || !std::filesystem::is_regular_file(*file, error)) {
+        Log::For(kCategory).Write(CanvasAssetPlatformLog::TextureMissing, ContentFileMissing(path + ".png"),
+                                  std::string_view(path));
+        return nullptr;
+    }
+    CanvasTexture* texture = Cache(path, nullptr);
+    texture->SetPendingFill([this, path] { FinishRestoring(path); });
+    restoring_.push_back(Restoring{path, texture, nullptr, nullptr, 0});
+    PrepareRestoreWindow();
+    return texture;
+}
+
+void CanvasAssetPlatform::PrepareRestoreWindow() {
+    std::size_t prepared = 0;
+    for (auto it = restoring_.begin(); it != restoring_.end() && prepared < kRestoreWindow; ++it, ++prepared) {
+        if (!it->pixels) {
+            decodeQueue_->Prepare(it->path); // nothing when it is pending already
+        }
+    }
+}
+
+std::unique_ptr<Image> CanvasAssetPlatform::MakeRestoredImage(std::unique_ptr<DecodedImage> pixels) const {
+    if (gpu_ == nullptr) {
+        return RasterImage::Adopt(pixels->width, pixels->height, PixelFormat::Rgba8Premul, std::move(pixels->pixels));
+    }
+    return gpu_->MakeImage(pixels->width, pixels->height, PixelFormat::Rgba8Premul, pixels->pixels.data(),
+                           static_cast<std::size_t>(pixels->width) * 4);
+}
+
+void CanvasAssetPlatform::FinishRestoring(const std::string& path) {
+    auto entry = std::find_if(restoring_.begin(), restoring_.end(),
+                              [&path](const Restoring& restoring) { return restoring.path == path; });
+    if (entry == restoring_.end()) {
+        return;
+    }
+    Restoring restoring = std::move(*entry);
+    restoring_.erase(entry);
+    restoring.texture->SetPendingFill(nullptr);
+    if (!restoring.pixels) {
+        restoring.pixels = decodeQueue_->Take(path);
+    }
+    std::string error = "the device refused its pixels";
+    if (!restoring.pixels) {
+        try {
+            const std::vector<std::uint8_t> bytes = ReadContentFile(contentStore_, path + ".png");
+            auto decoded = std::make_unique<DecodedImage>();
+            if (PngCodec::Decode(bytes, *decoded, error)) {
+                restoring.pixels = std::move(decoded);
+            }
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
+    }
+    std::unique_ptr<Image> image;
+    if (restoring.image) {
+        if (WriteBands(*restoring.image, *restoring.pixels, restoring.rows, std::numeric_limits<double>::infinity())) {
+            image = std::move(restoring.image);
+        }
+    } else if (restoring.pixels) {
+        image = MakeRestoredImage(std::move(restoring.pixels));
+    }
+    if (!image) {
+        Log::For(kCategory).Write(CanvasAssetPlatformLog::RestoreFailed,
+                                  Framework::Core::InvalidDataError("Could not load PNG '" + path + "': " + error + "."),
+                                  std::string_view(path));
+    } else {
+        restoring.texture->Adopt(std::move(image));
+    }
+    PrepareRestoreWindow();
+}
+
+bool CanvasAssetPlatform::ContinueRestoring(double budgetMs) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto spent = [&start] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    while (!restoring_.empty() && spent() < budgetMs) {
+        Restoring& front = restoring_.front();
+        if (!front.pixels) {
+            if (!decodeQueue_->IsReady(front.path)) {
+                break; // never waits: the next frame comes back for it
+            }
+            front.pixels = decodeQueue_->Take(front.path);
+            if (!front.pixels) {
+                FinishRestoring(front.path); // a failed decode: the file is read again there, as Load does
+                continue;
+            }
+        }
+        if (gpu_ == nullptr) {
+            FinishRestoring(front.path); // pixels in memory are taken as they are
+            continue;
+        }
+        if (!front.image) {
+            front.image = gpu_->MakeImage(front.pixels->width, front.pixels->height, PixelFormat::Rgba8Premul,
+                                          nullptr, 0);
+        }
+        if (!front.image || !WriteBands(*front.image, *front.pixels, front.rows, budgetMs - spent())) {
+            front.image.reset();
+            FinishRestoring(front.path); // one more try in one piece, else it is logged
+            continue;
+        }
+        if (front.rows >= front.pixels->height) {
+            front.texture->SetPendingFill(nullptr);
+            front.texture->Adopt(std::move(front.image));
+            restoring_.pop_front();
+            PrepareRestoreWindow();
+        }
+    }
+    return restoring_.empty();
+}
+
+void CanvasAssetPlatform::DiscardRestoring() {
+    for (Restoring& restoring : restoring_) {
+        decodeQueue_->Discard(restoring.path);
+        restoring.texture->SetPendingFill(nullptr);
+    }
+    restoring_.clear();
+}
+
 CanvasTexture* CanvasAssetPlatform::Cache(const std::string& path, std::unique_ptr<Image> image) {
     const std::int32_t generation = registry_ != nullptr ? registry_->TrackDurable(path) : 0;
     auto texture = std::make_unique<CanvasTexture>(std::move(image), generation);
@@ -158,10 +295,11 @@ CanvasTexture* CanvasAssetPlatform::Cache(const std::string& path, std::unique_p
 
 Framework::Platform::ImageDimensionsResult CanvasAssetPlatform::ImageDimensions(std::string_view path) {
     auto* texture = dynamic_cast<CanvasTexture*>(Load(path));
-    if (texture == nullptr || texture->GetImage() == nullptr) {
+    const Image* image = texture != nullptr ? texture->GetImage() : nullptr;
+    if (image == nullptr) {
         return {false, 0, 0};
     }
-    return {true, texture->GetImage()->Width(), texture->GetImage()->Height()};
+    return {true, image->Width(), image->Height()};
 }
 
 std::unique_ptr<Framework::Platform::ITextureHandle>
@@ -231,29 +369,32 @@ bool CanvasAssetPlatform::ContinueUpload(PendingUpload& upload, double budgetMs)
     if (!upload.pixels) {
         return true; // up already
     }
-    const auto start = std::chrono::steady_clock::now();
-    const int width = upload.pixels->width;
-    const int height = upload.pixels->height;
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    const int band = static_cast<int>(std::max<std::size_t>(1, kUploadBandBytes / rowBytes));
-    while (upload.image && upload.rows < height) {
-        const int rows = std::min(band, height - upload.rows);
-        if (!upload.image->WritePixels(IRect{0, upload.rows, width, upload.rows + rows},
-                                       upload.pixels->pixels.data() + rowBytes * static_cast<std::size_t>(upload.rows),
-                                       rowBytes)) {
-            upload.image.reset();
-            break;
-        }
-        upload.rows += rows;
-        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs) {
-            break;
-        }
+    if (upload.image && !WriteBands(*upload.image, *upload.pixels, upload.rows, budgetMs)) {
+        upload.image.reset();
     }
-    if (!upload.image || upload.rows >= height) {
+    if (!upload.image || upload.rows >= upload.pixels->height) {
         upload.pixels.reset(); // uploaded pixels are not kept twice
         return true;
     }
     return false;
+}
+
+bool CanvasAssetPlatform::WriteBands(Image& image, const DecodedImage& pixels, int& rows, double budgetMs) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * 4;
+    const int band = static_cast<int>(std::max<std::size_t>(1, kUploadBandBytes / rowBytes));
+    while (rows < pixels.height) {
+        const int count = std::min(band, pixels.height - rows);
+        if (!image.WritePixels(IRect{0, rows, pixels.width, rows + count},
+                               pixels.pixels.data() + rowBytes * static_cast<std::size_t>(rows), rowBytes)) {
+            return false;
+        }
+        rows += count;
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs) {
+            break;
+        }
+    }
+    return true;
 }
 
 void CanvasAssetPlatform::DiscardPreparedImage(std::string_view path) {
@@ -265,6 +406,10 @@ void CanvasAssetPlatform::DiscardPreparedImage(std::string_view path) {
 
 void CanvasAssetPlatform::FreeImage(std::string_view path) {
     DiscardPreparedImage(path);
+    if (auto lost = lostPaths_.find(path); lost != lostPaths_.end()) {
+        lostPaths_.erase(lost);
+    }
+    std::erase_if(restoring_, [path](const Restoring& restoring) { return restoring.path == path; });
     if (auto kept = keptPixels_.find(path); kept != keptPixels_.end()) {
         keptPixels_.erase(kept);
     }
@@ -292,12 +437,17 @@ void CanvasAssetPlatform::ClearFontCache() {
 void CanvasAssetPlatform::DiscardDeviceResources() {
     uploads_.clear();
     for (auto& [path, texture] : textures_) {
-        // Pixels in memory do not belong to any device; the texture around them does.
+        // Pixels in memory do not belong to any device; the texture around them does. An image
+        // still waiting for its pixels is lost like a device's.
+        const bool filled = !texture->HasPendingFill();
         std::unique_ptr<Image> image = texture->Retire();
-        if (dynamic_cast<const RasterImage*>(image.get()) != nullptr) {
+        if (filled && dynamic_cast<const RasterImage*>(image.get()) != nullptr) {
             keptPixels_[path] = std::move(image);
+        } else if (image || !filled) {
+            lostPaths_.insert(path);
         }
     }
+    DiscardRestoring();
     textures_.clear();
     CanvasTextRenderer::Glyphs().Clear();
 }
@@ -314,12 +464,14 @@ void CanvasAssetPlatform::Dispose() {
     }
     disposed_ = true;
     decodeQueue_->Dispose();
+    DiscardRestoring();
     for (auto& [path, texture] : textures_) {
         texture->Dispose();
     }
     textures_.clear();
     keptPixels_.clear();
     uploads_.clear();
+    lostPaths_.clear();
     CanvasFontCache::Clear();
 }
 

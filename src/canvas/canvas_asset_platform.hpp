@@ -1,7 +1,9 @@
 #pragma once
 
 #include <filesystem>
+#include <deque>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,11 +51,18 @@ public:
 
     // Device loss: every cached texture and glyph atlas goes; prepared decodes stay, and so do the
     // pixels of textures that lived in memory (the software device's), which the next Load of
-    // their path takes instead of decoding the file again.
+    // their path takes instead of decoding the file again. A texture that lived on the device is
+    // given back by its next Load at once, its image to follow: decoded in the background and
+    // uploaded by ContinueRestoring in the order Load gave them out, or at once when something
+    // asks for the image first (so the next frame waits only for what it draws).
     void DiscardDeviceResources();
     // After a device loss: discards again and uploads to the new device from now on.
     void SetGpuContext(Device* gpu);
     void Dispose();
+
+    // Fills restoring textures for about budgetMs without waiting for a decode; true when none is
+    // left. The host calls it once a frame.
+    bool ContinueRestoring(double budgetMs);
 
     // Processors minus one, at least 1 and at most 2.
     static int DecodeSlotCount(unsigned processors);
@@ -75,11 +84,35 @@ private:
     };
     // Uploads bands for about budgetMs; true when the image is up (or the device refused it).
     static bool ContinueUpload(PendingUpload& upload, double budgetMs);
+    // Writes the rows of pixels from rows on into image for about budgetMs, counting them in rows;
+    // false when the device refuses them.
+    static bool WriteBands(Image& image, const DecodedImage& pixels, int& rows, double budgetMs);
+
+    // The texture of a path lost with its device, its pixels to follow.
+    CanvasTexture* Restore(const std::string& path);
+    // Gives the restoring texture of path all its pixels now, waiting for or doing its decode.
+    void FinishRestoring(const std::string& path);
+    // The image of restored pixels, in one piece.
+    std::unique_ptr<Image> MakeRestoredImage(std::unique_ptr<DecodedImage> pixels) const;
+    // Starts the decodes of the first few restoring textures.
+    void PrepareRestoreWindow();
+    void DiscardRestoring();
 
     // Prepared images whose upload has begun, by path, until Load takes them.
     std::map<std::string, PendingUpload, std::less<>> uploads_;
     // Raster images of textures lost with their device, by path, until loaded again or freed.
     std::map<std::string, std::unique_ptr<Image>, std::less<>> keptPixels_;
+    // Paths whose texture lived on a lost device, until loaded again or freed.
+    std::set<std::string, std::less<>> lostPaths_;
+    // Textures given out by Load whose pixels are still on their way, in that order.
+    struct Restoring {
+        std::string path;
+        CanvasTexture* texture = nullptr;
+        std::unique_ptr<DecodedImage> pixels; // taken from the decode queue, until uploaded
+        std::unique_ptr<Image> image;         // being uploaded in bands
+        int rows = 0;                         // uploaded so far
+    };
+    std::deque<Restoring> restoring_;
     std::unique_ptr<CanvasImageDecodeQueue> decodeQueue_;
     bool disposed_ = false;
 };

@@ -24,7 +24,20 @@ void CanvasTexture::Dispose() {
     Retire();
 }
 
+void CanvasTexture::Fill() const {
+    const std::function<void()> fill = std::move(fill_);
+    fill_ = nullptr;
+    fill();
+}
+
+void CanvasTexture::Adopt(std::unique_ptr<Image> image) {
+    image_ = std::move(image);
+    plainShader_.image = image_.get();
+    alphaShader_.image = image_.get();
+}
+
 std::unique_ptr<Image> CanvasTexture::Retire() {
+    fill_ = nullptr;
     if (!image_) {
         return nullptr;
     }

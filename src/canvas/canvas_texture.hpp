@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "canvas/image.hpp"
@@ -28,9 +29,22 @@ public:
     CanvasTexture(std::unique_ptr<Image> image, std::int32_t generation);
     ~CanvasTexture() override;
 
-    // None after disposal.
-    const Image* GetImage() const { return image_.get(); }
+    // None after disposal. A texture whose pixels are still on their way gets them first.
+    const Image* GetImage() const {
+        if (fill_) {
+            Fill();
+        }
+        return image_.get();
+    }
     std::int32_t Generation() const { return generation_; }
+
+    // For a texture made before its image: fill runs once, before anything asks for the image,
+    // and gives the texture its image with Adopt (or leaves it without, when the image cannot be
+    // had).
+    void SetPendingFill(std::function<void()> fill) { fill_ = std::move(fill); }
+    bool HasPendingFill() const { return static_cast<bool>(fill_); }
+    // Takes the image of a texture made without one.
+    void Adopt(std::unique_ptr<Image> image);
 
     // How a batch samples the texture: plainly, or with its colour multiplied by its alpha once
     // more (the blend mode is the batch's to set). The same object for every call with the same
@@ -46,7 +60,10 @@ public:
     static void RemoveRetireListener(ITextureRetireListener* listener);
 
 private:
+    void Fill() const;
+
     std::unique_ptr<Image> image_;
+    mutable std::function<void()> fill_;
     std::int32_t generation_;
     Paint plainShader_;
     Paint alphaShader_;

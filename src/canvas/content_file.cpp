@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 #include "core/framework/platform/content_store.hpp"
@@ -15,12 +14,17 @@ std::vector<std::uint8_t> ReadContentFile(const Framework::Platform::IContentSto
     if (!file || !std::filesystem::is_regular_file(*file, error)) {
         throw ContentFileMissing(relative);
     }
-    std::ifstream stream(*file, std::ios::binary);
+    // In one read of the size the file has: a byte at a time through a stream buffer costs more
+    // than decoding a large image.
+    std::ifstream stream(*file, std::ios::binary | std::ios::ate);
     std::vector<std::uint8_t> bytes;
-    if (stream) {
-        bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    const std::streamoff size = stream ? static_cast<std::streamoff>(stream.tellg()) : -1;
+    if (size < 0 || !stream.seekg(0)) {
+        throw std::runtime_error("Could not read file '" + std::string(relative) + "'.");
     }
-    if (!stream && !stream.eof()) {
+    bytes.resize(static_cast<std::size_t>(size));
+    stream.read(reinterpret_cast<char*>(bytes.data()), size);
+    if (stream.gcount() != size) {
         throw std::runtime_error("Could not read file '" + std::string(relative) + "'.");
     }
     return bytes;

@@ -48,6 +48,9 @@ using Framework::Core::Preferences;
 using Framework::Core::Renderer;
 using Framework::Platform::MoviePressAction;
 
+// Each presented frame gives textures restored after a device loss this long to get their pixels.
+constexpr double RestoreSliceMs = 4.0;
+
 Framework::Diagnostics::Logger HostLog() {
     return Framework::Diagnostics::Log::For("Sdl.Host");
 }
@@ -156,6 +159,9 @@ void SdlDesktopHost::DrawFrame() {
     }
     device->Present();
     lossesWithoutFrame_ = 0;
+    if (assetPlatform_) {
+        assetPlatform_->ContinueRestoring(RestoreSliceMs);
+    }
     if (frameLimit_ > 0 && presentedFrames_ >= frameLimit_) {
         quitRequested_ = true;
     }

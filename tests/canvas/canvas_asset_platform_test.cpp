@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <limits>
+#include <map>
 
 #include "canvas/canvas_asset_platform.hpp"
 #include "canvas/canvas_errors.hpp"
@@ -184,6 +187,22 @@ TEST_F(CanvasAssetPlatformTest, TexturesOfTheLostDeviceGoAndDisposalRefusesFurth
     EXPECT_THROW(platform.PrepareImage("images/two"), ObjectDisposedError);
 }
 
+// Pixels in memory that stand for a GPU device's image: they go with their device.
+class DeviceImage final : public Image {
+public:
+    explicit DeviceImage(std::unique_ptr<RasterImage> pixels)
+        : Image(pixels->Width(), pixels->Height(), pixels->Format()), pixels_(std::move(pixels)) {}
+    bool ReadPixels(const IRect& area, std::uint8_t* dst, std::size_t rowBytes) const override {
+        return pixels_->ReadPixels(area, dst, rowBytes);
+    }
+    bool WritePixels(const IRect& area, const std::uint8_t* src, std::size_t rowBytes) override {
+        return pixels_->WritePixels(area, src, rowBytes);
+    }
+
+private:
+    std::unique_ptr<RasterImage> pixels_;
+};
+
 // A GPU device whose images are pixels in memory, counting what it is given to upload.
 class CountingGpuDevice final : public Device {
 public:
@@ -194,11 +213,14 @@ public:
                                      std::size_t rowBytes) override {
         ++uploads;
         emptyImages += pixels == nullptr ? 1 : 0;
-        return RasterImage::Copy(width, height, format, pixels, rowBytes);
+        widths.push_back(width);
+        std::unique_ptr<RasterImage> image = RasterImage::Copy(width, height, format, pixels, rowBytes);
+        return image ? std::make_unique<DeviceImage>(std::move(image)) : nullptr;
     }
     std::unique_ptr<Surface> MakeSurface(int, int) override { return nullptr; }
     int uploads = 0;
     int emptyImages = 0; // made to be written in bands
+    std::vector<int> widths; // of every image made, in order
 };
 
 TEST_F(CanvasAssetPlatformTest, PixelsInMemoryOutliveTheLostDeviceAndComeBackWithoutTheFile) {
@@ -259,6 +281,148 @@ TEST_F(CanvasAssetPlatformTest, PreparedImageOnAGpuIsReadyOnceUploadedAndLoadOnl
     content.Write("images/big.png", "not a png at all");
     onGpu.FreeImage("images/big");
     EXPECT_THROW(onGpu.Load("images/big"), Framework::Core::InvalidDataError);
+}
+
+// Images 1 to count pixels wide and one high, each pixel grey of its width: which image a
+// texture holds shows in its pixels and in the widths the device was asked for.
+class LostGpuTest : public CanvasAssetPlatformTest {
+protected:
+    static constexpr double kNoLimit = std::numeric_limits<double>::infinity();
+
+    static std::string PathOf(int width) { return "images/w" + std::to_string(width); }
+    static std::vector<std::uint8_t> PixelsOf(int width) {
+        std::vector<std::uint8_t> pixels;
+        for (int x = 0; x < width; ++x) {
+            pixels.insert(pixels.end(), {static_cast<std::uint8_t>(width * 10), static_cast<std::uint8_t>(width * 10),
+                                         static_cast<std::uint8_t>(width * 10), 255});
+        }
+        return pixels;
+    }
+    // Loads images 1 to count on the first device and loses it.
+    void LoseWith(int count) {
+        for (int width = 1; width <= count; ++width) {
+            content.Write(PathOf(width) + ".png", Png(width, 1, PixelsOf(width)));
+            ASSERT_NE(onGpu.Load(PathOf(width)), nullptr);
+        }
+        onGpu.DiscardDeviceResources();
+        registry.Invalidate();
+    }
+    CanvasTexture& Again(int width) {
+        auto* texture = dynamic_cast<CanvasTexture*>(onGpu.Load(PathOf(width)));
+        EXPECT_NE(texture, nullptr) << width;
+        return *texture;
+    }
+    static std::vector<std::uint8_t> Read(const CanvasTexture& texture) {
+        const Image* image = texture.GetImage();
+        if (image == nullptr) {
+            return {};
+        }
+        std::vector<std::uint8_t> pixels(image->ByteSize());
+        EXPECT_TRUE(image->ReadPixels({0, 0, image->Width(), image->Height()}, pixels.data(),
+                                      static_cast<std::size_t>(image->Width()) * 4));
+        return pixels;
+    }
+    bool RestoreAll() {
+        return Testing::Eventually([&] { return onGpu.ContinueRestoring(kNoLimit); });
+    }
+
+    CountingGpuDevice lost;
+    CountingGpuDevice next;
+    CanvasAssetPlatform onGpu{content.Store(), &lost, &registry};
+};
+
+TEST_F(LostGpuTest, TexturesComeBackAtOnceAndTheirPixelsFollowInLoadOrderUnlessAskedForFirst) {
+    LoseWith(5);
+    onGpu.SetGpuContext(&next);
+    std::map<int, CanvasTexture*> textures;
+    for (int width : {5, 1, 4, 2, 3}) {
+        textures[width] = &Again(width);
+        EXPECT_TRUE(onGpu.IsImageReady(PathOf(width)));
+    }
+    EXPECT_EQ(next.uploads, 0) << "nothing is uploaded while the textures are handed out";
+    EXPECT_EQ(textures[4], &Again(4)) << "cached like any texture";
+
+    // The first to be drawn is uploaded when it is asked for, ahead of the others.
+    EXPECT_EQ(Read(*textures[4]), PixelsOf(4));
+    EXPECT_EQ(next.widths, std::vector<int>{4});
+
+    ASSERT_TRUE(RestoreAll());
+    EXPECT_EQ(next.widths, (std::vector<int>{4, 5, 1, 2, 3}));
+    for (auto [width, texture] : textures) {
+        EXPECT_EQ(Read(*texture), PixelsOf(width)) << width;
+        EXPECT_EQ(texture->Generation(), 2) << width;
+        EXPECT_EQ(onGpu.ImageDimensions(PathOf(width)).width, width);
+    }
+    EXPECT_EQ(next.uploads, 5) << "each image once";
+}
+
+TEST_F(LostGpuTest, AtMostFourDecodedImagesWaitForTheirUpload) {
+    LoseWith(9);
+    onGpu.SetGpuContext(&next);
+    onGpu.TakePeakPreparedPixelBytes();
+    for (int width = 1; width <= 9; ++width) {
+        Again(width);
+    }
+    ASSERT_TRUE(RestoreAll());
+    // Never more than the four largest at once (all nine would be 180 bytes).
+    EXPECT_LE(onGpu.TakePeakPreparedPixelBytes(), (6 + 7 + 8 + 9) * 4);
+    EXPECT_EQ(next.widths, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+TEST_F(LostGpuTest, AFileGoneAfterTheLossIsNoneAndADamagedOneIsLoggedAndDrawsNothing) {
+    LoseWith(2);
+    std::filesystem::remove(content.Path() / (PathOf(1) + ".png"));
+    content.Write(PathOf(2) + ".png", "not a png at all");
+    onGpu.SetGpuContext(&next);
+    Vinesnap::Testing::LogCapture logs;
+
+    EXPECT_EQ(onGpu.Load(PathOf(1)), nullptr);
+    EXPECT_EQ(logs.WithName("TextureMissing").size(), 1u);
+    CanvasTexture& damaged = Again(2);
+    EXPECT_EQ(damaged.GetImage(), nullptr);
+    const auto failures = logs.WithName("RestoreFailed");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].Message,
+              "Could not load the image 'images/w2' again after the graphics device was lost; it draws nothing");
+    EXPECT_FALSE(failures[0].Exception.empty());
+    EXPECT_FALSE(onGpu.ImageDimensions(PathOf(2)).found);
+    EXPECT_TRUE(onGpu.ContinueRestoring(kNoLimit)) << "nothing is left to restore";
+}
+
+TEST_F(LostGpuTest, ALossWhileRestoringLosesTheTexturesAgainAndAFreedOneIsForgotten) {
+    LoseWith(3);
+    onGpu.SetGpuContext(&next);
+    Again(1);
+    Again(2);
+    Again(3);
+    EXPECT_EQ(Read(Again(3)), PixelsOf(3));
+    onGpu.DiscardDeviceResources();
+    registry.Invalidate();
+    onGpu.FreeImage(PathOf(2));
+    CountingGpuDevice third;
+    onGpu.SetGpuContext(&third);
+
+    CanvasTexture& first = Again(1);
+    CanvasTexture& last = Again(3);
+    EXPECT_EQ(third.uploads, 0) << "still lost, restored or not";
+    EXPECT_EQ(Read(Again(2)), PixelsOf(2)) << "a freed path loads afresh";
+    EXPECT_EQ(third.widths, std::vector<int>{2});
+    ASSERT_TRUE(RestoreAll());
+    EXPECT_EQ(Read(first), PixelsOf(1));
+    EXPECT_EQ(Read(last), PixelsOf(3));
+    EXPECT_EQ(first.Generation(), 3);
+}
+
+TEST_F(LostGpuTest, ASoftwareReplacementGetsThePixelsInMemory) {
+    LoseWith(2);
+    onGpu.SetGpuContext(nullptr);
+    CanvasTexture& first = Again(1);
+    CanvasTexture& second = Again(2);
+    EXPECT_EQ(Read(second), PixelsOf(2));
+    ASSERT_TRUE(RestoreAll());
+    EXPECT_EQ(Read(first), PixelsOf(1));
+    EXPECT_NE(dynamic_cast<const RasterImage*>(first.GetImage()), nullptr);
+    EXPECT_EQ(next.uploads + lost.uploads, 2) << "only the first device's";
 }
 
 TEST_F(CanvasAssetPlatformTest, FontOfAResourceNameIsSizedToItsLineHeight) {

@@ -29,9 +29,6 @@ struct GraphicsRecoveryLog {
         "Could not make a generated texture again after the graphics device was lost; it draws nothing"};
 };
 
-// Images decoding ahead of the one being reloaded: the resource manager's decode window.
-constexpr std::size_t ReloadWindow = 4;
-
 Diagnostics::Logger RecoveryLogger() {
     return Diagnostics::Log::For("Application");
 }
@@ -72,18 +69,8 @@ GraphicsRecoveryReport GraphicsRecovery::Complete(const GraphicsRecoveryPlan& pl
             files.push_back(texture);
         }
     }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        Texture2D* texture = files[i];
-        // The next few images decode in the background while this one is taken and uploaded, as
-        // the loading of a batch does; every third one this thread decodes itself in Load instead
-        // of waiting idle for the pool. The order in which textures get their images stays theirs.
-        if (platform != nullptr) {
-            for (std::size_t ahead = i; ahead < std::min(files.size(), i + ReloadWindow); ++ahead) {
-                if (ahead % 3 != 2) {
-                    platform->PrepareImage(files[ahead]->path);
-                }
-            }
-        }
+    // In registry order; the asset platform decides how soon each gets its pixels.
+    for (Texture2D* texture : files) {
         try {
             texture->SetPlatformHandle(platform != nullptr ? platform->Load(texture->path) : nullptr);
             ++report.reloaded;

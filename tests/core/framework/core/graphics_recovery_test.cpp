@@ -84,7 +84,9 @@ TEST_F(GraphicsRecoveryTest, TexturesComeBackAfterADeviceLossAndTheGameWaitsPaus
     EXPECT_TRUE(Has("startup pause menu")) << "the player chooses when play goes on";
 }
 
-TEST_F(GraphicsRecoveryTest, ImagesDecodeAheadWhileTexturesGetThemInTheirOwnOrder) {
+// How soon each image gets its pixels is the asset platform's to decide; the textures ask for
+// their images in their own order, and ask nothing ahead of it.
+TEST_F(GraphicsRecoveryTest, TexturesGetTheirImagesInTheirOwnOrder) {
     std::vector<std::string> paths;
     std::vector<std::unique_ptr<Texture2D>> textures;
     for (int i = 0; i < 9; ++i) {
@@ -95,11 +97,7 @@ TEST_F(GraphicsRecoveryTest, ImagesDecodeAheadWhileTexturesGetThemInTheirOwnOrde
     const GraphicsRecoveryPlan plan = GraphicsRecovery::Begin();
     assets.prepared.clear();
     std::vector<std::string> loaded;
-    std::vector<std::size_t> preparedAtLoad;
-    assets.onLoad = [&](std::string_view path) {
-        loaded.emplace_back(path);
-        preparedAtLoad.push_back(assets.prepared.size());
-    };
+    assets.onLoad = [&](std::string_view path) { loaded.emplace_back(path); };
 
     GraphicsRecovery::Complete(plan);
 
@@ -107,14 +105,7 @@ TEST_F(GraphicsRecoveryTest, ImagesDecodeAheadWhileTexturesGetThemInTheirOwnOrde
     for (std::size_t i = 0; i < textures.size(); ++i) {
         EXPECT_NE(textures[i]->Handle(), nullptr) << paths[i];
     }
-    // Before image i is taken, the background decodes asked for reach no further than i + 3.
-    for (std::size_t i = 0; i < loaded.size(); ++i) {
-        for (std::size_t p = 0; p < preparedAtLoad[i]; ++p) {
-            const auto at = std::find(paths.begin(), paths.end(), assets.prepared[p]) - paths.begin();
-            EXPECT_LT(static_cast<std::size_t>(at), i + 4) << assets.prepared[p] << " before " << loaded[i];
-        }
-    }
-    EXPECT_GE(assets.prepared.size(), 4u);
+    EXPECT_TRUE(assets.prepared.empty());
 }
 
 TEST_F(GraphicsRecoveryTest, CapturesOfARunningFadeAreLostAndTheFadeIsDropped) {
