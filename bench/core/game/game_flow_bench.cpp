@@ -422,8 +422,8 @@ void BM_SplashParse(benchmark::State& state) {
 }
 BENCHMARK(BM_SplashParse)->Unit(benchmark::kMicrosecond);
 
-// With PNG files decoded on the game thread, the longest single prefetch of the pack's other
-// levels during the first 5 s of a level (one per 1/60 s).
+// With real PNG files, the longest single prefetch of the pack's other levels during the first 5 s
+// of a level (one per 1/60 s); the images decode on the thread pool, so a step only uploads one.
 void BM_PrefetchLongestStep(benchmark::State& state) {
     double longestMs = 0;
     int prefetched = 0;

@@ -253,22 +253,47 @@ void ResourceMgr::QueuePrefetchResource(std::string_view name) {
 }
 
 bool ResourceMgr::PrefetchNextResource(std::string& name) {
+    name.clear();
     while (!prefetchQueue_.empty()) {
-        std::string next = std::move(prefetchQueue_.front());
-        prefetchQueue_.erase(prefetchQueue_.begin());
-        prefetchSet_.erase(next);
+        const std::string& next = prefetchQueue_.front();
         if (cache_.contains(next)) {
+            prefetchSet_.erase(next);
+            prefetchQueue_.erase(prefetchQueue_.begin());
             continue;
         }
-        LoadResource(next);
-        name = std::move(next);
+        // The prefetch runs while the player plays: an image is decoded off the game thread, and
+        // the firing that finds it decoded only uploads it. The queue keeps its order meanwhile.
+        if (IsPendingImage(next)) {
+            if (IAssetPlatform* platform = IAssetPlatform::Installed()) {
+                platform->PrepareImage(ImageContentPath(next));
+            }
+            if (!IsResourceReady(next)) {
+                return false;
+            }
+        }
+        std::string taken = std::move(prefetchQueue_.front());
+        prefetchQueue_.erase(prefetchQueue_.begin());
+        prefetchSet_.erase(taken);
+        LoadResource(taken);
+        name = std::move(taken);
         return true;
     }
-    name.clear();
     return false;
 }
 
 void ResourceMgr::ClearPrefetchQueue() {
+    // The front image may be decoding for the prefetch; its pixels are not wanted any more unless
+    // a batch or a caller asked for the same image.
+    if (!prefetchQueue_.empty()) {
+        const std::string& front = prefetchQueue_.front();
+        const std::vector<std::string> window = DecodeWindowNames();
+        if (IsPendingImage(front) && !preparedImages_.contains(front) &&
+            std::find(window.begin(), window.end(), front) == window.end()) {
+            if (IAssetPlatform* platform = IAssetPlatform::Installed()) {
+                platform->DiscardPreparedImage(ImageContentPath(front));
+            }
+        }
+    }
     prefetchQueue_.clear();
     prefetchSet_.clear();
 }

@@ -362,6 +362,51 @@ TEST_F(ResourceMgrTest, PrefetchSkipsNamesLoadedMeanwhile) {
     EXPECT_EQ(name, "");
 }
 
+TEST_F(ResourceMgrTest, PrefetchWaitsForTheBackgroundDecodeAndKeepsItsOrder) {
+    AddAtlas("obj_pump");
+    AddAtlas("obj_bubble");
+    assets.HoldDecode("images/obj_pump");
+    const std::array<std::string_view, 2> names{"obj_pump", "obj_bubble"};
+    Mgr().QueuePrefetchPack(names);
+
+    std::string name = "stale";
+    for (int firing = 0; firing < 3; ++firing) {
+        EXPECT_FALSE(Mgr().PrefetchNextResource(name));
+    }
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(assets.loads, 0) << "a prefetched image is never decoded on the game thread";
+    EXPECT_FALSE(Mgr().IsCached("obj_bubble")) << "a later name does not overtake the one still decoding";
+    EXPECT_EQ(Mgr().PrefetchQueueSize(), 2u);
+    EXPECT_NE(std::find(assets.prepared.begin(), assets.prepared.end(), "images/obj_pump"), assets.prepared.end());
+
+    assets.FinishDecode("images/obj_pump");
+    ASSERT_TRUE(Mgr().PrefetchNextResource(name));
+    EXPECT_EQ(name, "obj_pump");
+    ASSERT_TRUE(Mgr().PrefetchNextResource(name));
+    EXPECT_EQ(name, "obj_bubble");
+    EXPECT_FALSE(Mgr().PrefetchNextResource(name));
+}
+
+TEST_F(ResourceMgrTest, ClearingThePrefetchDiscardsOnlyTheDecodeNoOneElseWants) {
+    AddAtlas("obj_pump");
+    AddAtlas("obj_bubble");
+    assets.HoldDecode("images/obj_pump");
+    assets.HoldDecode("images/obj_bubble");
+    std::string name;
+
+    Mgr().QueuePrefetchResource("obj_pump");
+    EXPECT_FALSE(Mgr().PrefetchNextResource(name));
+    Mgr().ClearPrefetchQueue();
+    EXPECT_EQ(assets.discarded, (std::vector<std::string>{"images/obj_pump"}));
+    EXPECT_EQ(Mgr().PrefetchQueueSize(), 0u);
+
+    // The same image asked for by a caller keeps its decode.
+    Mgr().PrepareImageResource("obj_bubble");
+    Mgr().QueuePrefetchResource("obj_bubble");
+    EXPECT_FALSE(Mgr().PrefetchNextResource(name));
+    Mgr().ClearPrefetchQueue();
+    EXPECT_EQ(assets.discarded, (std::vector<std::string>{"images/obj_pump"}));
+}
 TEST_F(ResourceMgrTest, FreeingReleasesTexturesAndCountsToTheFirstEmptyName) {
     LogCapture logs;
     AddAtlas("obj_pump");
