@@ -146,13 +146,14 @@ void RasterPainter::OnClear(PremulColor color, const IRect& area) {
 
 void RasterPainter::OnBeginLayer(const IRect& /*bounds*/) {
     Layer layer;
-    const std::size_t rowBytes = static_cast<std::size_t>(base_.width) * 4;
-    if (!spareLayers_.empty()) {
+    const bool fresh = spareLayers_.empty();
+    if (!fresh) {
         layer.pixels = std::move(spareLayers_.back());
         spareLayers_.pop_back();
-        layer.pixels.resize(rowBytes * static_cast<std::size_t>(base_.height));
-    } else {
-        layer.pixels.resize(rowBytes * static_cast<std::size_t>(base_.height));
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(base_.width) * 4;
+    layer.pixels.resize(rowBytes * static_cast<std::size_t>(base_.height));
+    if (fresh) {
         PreferLargePages(layer.pixels);
     }
     layer.target = RasterTarget{layer.pixels.data(), base_.width, base_.height, rowBytes};
