@@ -40,6 +40,12 @@ double ThreadSeconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+// Processor time of every thread of the process together.
+double ProcessSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // Cairo's image surfaces are premultiplied ARGB in native order (B, G, R, A in memory here).
 cairo_surface_t* CairoImage(int width, int height, const std::vector<std::uint8_t>& rgba) {
@@ -318,6 +324,9 @@ void BM_PeerTypicalFrame(benchmark::State& state) {
         CanvasSide canvas;
         std::unique_ptr<Image> background, atlas;
         GlyphCache glyphs;
+        // The frame's final flush, which draws what the frame queued: wall time, and processor
+        // time of all threads. The rest of a frame is recording, on the calling thread alone.
+        double flushWall = 0, flushProcessor = 0;
     };
     Side single(1), tiled(kTileWorkers);
     for (Side* side : {&single, &tiled}) {
@@ -345,7 +354,10 @@ void BM_PeerTypicalFrame(benchmark::State& state) {
         side.glyphs.DrawRun(c.painter(), *face, kLine1, {80, 120}, GlyphRunStyle{56, 0, kOpaqueWhite});
         side.glyphs.DrawRun(c.painter(), *face, kLine2, {1300, 1020}, GlyphRunStyle{40, 0, 0xFFFFE070u});
         // An offscreen target draws its queue when the frame is read or shown.
+        const double wall = WallSeconds(), processor = ProcessSeconds();
         c.painter().Flush();
+        side.flushWall += WallSeconds() - wall;
+        side.flushProcessor += ProcessSeconds() - processor;
     };
 
     CairoSide theirs(1920, 1080);
@@ -396,6 +408,9 @@ void BM_PeerTypicalFrame(benchmark::State& state) {
         drawOurs(tiled);
     }
     drawCairo();
+    for (Side* side : {&single, &tiled}) {
+        side->flushWall = side->flushProcessor = 0;
+    }
     PeerTimer timer;
     for (auto _ : state) {
         timer.TimeOurs(timer.single, [&] { drawOurs(single); });
@@ -403,6 +418,12 @@ void BM_PeerTypicalFrame(benchmark::State& state) {
         timer.Time(timer.cairo, drawCairo);
     }
     timer.Report(state, 1920.0 * 1080.0);
+    // How the tiled frame splits: its flush's wall time, and the processor time its threads spent
+    // in it beside the one thread's (what threading adds, whatever else the machine runs).
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["ours_8t_flush_ms"] = tiled.flushWall * 1e3 / frames;
+    state.counters["ours_8t_flush_cpu_ms"] = tiled.flushProcessor * 1e3 / frames;
+    state.counters["ours_1t_flush_cpu_ms"] = single.flushProcessor * 1e3 / frames;
     cairo_surface_destroy(cairoBackground);
     cairo_surface_destroy(cairoAtlas);
 }

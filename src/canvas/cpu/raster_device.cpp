@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "canvas/cpu/large_pages.hpp"
 #include "canvas/cpu/raster_workers.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
@@ -145,12 +146,16 @@ void RasterPainter::OnClear(PremulColor color, const IRect& area) {
 
 void RasterPainter::OnBeginLayer(const IRect& /*bounds*/) {
     Layer layer;
-    if (!spareLayers_.empty()) {
+    const bool fresh = spareLayers_.empty();
+    if (!fresh) {
         layer.pixels = std::move(spareLayers_.back());
         spareLayers_.pop_back();
     }
     const std::size_t rowBytes = static_cast<std::size_t>(base_.width) * 4;
     layer.pixels.resize(rowBytes * static_cast<std::size_t>(base_.height));
+    if (fresh) {
+        PreferLargePages(layer.pixels);
+    }
     layer.target = RasterTarget{layer.pixels.data(), base_.width, base_.height, rowBytes};
     layers_.push_back(std::move(layer));
 }
@@ -176,7 +181,9 @@ void RasterPainter::OnEndLayer(float opacity, const IRect& bounds) {
 
 RasterSurface::RasterSurface(RasterDevice& device, int width, int height)
     : owned_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4),
-      target_{owned_.data(), width, height, static_cast<std::size_t>(width) * 4}, painter_(device, target_, true) {}
+      target_{owned_.data(), width, height, static_cast<std::size_t>(width) * 4}, painter_(device, target_, true) {
+    PreferLargePages(owned_);
+}
 
 RasterSurface::RasterSurface(RasterDevice& device, std::uint8_t* pixels, int width, int height, std::size_t rowBytes)
     : target_{pixels, width, height, rowBytes}, painter_(device, target_, false) {}

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "canvas/cpu/large_pages.hpp"
+
 namespace Vinesnap::Rendering::Canvas {
 
 namespace {
@@ -31,6 +33,7 @@ std::unique_ptr<RasterImage> RasterImage::Copy(int width, int height, PixelForma
     const std::size_t row = static_cast<std::size_t>(width) * BytesPerPixel(format);
     std::vector<std::uint8_t> owned(row * static_cast<std::size_t>(height) +
                                     (format == PixelFormat::Alpha8 ? kMaskPadding : 0));
+    PreferLargePages(owned);
     if (pixels != nullptr) {
         for (int y = 0; y < height; ++y) {
             std::memcpy(owned.data() + row * y, pixels + rowBytes * y, row);
