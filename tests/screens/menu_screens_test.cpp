@@ -10,9 +10,6 @@
 #include "core/game/menus/popups/pop_up_menu.hpp"
 #include "core/game/menus/popups/popup.hpp"
 
-#include <chrono>
-#include <thread>
-
 namespace Vinesnap::Testing {
 namespace {
 
@@ -58,10 +55,7 @@ TEST_P(MenuScreensTest, EveryMenuScreenIsDrawn) {
     Capture("01_startup_loading");
     auto* startup =
         static_cast<GameMain::StartupController*>(Root().GetChild(GameMain::GameRootController::StartupChildId));
-    for (int i = 0; i < 5000 && startup->Phase != GameMain::StartupController::PhaseSplash; ++i) {
-        Tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    TickUntil([startup] { return startup->Phase == GameMain::StartupController::PhaseSplash; });
     ASSERT_EQ(startup->Phase, GameMain::StartupController::PhaseSplash) << "the start-up batch loaded";
     Tick(90);
     Capture("01_startup_splash");

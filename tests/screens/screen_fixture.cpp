@@ -241,15 +241,20 @@ void ScreenTest::Tick(int frames) {
     }
 }
 
-void ScreenTest::TickUntilChild(int child, int limit) {
+bool ScreenTest::TickUntil(const std::function<bool()>& done) {
     // Images decode on the asset platform's threads while the loading screens wait for them: a
-    // frame gives them a moment of wall time.
-    int frames = 0;
-    while (ActiveChild() != child && frames < limit) {
+    // frame gives them a moment of wall time. The bound is in wall time, not frames, so that a
+    // busy machine gets as long as it needs and a screen that never comes still fails.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
         Tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        ++frames;
     }
+    return done();
+}
+
+void ScreenTest::TickUntilChild(int child) {
+    TickUntil([child] { return ActiveChild() == child; });
     ASSERT_EQ(ActiveChild(), child) << "the root never showed child " << child;
     for (int i = 0; i < 100 && Root().IsTransitionRunning(); ++i) {
         Tick();

@@ -125,8 +125,11 @@ protected:
 
     // Frames of 16 ms without drawing; the element tree still lays itself out as it draws.
     static void Tick(int frames = 1);
-    // Frames until the root shows the child (at most `limit`) and its fade is over.
-    static void TickUntilChild(int child, int limit = 10000);
+    // Frames, each with a moment of wall time for the decoding threads, until `done` holds or two
+    // minutes have passed (a loaded machine decodes slowly); whether it holds.
+    static bool TickUntil(const std::function<bool()>& done);
+    // Frames until the root shows the child and its fade is over.
+    static void TickUntilChild(int child);
     // A menu button's press, then frames until the screen stands still.
     static void Press(int menuButtonId, int settleFrames = 40);
 

@@ -90,7 +90,7 @@ public:
     void QueuePrefetchPack(std::span<const std::string> names);
     void QueuePrefetchResource(std::string_view name);
     // Loads the first queued name not cached by now and answers true with it; false when the queue
-    // is empty.
+    // is empty, or while that name's image still decodes off the game thread (it stays first).
     bool PrefetchNextResource(std::string& name);
     void ClearPrefetchQueue();
     std::size_t PrefetchQueueSize() const { return prefetchQueue_.size(); }
