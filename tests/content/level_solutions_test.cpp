@@ -104,10 +104,6 @@ TEST(LevelProofTest, AnUntouchedPlayCountsTheStarsALevelGivesBeforeTheFirstActio
 // A star rewards what the player does: left alone for its first second, a level gives none.
 class UntouchedPackTest : public testing::TestWithParam<int> {};
 
-// Levels still to rework: 3-13's bee carries a waiting player's candy through the far star, and
-// the plain win falls along the only line left for that star.
-const std::set<std::string> StillGivesAStarToAWaitingPlayer = {"3_13"};
-
 TEST_P(UntouchedPackTest, NoLevelGivesAStarBeforeThePlayerActs) {
     const int pack = GetParam();
     const auto shipped = ShippedLevels();
@@ -121,11 +117,7 @@ TEST_P(UntouchedPackTest, NoLevelGivesAStarBeforeThePlayerActs) {
         // untouched candy through a star gives that star away. The candy may be lost by then.
         const ProofRun waited = PlayUntouched(name, ContentRoot() / "maps" / (name + ".xml"), 600);
         EXPECT_EQ(waited.Failure, "");
-        if (StillGivesAStarToAWaitingPlayer.contains(name)) {
-            EXPECT_GT(waited.Result.Stars, 0) << name << " no longer gives a star for waiting: take it off the list";
-        } else {
-            EXPECT_EQ(waited.Result.Stars, 0) << name << " gives a star to a player who waits 10 s without acting";
-        }
+        EXPECT_EQ(waited.Result.Stars, 0) << name << " gives a star to a player who waits 10 s without acting";
     }
 }
 
