@@ -2,9 +2,13 @@
 // headless scene as the replay harness loads it, its first frame (once the candy has popped in) is
 // drawn through the CPU canvas with the content's real pictures, and the frames go into one
 // contact sheet, five levels a row, each captioned with its number, its English name and whether
-// the pack ships it yet.
+// the pack ships it yet. With a level and a replay script, the sheet holds that level's frames at
+// the given ticks instead, the script's input played up to each of them: what a prompt, a sign or
+// a star looks like after the player's snips and taps.
 //
 //   vinesnap-level-review --content <content dir> --pack <n> --out <sheet.png>
+//   vinesnap-level-review --content <content dir> --level <p_l.xml> --script <s.replay> --at <t1,t2,...>
+//                         --out <sheet.png>
 
 #include "canvas/canvas_asset_platform.hpp"
 #include "canvas/canvas_render_backend.hpp"
@@ -28,6 +32,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,9 +114,11 @@ std::string EnglishName(const fs::path& content, const std::string& key) {
     return key;
 }
 
-// The frame of one level, drawn after the candy has popped in.
+// The frame of one level after `ticks` ticks of the script's input (none by default, and the candy
+// has popped in by then).
 bool DrawLevel(const fs::path& content, const fs::path& level, int pack, CanvasAssetPlatform& assets,
-               CanvasRenderBackend& backend, std::vector<std::uint8_t>& pixels, std::string& levelName) {
+               CanvasRenderBackend& backend, std::vector<std::uint8_t>& pixels, std::string& levelName,
+               const GameMain::ReplayScript& input = {}, int ticks = TicksBeforePicture) {
     GameMain::SceneReplay::Look look;
     look.DrawingAssets = &assets;
     look.Pack = pack - 1;
@@ -121,8 +129,8 @@ bool DrawLevel(const fs::path& content, const fs::path& level, int pack, CanvasA
         return false;
     }
     levelName = replay.Scene().LevelNameKey.value_or("");
-    GameMain::ReplayScript settle;
-    settle.Until = GameMain::ReplayUntil{GameMain::ReplayOutcome::Won, TicksBeforePicture - 1, std::nullopt};
+    GameMain::ReplayScript settle = input;
+    settle.Until = GameMain::ReplayUntil{GameMain::ReplayOutcome::Won, ticks - 1, std::nullopt};
     replay.Run(settle);
     backend.BeginFrame();
     backend.SetViewport(0, 0, FrameWidth, FrameHeight);
@@ -142,7 +150,7 @@ bool DrawLevel(const fs::path& content, const fs::path& level, int pack, CanvasA
                                            static_cast<std::size_t>(FrameWidth) * 4);
 }
 
-int WriteSheet(const std::vector<LevelPicture>& pictures, int pack, const fs::path& out) {
+int WriteSheet(const std::vector<LevelPicture>& pictures, const std::string& title, const fs::path& out) {
     const int rows = std::max(1, (static_cast<int>(pictures.size()) + Columns - 1) / Columns);
     const int top = 44;
     const int width = Pad + Columns * (CellWidth + Pad);
@@ -155,7 +163,6 @@ int WriteSheet(const std::vector<LevelPicture>& pictures, int pack, const fs::pa
     cairo_set_font_size(cr, 24);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_move_to(cr, Pad, 31);
-    const std::string title = "Pack " + std::to_string(pack) + ": the first frame of every level";
     cairo_show_text(cr, title.c_str());
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         const LevelPicture& picture = pictures[i];
@@ -204,11 +211,39 @@ int WriteSheet(const std::vector<LevelPicture>& pictures, int pack, const fs::pa
     return 0;
 }
 
+// "12,200,340": the ticks of a level's frames, each at least one.
+std::vector<int> ReadTicks(const std::string& text) {
+    std::vector<int> ticks;
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    while (at < end) {
+        int tick = 0;
+        const auto [last, error] = std::from_chars(at, end, tick);
+        if (error != std::errc() || tick < 1 || (last != end && *last != ',')) {
+            return {};
+        }
+        ticks.push_back(tick);
+        at = last == end ? end : last + 1;
+    }
+    return ticks;
+}
+
+// The pack of a level file named "<pack>_<level>.xml", or 0.
+int PackOfLevelFile(const fs::path& level) {
+    const std::string stem = level.stem().string();
+    int pack = 0;
+    const auto [last, error] = std::from_chars(stem.data(), stem.data() + stem.size(), pack);
+    return error == std::errc() && last != stem.data() + stem.size() && *last == '_' ? pack : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     fs::path content;
     fs::path out;
+    fs::path level;
+    fs::path script;
+    std::string at;
     int pack = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
@@ -218,10 +253,39 @@ int main(int argc, char** argv) {
             out = argv[i + 1];
         } else if (arg == "--pack") {
             pack = std::atoi(argv[i + 1]);
+        } else if (arg == "--level") {
+            level = argv[i + 1];
+        } else if (arg == "--script") {
+            script = argv[i + 1];
+        } else if (arg == "--at") {
+            at = argv[i + 1];
         }
     }
+    GameMain::ReplayScript input;
+    const std::vector<int> ticks = ReadTicks(at);
+    if (!level.empty()) {
+        if (pack < 1) {
+            pack = PackOfLevelFile(level);
+        }
+        std::ifstream in(script, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        std::optional<GameMain::ReplayScript> parsed = GameMain::ReplayScript::Parse(text, error);
+        if (!in.good() && !in.eof()) {
+            error = "cannot read the script";
+        }
+        if (script.empty() || !parsed || ticks.empty()) {
+            std::cerr << "vinesnap-level-review: " << script.string() << ": "
+                      << (!parsed ? error : "give the frames' ticks as --at <t1,t2,...>") << std::endl;
+            return 1;
+        }
+        input = std::move(*parsed);
+    }
     if (content.empty() || out.empty() || pack < 1) {
-        std::cerr << "usage: vinesnap-level-review --content <content dir> --pack <n> --out <sheet.png>" << std::endl;
+        std::cerr << "usage: vinesnap-level-review --content <content dir> --pack <n> --out <sheet.png>\n"
+                     "       vinesnap-level-review --content <content dir> --level <p_l.xml> --script <s.replay> "
+                     "--at <t1,t2,...> --out <sheet.png>"
+                  << std::endl;
         return 1;
     }
 
@@ -239,17 +303,27 @@ int main(int argc, char** argv) {
     int failures = 0;
     {
         CanvasAssetPlatform assets(store, nullptr, nullptr);
-        for (int level : LevelsOfPack(content / "maps", pack)) {
+        for (int tick : level.empty() ? std::vector<int>{} : ticks) {
             LevelPicture picture;
-            picture.Level = level;
-            const std::string name = std::to_string(pack) + "_" + std::to_string(level);
+            std::string key;
+            if (!DrawLevel(content, level, pack, assets, backend, picture.Pixels, key, input, tick)) {
+                picture.Pixels.clear();
+                ++failures;
+            }
+            picture.Caption = level.stem().string() + "  tick " + std::to_string(tick);
+            pictures.push_back(std::move(picture));
+        }
+        for (int number : level.empty() ? LevelsOfPack(content / "maps", pack) : std::vector<int>{}) {
+            LevelPicture picture;
+            picture.Level = number;
+            const std::string name = std::to_string(pack) + "_" + std::to_string(number);
             std::string key;
             if (!DrawLevel(content, content / "maps" / (name + ".xml"), pack, assets, backend, picture.Pixels, key)) {
                 picture.Pixels.clear();
                 ++failures;
             }
-            picture.Caption = std::to_string(pack) + "-" + std::to_string(level) + "  " + EnglishName(content, key) +
-                              (level > shipped ? "  (not shipped yet)" : "");
+            picture.Caption = std::to_string(pack) + "-" + std::to_string(number) + "  " +
+                              EnglishName(content, key) + (number > shipped ? "  (not shipped yet)" : "");
             pictures.push_back(std::move(picture));
         }
         assets.Dispose();
@@ -257,9 +331,12 @@ int main(int argc, char** argv) {
     Framework::Platform::PlatformServices::set_RenderBackend(nullptr);
     backend.Dispose();
     Framework::Platform::PlatformServices::set_ContentStore(nullptr);
-    if (WriteSheet(pictures, pack, out) != 0) {
+    const std::string title = level.empty() ? "Pack " + std::to_string(pack) + ": the first frame of every level"
+                                            : level.filename().string() + " played by " + script.filename().string();
+    if (WriteSheet(pictures, title, out) != 0) {
         return 1;
     }
-    std::cout << "level review: pack " << pack << ", " << pictures.size() << " levels, " << out.string() << std::endl;
+    std::cout << "level review: " << (level.empty() ? "pack " + std::to_string(pack) : level.string()) << ", "
+              << pictures.size() << (level.empty() ? " levels, " : " frames, ") << out.string() << std::endl;
     return failures == 0 ? 0 : 1;
 }
