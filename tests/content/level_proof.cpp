@@ -6,6 +6,7 @@
 #include "core/game/mascot/mawbit_skin_registry.hpp"
 #include "core/game/menus/levels_list.hpp"
 #include "core/game/menus/pack_config.hpp"
+#include "core/game/objects/star.hpp"
 #include "core/game/scene/game_scene.hpp"
 #include "support/counting_render_backend.hpp"
 #include "support/log_capture.hpp"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -53,7 +55,8 @@ std::string Stars(int count) {
 // Plays the script on a fresh headless scene of the level file, in the same runtime every replay
 // gets: a clean sandbox, the shipped catalogue and skins. Empty when the level does not load.
 std::optional<GameMain::ReplayResult> Play(const std::filesystem::path& level, const GameMain::ReplayScript& script,
-                                           std::string& error) {
+                                           std::string& error,
+                                           const std::function<void(const GameMain::GameScene&)>& afterTick = {}) {
     std::optional<GameMain::ReplayResult> result;
     Testing::RuntimeSandbox sandbox;
     GameMain::PackConfig::ResetForTesting();
@@ -62,11 +65,44 @@ std::optional<GameMain::ReplayResult> Play(const std::filesystem::path& level, c
         Benchmarking::CountingRenderBackend backend;
         GameMain::SceneReplay replay;
         if (replay.LoadLevelFile(level.string(), error)) {
-            result = replay.Run(script);
+            result = replay.Run(script, afterTick);
         }
     }
     GameMain::PackConfig::ResetForTesting();
     return result;
+}
+
+// The gap between two boxes: how far one would have to move to touch the other, 0 when they do.
+float BoxGap(const Framework::Core::Rectangle& a, const Framework::Core::Rectangle& b) {
+    const float apart = std::max({b.x - (a.x + a.width), a.x - (b.x + b.width), b.y - (a.y + a.height),
+                                  a.y - (b.y + b.height)});
+    return std::max(apart, 0.0f);
+}
+
+// Every tick, the nearest a star-taking candy comes to a star the scene could give it then.
+void NoteNearMiss(const GameMain::GameScene& scene, int tick, std::optional<StarNearMiss>& nearest) {
+    for (const GameMain::CandyBody* body : scene.ActiveCandyBodies()) {
+        const auto* visual = dynamic_cast<const Framework::Helpers::GameObject*>(body->Visual);
+        if (visual == nullptr || body->Owner == nullptr || !body->Owner->Capabilities.CanCollectStars) {
+            continue;
+        }
+        const Framework::Core::Rectangle candy = visual->WorldBox();
+        for (const std::unique_ptr<GameMain::Star>& star : scene.Stars) {
+            if (scene.NightLevel && !star->isLit) {
+                continue;
+            }
+            const Framework::Core::Rectangle box = star->WorldBox();
+            const float gap = BoxGap(candy, box);
+            if (!nearest || gap < nearest->Gap) {
+                nearest = StarNearMiss{gap,
+                                       tick,
+                                       box.x + box.width / 2.0f,
+                                       box.y + box.height / 2.0f,
+                                       candy.x + candy.width / 2.0f,
+                                       candy.y + candy.height / 2.0f};
+            }
+        }
+    }
 }
 
 } // namespace
@@ -202,7 +238,9 @@ ProofRun PlayUntouched(const std::string& name, const std::filesystem::path& lev
     GameMain::ReplayScript idle;
     idle.Until = GameMain::ReplayUntil{GameMain::ReplayOutcome::Won, ticks, std::nullopt};
     std::string error;
-    if (const std::optional<GameMain::ReplayResult> result = Play(level, idle, error)) {
+    int tick = 0;
+    const auto watch = [&](const GameMain::GameScene& scene) { NoteNearMiss(scene, ++tick, run.NearestMiss); };
+    if (const std::optional<GameMain::ReplayResult> result = Play(level, idle, error, watch)) {
         run.Result = *result;
     } else {
         run.Failure = name + ": the level does not load: " + error;

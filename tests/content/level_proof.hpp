@@ -28,8 +28,21 @@ std::vector<std::vector<std::string>> ShippedLevels();
 std::vector<LevelSolution> FindLevelSolutions(const std::filesystem::path& folder);
 std::filesystem::path LevelSolutionsFolder();
 
+// How near a candy came to a star that it did not take: the gap between their boxes in screen
+// design units (0 when they touch), the tick, and the centres of both boxes.
+struct StarNearMiss {
+    float Gap = 0.0f;
+    int Tick = 0;
+    float StarX = 0.0f;
+    float StarY = 0.0f;
+    float CandyX = 0.0f;
+    float CandyY = 0.0f;
+};
+
 struct ProofRun {
     GameMain::ReplayResult Result;
+    // PlayUntouched only: the nearest miss of the run, none when no star was left to pass.
+    std::optional<StarNearMiss> NearestMiss;
     std::optional<GameMain::ReplayUntil> Until;
     // Empty when the solution proved its level; else one line saying which level, at which tick
     // the replay ended, with what outcome and stars, against what the solution wants.
@@ -50,7 +63,8 @@ std::string PlainWinFailure(const std::string& name, const std::filesystem::path
                             const std::filesystem::path& script);
 
 // Plays the level with no input for that many ticks (fewer if it ends first): the stars the result
-// holds were taken before the player did anything. Failure says only that the level does not load.
+// holds were taken before the player did anything, and the nearest miss says how close the candy
+// came to taking one more. Failure says only that the level does not load.
 ProofRun PlayUntouched(const std::string& name, const std::filesystem::path& level, int ticks);
 
 // What loading the level file and playing its first frame logs at Warning or above, one line each

@@ -104,6 +104,9 @@ TEST(LevelProofTest, AnUntouchedPlayCountsTheStarsALevelGivesBeforeTheFirstActio
 // A star rewards what the player does: left alone for its first second, a level gives none.
 class UntouchedPackTest : public testing::TestWithParam<int> {};
 
+// Screen design units (three to a level unit) that a waiting candy's box keeps from every star's.
+constexpr float UntouchedStarMargin = 8.0f;
+
 TEST_P(UntouchedPackTest, NoLevelGivesAStarBeforeThePlayerActs) {
     const int pack = GetParam();
     const auto shipped = ShippedLevels();
@@ -118,6 +121,15 @@ TEST_P(UntouchedPackTest, NoLevelGivesAStarBeforeThePlayerActs) {
         const ProofRun waited = PlayUntouched(name, ContentRoot() / "maps" / (name + ".xml"), 600);
         EXPECT_EQ(waited.Failure, "");
         EXPECT_EQ(waited.Result.Stars, 0) << name << " gives a star to a player who waits 10 s without acting";
+        // Not even nearly: the game's own frames place the candy and a bobbing star a few units
+        // apart from the replay's, so a star the waiting candy only just misses here is taken there.
+        if (waited.NearestMiss) {
+            EXPECT_GE(waited.NearestMiss->Gap, UntouchedStarMargin)
+                << name << ": left alone, the candy passes " << waited.NearestMiss->Gap << " units from the star at ("
+                << waited.NearestMiss->StarX << ", " << waited.NearestMiss->StarY << ") at tick "
+                << waited.NearestMiss->Tick << ", the candy's box centred at (" << waited.NearestMiss->CandyX << ", "
+                << waited.NearestMiss->CandyY << ")";
+        }
     }
 }
 
