@@ -39,12 +39,14 @@ struct Shading {
 // Where the pixels of a run fall between texel columns, kept from one row to the next: an upright
 // image samples the same columns on every row. Whoever shades the rows owns the storage and hands
 // the same cache only to runs of one triangle's planes whose u does not change from row to row.
+//
+// Two words a pixel, so that the cache of a whole 2560-pixel row stays in the first-level cache
+// beside the row it shades: the two texel columns in one (the first in the low 16 bits; images are
+// at most 16384 texels wide), and the weight of the second.
 struct ColumnCache {
     // One entry per pixel from column x on, with room for 16 more than capacity.
-    std::int32_t* first = nullptr;
-    std::int32_t* second = nullptr;
+    std::uint32_t* columns = nullptr;
     float* t = nullptr;
-    float* oneMinusT = nullptr;
     int capacity = 0;
     int x = 0, count = 0; // the pixels it holds; none while count is 0
 };

@@ -16,6 +16,8 @@ namespace {
 
 constexpr int W = SIMD_LANES;
 constexpr float kInv255 = 1.0f / 255.0f;
+// How far ahead of the pixels being blended a span asks for the destination.
+constexpr int kPrefetchBytes = 1024;
 
 typedef float F __attribute__((vector_size(W * 4)));
 typedef std::int32_t I __attribute__((vector_size(W * 4)));
@@ -566,6 +568,21 @@ struct Sampler {
     }
 };
 
+// The columns of W pixels from entry `at` of a cache on. The weight of the first is 1 - t, as
+// Columns works it out.
+inline Between ReadColumns(const ColumnCache& cache, int at) {
+    U packed;
+    F t;
+    std::memcpy(&packed, cache.columns + at, sizeof packed);
+    std::memcpy(&t, cache.t + at, sizeof t);
+    return {(I)(packed & 0xFFFFu), (I)(packed >> 16), t, 1.0f - t};
+}
+inline void WriteColumns(ColumnCache& cache, int at, const Between& cols) {
+    const U packed = (U)cols.first | ((U)cols.second << 16);
+    std::memcpy(cache.columns + at, &packed, sizeof packed);
+    std::memcpy(cache.t + at, &cols.t, sizeof cols.t);
+}
+
 // What a span's lanes keep from one vector to the next.
 struct SpanState {
     // Rows that are the same for the whole span (the texture coordinate v does not change along
@@ -627,20 +644,12 @@ template <bool Textured, bool Mask, bool Direct>
         } else {
             Between cols;
             if (state.readColumns) {
-                const ColumnCache& cache = *state.columns;
-                std::memcpy(&cols.first, cache.first + state.column, sizeof cols.first);
-                std::memcpy(&cols.second, cache.second + state.column, sizeof cols.second);
-                std::memcpy(&cols.t, cache.t + state.column, sizeof cols.t);
-                std::memcpy(&cols.oneMinusT, cache.oneMinusT + state.column, sizeof cols.oneMinusT);
+                cols = ReadColumns(*state.columns, state.column);
             } else {
                 cols = sampler->Columns(lanes.u + lanes.uDx * cx);
                 if (state.columns != nullptr) {
                     // Every lane, also those past the run: they hold columns of the pixels after it.
-                    ColumnCache& cache = *state.columns;
-                    std::memcpy(cache.first + state.column, &cols.first, sizeof cols.first);
-                    std::memcpy(cache.second + state.column, &cols.second, sizeof cols.second);
-                    std::memcpy(cache.t + state.column, &cols.t, sizeof cols.t);
-                    std::memcpy(cache.oneMinusT + state.column, &cols.oneMinusT, sizeof cols.oneMinusT);
+                    WriteColumns(*state.columns, state.column, cols);
                 }
             }
             state.column += count;
@@ -715,11 +724,8 @@ void SimdSpan(const Shading& shading, const Span& span) {
                     state.columns = &cache;
                     // And the W entries after the run: the last vector of a later row, split
                     // otherwise, may read that far.
-                    const Between after = sampler.Columns(lanes.u + lanes.uDx * (cx + static_cast<float>(span.count)));
-                    std::memcpy(cache.first + span.count, &after.first, sizeof after.first);
-                    std::memcpy(cache.second + span.count, &after.second, sizeof after.second);
-                    std::memcpy(cache.t + span.count, &after.t, sizeof after.t);
-                    std::memcpy(cache.oneMinusT + span.count, &after.oneMinusT, sizeof after.oneMinusT);
+                    WriteColumns(cache, span.count,
+                                 sampler.Columns(lanes.u + lanes.uDx * (cx + static_cast<float>(span.count))));
                 }
             }
         }
@@ -754,6 +760,9 @@ void SimdSpan(const Shading& shading, const Span& span) {
             }
             next = ShadeLanes<Textured, Mask, Direct>(lanes, &sampler, state, cx, run, nextCount);
         }
+        // The hardware follows a long row only within a 4 KB page: the next page's pixels would
+        // be waited for at every boundary.
+        __builtin_prefetch(out + kPrefetchBytes, 1);
         BlendInto<Mode>(out, count, s);
         if (nextCount <= 0) {
             return;

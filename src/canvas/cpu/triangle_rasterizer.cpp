@@ -207,8 +207,8 @@ TexelBytes TexelsAhead(const SpanKernels::Texture& texture, const Prepared& t, f
 // Storage for the column caches of the rows this thread shades; it grows to the widest run and
 // stays, so that steady frames allocate nothing.
 struct ColumnStore {
-    std::vector<std::int32_t> first, second;
-    std::vector<float> t, oneMinusT;
+    std::vector<std::uint32_t> columns;
+    std::vector<float> t;
 };
 
 // A cache for the runs of a triangle (or a quad's two) whose texel columns are the same on every
@@ -220,16 +220,10 @@ SpanKernels::ColumnCache* ColumnsFor(const SpanKernels::Shading& sh, const Prepa
     }
     thread_local ColumnStore store;
     const std::size_t size = static_cast<std::size_t>(t.x1 - t.x0 + 1) + 16;
-    if (store.first.size() < size) {
-        store.first.resize(size), store.second.resize(size), store.t.resize(size), store.oneMinusT.resize(size);
+    if (store.columns.size() < size) {
+        store.columns.resize(size), store.t.resize(size);
     }
-    cache = {store.first.data(),
-             store.second.data(),
-             store.t.data(),
-             store.oneMinusT.data(),
-             static_cast<int>(store.first.size() - 16),
-             0,
-             0};
+    cache = {store.columns.data(), store.t.data(), static_cast<int>(store.columns.size() - 16), 0, 0};
     return &cache;
 }
 
@@ -372,6 +366,7 @@ int TriangleRasterizer::BandsFor(int rows, double pixels, int& bandRows) const {
 
 void TriangleRasterizer::Enqueue(const Item& item, double pixels) {
     items_.push_back(item);
+    items_.back().pixels = static_cast<float>(pixels);
     queuedPixels_ += pixels;
     queuedTop_ = std::min(queuedTop_, item.y0);
     queuedBottom_ = std::max(queuedBottom_, item.y1);
@@ -478,6 +473,7 @@ void TriangleRasterizer::Triangles(const RasterTarget& target, const DeviceVerte
             last->pair = true;
             last->y0 = std::min(last->y0, t.y0);
             last->y1 = std::max(last->y1, t.y1);
+            last->pixels += static_cast<float>(pixels);
             queuedPixels_ += pixels;
             queuedTop_ = std::min(queuedTop_, t.y0);
             queuedBottom_ = std::max(queuedBottom_, t.y1);
@@ -562,13 +558,26 @@ void TriangleRasterizer::Flush() {
         bandStarts_[static_cast<std::size_t>(b) + 1] += bandStarts_[static_cast<std::size_t>(b)];
     }
     bandEntries_.resize(static_cast<std::size_t>(bandStarts_.back()));
+    bandCost_.assign(static_cast<std::size_t>(bands), 0.0f);
     // Filled from the start of each band onwards; the starts are put back afterwards.
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
+        const float perRow = item.pixels / static_cast<float>(item.y1 - item.y0 + 1);
         for (int b = (item.y0 - bandTop_) / bandRows_; b <= (item.y1 - bandTop_) / bandRows_; ++b) {
             bandEntries_[static_cast<std::size_t>(bandStarts_[static_cast<std::size_t>(b)]++)] = static_cast<int>(i);
+            const int top = bandTop_ + b * bandRows_;
+            const int rows = std::min(item.y1, top + bandRows_ - 1) - std::max(item.y0, top) + 1;
+            bandCost_[static_cast<std::size_t>(b)] += perRow * static_cast<float>(rows);
         }
     }
+    bandOrder_.resize(static_cast<std::size_t>(bands));
+    for (int b = 0; b < bands; ++b) {
+        bandOrder_[static_cast<std::size_t>(b)] = b;
+    }
+    std::sort(bandOrder_.begin(), bandOrder_.end(), [this](int a, int b) {
+        const float ca = bandCost_[static_cast<std::size_t>(a)], cb = bandCost_[static_cast<std::size_t>(b)];
+        return ca != cb ? ca > cb : a < b;
+    });
     for (int b = bands; b > 0; --b) {
         bandStarts_[static_cast<std::size_t>(b)] = bandStarts_[static_cast<std::size_t>(b) - 1];
     }
@@ -577,8 +586,9 @@ void TriangleRasterizer::Flush() {
     Drop();
 }
 
-void TriangleRasterizer::DrawBand(void* context, int band) {
+void TriangleRasterizer::DrawBand(void* context, int piece) {
     const TriangleRasterizer& r = *static_cast<const TriangleRasterizer*>(context);
+    const int band = r.bandOrder_[static_cast<std::size_t>(piece)];
     const int top = r.bandTop_ + band * r.bandRows_;
     const int bottom = std::min(top + r.bandRows_ - 1, r.bandBottom_);
     for (int e = r.bandStarts_[static_cast<std::size_t>(band)]; e < r.bandStarts_[static_cast<std::size_t>(band) + 1];

@@ -109,11 +109,12 @@ private:
         int triangle;      // -1 for a fill or a composite
         int y0, y1;        // rows it covers, inclusive
         bool pair = false; // with the next triangle, which has the same planes
+        float pixels = 0;  // about what it costs to draw
     };
 
     void Enqueue(const Item& item, double pixels);
     void Execute(const Item& item, int top, int bottom) const;
-    static void DrawBand(void* rasterizer, int band);
+    static void DrawBand(void* rasterizer, int piece);
     // Bands of rows for work of about pixels pixels; 1 when one thread should draw it.
     int BandsFor(int rows, double pixels, int& bandRows) const;
 
@@ -128,6 +129,10 @@ private:
     int bandTop_ = 0, bandBottom_ = 0, bandRows_ = 1;
     std::vector<int> bandStarts_;
     std::vector<int> bandEntries_;
+    // The bands, costliest first: the threads take them in this order, so that the last ones
+    // taken are short and no thread is left drawing a long band while the others wait.
+    std::vector<int> bandOrder_;
+    std::vector<float> bandCost_;
 };
 
 } // namespace Vinesnap::Rendering::Canvas

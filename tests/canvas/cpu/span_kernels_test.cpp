@@ -254,9 +254,9 @@ TEST_P(UprightSpanKernelTest, ColumnsKeptFromAnEarlierRowGiveThePlainKernelsBits
     first.count = 260;
     for (const RasterInstructionSet set : SimdSets()) {
         // What a cache held for another image: far-off columns a read of its own would show.
-        std::vector<std::int32_t> left(first.count + 16, 1 << 28), right(first.count + 16, 1 << 28);
-        std::vector<float> t(first.count + 16, 1e30f), oneMinusT(first.count + 16, 1e30f);
-        SpanKernels::ColumnCache cache{left.data(), right.data(), t.data(), oneMinusT.data(), first.count, 0, 0};
+        std::vector<std::uint32_t> columns(first.count + 16, 0x3FFF3FFFu);
+        std::vector<float> t(first.count + 16, 1e30f);
+        SpanKernels::ColumnCache cache{columns.data(), t.data(), first.count, 0, 0};
         std::uint32_t seed = 100;
         for (const BlendMode mode : {BlendMode::SrcOver, BlendMode::Src}) {
             shading.mode = mode;
