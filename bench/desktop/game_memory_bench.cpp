@@ -1,6 +1,8 @@
 // The game's peak resident memory as a player's machine sees it: the program started in a window
 // of 1920 x 1080 on level 6-6 (the largest shipped level), playing it for 600 frames, its peak
-// resident set (VmHWM) read from the kernel while it runs and once more as it ends.
+// resident set (VmHWM) read from the kernel while it runs and once more as it ends. Beside it, the
+// median of its resident set (VmRSS) over the run says whether the peak is the level's steady
+// working set or a moment of loading on top of it.
 //
 // The figure is the game process's own, whatever this program ran before: the child's rusage
 // (ru_maxrss) is not, since posix_spawn starts the child on this program's memory and the kernel
@@ -21,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -33,15 +36,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// "VmHWM:   123456 kB" in /proc/<pid>/status, in kB; 0 once the process is gone.
-long ReadHighWaterKb(pid_t pid) {
+// A line such as "VmHWM:   123456 kB" of /proc/<pid>/status, in kB; 0 once the process is gone.
+long ReadStatusKb(pid_t pid, std::string_view field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.starts_with(field)) {
+            return std::strtol(line.c_str() + field.size(), nullptr, 10);
         }
     }
     return 0;
+}
+
+long ReadHighWaterKb(pid_t pid) {
+    return ReadStatusKb(pid, "VmHWM:");
 }
 
 // The program beside the content folder, linked into a folder of its own so that its save folder
@@ -69,6 +76,7 @@ private:
 struct PeakResult {
     int exitCode = -1;
     long peakKb = 0;
+    long medianKb = 0; // of the resident set sampled while the game ran, before it began to end
 };
 
 PeakResult RunAndWatch(const std::vector<std::string>& args) {
@@ -93,8 +101,13 @@ PeakResult RunAndWatch(const std::vector<std::string>& args) {
     // (tracing refused) the reads while it runs are all there is.
     const bool traced = ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACEEXIT) == 0;
     int status = 0;
+    std::vector<long> residentKb;
+    bool exiting = false;
     for (;;) {
         result.peakKb = std::max(result.peakKb, ReadHighWaterKb(pid));
+        if (const long resident = ReadStatusKb(pid, "VmRSS:"); resident > 0 && !exiting) {
+            residentKb.push_back(resident);
+        }
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid && (WIFEXITED(status) || WIFSIGNALED(status))) {
             break;
@@ -105,11 +118,17 @@ PeakResult RunAndWatch(const std::vector<std::string>& args) {
             const int signal = event == 0 ? WSTOPSIG(status) : 0;
             if (event == PTRACE_EVENT_EXIT) {
                 result.peakKb = std::max(result.peakKb, ReadHighWaterKb(pid));
+                exiting = true; // what it holds from here on is on its way out
             }
             ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(signal)));
             continue;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(traced ? 10 : 5));
+    }
+    if (!residentKb.empty()) {
+        const auto middle = residentKb.begin() + static_cast<std::ptrdiff_t>(residentKb.size() / 2);
+        std::nth_element(residentKb.begin(), middle, residentKb.end());
+        result.medianKb = *middle;
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
@@ -123,6 +142,7 @@ void BM_PlayLargestLevelPeakMemory(benchmark::State& state, const char* renderer
     const Install install;
     const std::string level = (fs::path(VINESNAP_CONTENT_DIR) / "maps" / "6_6.xml").string();
     long peakKb = 0;
+    long medianKb = 0;
     for (auto _ : state) {
         const PeakResult run = RunAndWatch(
             {install.Program().string(), "--level", level, "--sdl-frames", "600", "--renderer", renderer});
@@ -131,8 +151,10 @@ void BM_PlayLargestLevelPeakMemory(benchmark::State& state, const char* renderer
             break;
         }
         peakKb = std::max(peakKb, run.peakKb);
+        medianKb = std::max(medianKb, run.medianKb);
     }
     state.counters["peak_rss_mb"] = static_cast<double>(peakKb) / 1024.0;
+    state.counters["median_rss_mb"] = static_cast<double>(medianKb) / 1024.0;
 }
 BENCHMARK_CAPTURE(BM_PlayLargestLevelPeakMemory, software, "software")
     ->Iterations(1)
