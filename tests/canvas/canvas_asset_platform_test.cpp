@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
+#include <thread>
 
 #include "canvas/canvas_asset_platform.hpp"
 #include "canvas/canvas_errors.hpp"
@@ -264,10 +266,13 @@ TEST_F(CanvasAssetPlatformTest, PreparedImageOnAGpuIsReadyOnceUploadedAndLoadOnl
     CountingGpuDevice gpu;
     CanvasAssetPlatform onGpu{content.Store(), &gpu, &registry};
     onGpu.PrepareImage("images/big");
-    int checks = 0;
-    while (!onGpu.IsImageReady("images/big") && checks < 100000) {
-        ++checks;
+    // The decode runs in the background: wait for it by the clock, since a loaded machine can take
+    // any count of checks.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!onGpu.IsImageReady("images/big") && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ASSERT_TRUE(onGpu.IsImageReady("images/big"));
     EXPECT_EQ(gpu.emptyImages, 1) << "the rows go up in bands";
     onGpu.PrepareImage("images/big"); // up already: not decoded again
     auto* texture = dynamic_cast<CanvasTexture*>(onGpu.Load("images/big"));
