@@ -39,7 +39,7 @@ if((VINESNAP_SANITIZE OR VINESNAP_FUZZ OR VINESNAP_TSAN) AND CMAKE_BUILD_TYPE ST
 endif()
 
 # LLVM's linker links a sanitized test program about four times faster than the GNU one, and a
-# build ends on a tail of such links. The output is the same program.
+# build ends on a tail of such links. It links the same objects and libraries.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld VINESNAP_HAVE_LLD)
 if(VINESNAP_HAVE_LLD)

@@ -21,8 +21,8 @@ endfunction()
 # GoogleTest and GoogleMock are parsed once per target instead of once per test file (a precompiled
 # header serves only the flags it was made with, so each target makes its own). A test file's
 # compile is mostly optimising GoogleTest's assertion and printer templates under the sanitizers'
-# checks, which a test does not need: -Og keeps every check and compiles a test file in about
-# two fifths of the time of -O2.
+# checks, which a test does not need: -Og keeps every check, and with the precompiled header a
+# test file compiles in about a third of the processor time it took at -O2.
 function(vinesnap_test_code target)
     target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
     if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
