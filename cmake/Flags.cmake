@@ -37,3 +37,15 @@ if((VINESNAP_SANITIZE OR VINESNAP_FUZZ OR VINESNAP_TSAN) AND CMAKE_BUILD_TYPE ST
     add_compile_options(-g1 -gz)
     add_link_options(-gz)
 endif()
+
+# LLVM's linker links a sanitized test program about four times faster than the GNU one, and a
+# build ends on a tail of such links. It links the same objects and libraries.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld VINESNAP_HAVE_LLD)
+if(VINESNAP_HAVE_LLD)
+    foreach(kind EXE SHARED MODULE)
+        string(APPEND CMAKE_${kind}_LINKER_FLAGS " -fuse-ld=lld")
+    endforeach()
+else()
+    message(STATUS "lld not found: linking with the compiler's default linker (slower).")
+endif()

@@ -16,6 +16,20 @@ function(vinesnap_glob out)
     set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# vinesnap_test_code(<target>)
+# How the tests' own code is compiled; the game's libraries they test keep the build type's flags.
+# GoogleTest and GoogleMock are parsed once per target instead of once per test file (a precompiled
+# header serves only the flags it was made with, so each target makes its own). A test file's
+# compile is mostly optimising GoogleTest's assertion and printer templates under the sanitizers'
+# checks, which a test does not need: -Og keeps every check, and with the precompiled header a
+# test file compiles in about a third of the processor time it took at -O2.
+function(vinesnap_test_code target)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+        target_compile_options(${target} PRIVATE -Og)
+    endif()
+endfunction()
+
 # vinesnap_test_suite(<name> <dir> [EXCLUDE <regex>] LIBS <libs>...)
 # One GoogleTest program per area of tests/, registered with CTest test by test.
 function(vinesnap_test_suite name dir)
@@ -37,6 +51,7 @@ function(vinesnap_test_suite name dir)
     target_compile_definitions(${name} PRIVATE
         VINESNAP_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
         VINESNAP_CONTENT_DIR="${VINESNAP_CONTENT_DIR}")
+    vinesnap_test_code(${name})
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
 endfunction()
 
