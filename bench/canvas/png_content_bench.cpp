@@ -22,9 +22,9 @@ using namespace Vinesnap::Rendering::Canvas;
 
 // The level's pictures of more than a megapixel, about 52 of its 56 megapixels.
 constexpr const char* kLevelPictures[] = {
-    "candies/obj_candy_01_new", "candies/obj_candy_fx", "menu_results",         "obj_star_idle",
-    "backgrounds/bgr_05_p1",    "backgrounds/bgr_05_p2", "obj_star_disappear",  "obj_bubble",
-    "char_animations2",         "char_animations3",      "char_animations",     "char_supports",
+    "candies/obj_candy_01_new", "candies/obj_candy_fx",  "menu_results",       "obj_star_idle",
+    "backgrounds/bgr_05_p1",    "backgrounds/bgr_05_p2", "obj_star_disappear", "obj_bubble",
+    "char_animations2",         "char_animations3",      "char_animations",    "char_supports",
     "char_greeting_xmas",       "char_idle_xmas",        "obj_mouse",
 };
 
@@ -42,7 +42,8 @@ std::uint32_t Big32(const std::uint8_t* p) {
 std::vector<Picture> LoadPictures() {
     std::vector<Picture> pictures;
     for (const char* name : kLevelPictures) {
-        const std::filesystem::path path = std::filesystem::path(VINESNAP_CONTENT_DIR) / "images" / (std::string(name) + ".png");
+        const std::filesystem::path path =
+            std::filesystem::path(VINESNAP_CONTENT_DIR) / "images" / (std::string(name) + ".png");
         std::ifstream in(path, std::ios::binary);
         Picture picture;
         picture.file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -88,8 +89,9 @@ bool HavePictures(benchmark::State& state) {
 }
 
 void ReportRate(benchmark::State& state) {
-    state.counters["Mpx_per_second"] = benchmark::Counter(
-        static_cast<double>(TotalPixels()) * static_cast<double>(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+    state.counters["Mpx_per_second"] =
+        benchmark::Counter(static_cast<double>(TotalPixels()) * static_cast<double>(state.iterations()) / 1e6,
+                           benchmark::Counter::kIsRate);
 }
 
 void BM_LevelPicturesGameDecoder(benchmark::State& state) {

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <span>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 

@@ -233,14 +233,15 @@ bool PngDirectDecoder::TryDecode(std::span<const std::uint8_t> bytes, DecodedIma
     }
     const std::vector<std::uint8_t> zeros(stride, 0);
     std::vector<std::uint8_t> rgb(bpp == 3 ? 2 * stride : 0); // RGB: this row and the one above
-    bool aboveStraight = false; // the row above is unfiltered but not premultiplied yet
+    // The row above is unfiltered but not premultiplied yet.
+    bool aboveStraight = false;
     for (std::size_t y = 0; y < height; ++y) {
         const std::uint8_t* row = pixels.data() + rawOffset + y * (stride + 1);
         std::uint8_t* target = pixels.data() + y * outRow;
         if (bpp == 4) {
             // In place. A row that the next one's filter reads stays straight until that one is
             // unfiltered; an unfiltered row nobody reads is premultiplied on its way into place.
-            // The filter byte is read first: the row written over it.
+            // The filter byte is read first, for the unfiltered row is written over it.
             const int filter = row[0];
             const bool readBelow = y + 1 < height && row[stride + 1] >= 2;
             if (filter == 0 && !readBelow) {
