@@ -1,17 +1,21 @@
 // Backgrounds, cursors and the headless size manifest against the PNGs actually written.
 
 #include "canvas/codec/png_codec.hpp"
+#include "canvas/codec/png_direct_decoder.hpp"
 #include "content/generated_content.hpp"
 #include "core/common/resources.hpp"
 #include "core/framework/platform/headless_asset_platform.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <png.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -153,6 +157,34 @@ TEST(Cursors, BothPointerPicturesExistAsRgbaPngs) {
         EXPECT_EQ(png->colorType, 6) << name;
         EXPECT_GE(png->width, 32) << name;
     }
+}
+
+// The game decodes the generator's kind of PNG itself, premultiplying on the way; a file it
+// declines goes to libpng, which still loads, only slower, so nothing else would notice. Every
+// shipped picture must also come out as libpng and a premultiply pass make it, pixel for pixel.
+TEST(ShippedPngs, EveryOneTakesTheDirectDecoderAndDecodesToLibpngsPixels) {
+    int checked = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(GeneratedRoot())) {
+        if (entry.path().extension() != ".png") {
+            continue;
+        }
+        const std::string bytes = ReadFile(entry.path());
+        const std::span file(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        Rendering::Canvas::DecodedImage direct;
+        ASSERT_TRUE(Rendering::Canvas::PngDirectDecoder::TryDecode(file, direct)) << entry.path();
+        png_image image;
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, file.data(), file.size())) << entry.path();
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<std::uint8_t> expected(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, expected.data(), 0, nullptr)) << entry.path();
+        Rendering::Canvas::PremultiplyRgba(expected.data(), expected.size());
+        EXPECT_EQ(direct.width, static_cast<int>(image.width)) << entry.path();
+        EXPECT_TRUE(direct.pixels == expected) << entry.path() << " decodes to other pixels than libpng's";
+        ++checked;
+    }
+    EXPECT_GT(checked, 100);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "paint.hpp"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -79,11 +81,103 @@ nlohmann::ordered_json AtlasJson(const AtlasSpec& atlas, const PackedAtlas& pack
     return ordered_json{{"frames", std::move(frames)}, {"meta", std::move(meta)}};
 }
 
+namespace {
+
+void PutBig32(std::string& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(char((v >> shift) & 0xff));
+    }
+}
+
+void PutChunk(std::string& out, const char* type, const std::string& data) {
+    PutBig32(out, uint32_t(data.size()));
+    const size_t start = out.size();
+    out.append(type, 4);
+    out += data;
+    PutBig32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(out.data() + start), uInt(out.size() - start))));
+}
+
+// The rows as straight-alpha RGBA, or RGB when every pixel is opaque: the pixels and colour type
+// cairo's own writer would give (the same rounding of colour / alpha, clear pixels all zero).
+std::string StraightRows(cairo_surface_t* surface, bool& alpha) {
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const auto row = [&](int y) { return reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride)); };
+    alpha = false;
+    if (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
+        for (int y = 0; y < h && !alpha; ++y) {
+            for (int x = 0; x < w && !alpha; ++x) {
+                alpha = (row(y)[x] >> 24) != 0xff;
+            }
+        }
+    }
+    const size_t channels = alpha ? 4 : 3;
+    std::string raw;
+    raw.reserve(size_t(h) * (size_t(w) * channels + 1));
+    for (int y = 0; y < h; ++y) {
+        raw.push_back('\0'); // filter type None
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = row(y)[x];
+            const uint32_t a = alpha ? p >> 24 : 255;
+            uint32_t rgb[3] = {(p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff};
+            if (a == 0) {
+                rgb[0] = rgb[1] = rgb[2] = 0;
+            } else if (a != 255) {
+                for (uint32_t& c : rgb) {
+                    c = (c * 255 + a / 2) / a;
+                }
+            }
+            raw.push_back(char(rgb[0]));
+            raw.push_back(char(rgb[1]));
+            raw.push_back(char(rgb[2]));
+            if (alpha) {
+                raw.push_back(char(a));
+            }
+        }
+    }
+    return raw;
+}
+
+} // namespace
+
 void WritePng(cairo_surface_t* surface, const fs::path& path) {
     fs::create_directories(path.parent_path());
-    cairo_status_t status = cairo_surface_write_to_png(surface, path.string().c_str());
-    if (status != CAIRO_STATUS_SUCCESS) {
-        throw std::runtime_error("cannot write " + path.string() + ": " + cairo_status_to_string(status));
+    cairo_surface_flush(surface);
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) {
+        const cairo_status_t status = cairo_surface_write_to_png(surface, path.string().c_str());
+        if (status != CAIRO_STATUS_SUCCESS) {
+            throw std::runtime_error("cannot write " + path.string() + ": " + cairo_status_to_string(status));
+        }
+        return;
+    }
+    // Every row unfiltered, in one image data chunk, deflated as hard as zlib goes: the art's flat
+    // areas and transparent margins compress better so than with per-row adaptive filters, and the
+    // game inflates and premultiplies such rows in one pass instead of reversing Paeth and Average
+    // filters pixel by pixel.
+    bool alpha = false;
+    const std::string raw = StraightRows(surface, alpha);
+    uLongf size = compressBound(uLong(raw.size()));
+    std::string compressed(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                  uLong(raw.size()), Z_BEST_COMPRESSION) != Z_OK) {
+        throw std::runtime_error("cannot compress " + path.string());
+    }
+    compressed.resize(size);
+    std::string header;
+    PutBig32(header, uint32_t(cairo_image_surface_get_width(surface)));
+    PutBig32(header, uint32_t(cairo_image_surface_get_height(surface)));
+    header += std::string{char(8), char(alpha ? 6 : 2), char(0), char(0), char(0)};
+    std::string file = "\x89PNG\r\n\x1a\n";
+    PutChunk(file, "IHDR", header);
+    PutChunk(file, "IDAT", compressed);
+    PutChunk(file, "IEND", "");
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(file.data(), std::streamsize(file.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + path.string());
     }
 }
 

@@ -39,6 +39,10 @@ bool Begin(std::span<const std::uint8_t> bytes, png_image& image, std::string& e
 } // namespace
 
 void PremultiplyRgba(std::uint8_t* pixels, std::size_t byteCount) {
+    PremultiplyRgba(pixels, pixels, byteCount);
+}
+
+void PremultiplyRgba(const std::uint8_t* from, std::uint8_t* pixels, std::size_t byteCount) {
     // Four pixels at a time in 16-bit lanes; the alpha lanes are multiplied by 255, which leaves
     // them as they are. (x + 1 + (x >> 8)) >> 8 is x / 255 for every x up to 255 * 255 + 127.
     const __m128i zero = _mm_setzero_si128();
@@ -54,10 +58,13 @@ void PremultiplyRgba(std::uint8_t* pixels, std::size_t byteCount) {
     };
     std::size_t i = 0;
     for (; i + 16 <= byteCount; i += 16) {
-        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
         // All four opaque: nothing changes.
         if ((_mm_movemask_epi8(_mm_cmpeq_epi8(px, _mm_set1_epi32(static_cast<int>(0xFF000000u)))) & 0x8888) ==
             0x8888) {
+            if (from != pixels) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), px);
+            }
             continue;
         }
         const __m128i low = premultiply(_mm_unpacklo_epi8(px, zero));
@@ -65,13 +72,11 @@ void PremultiplyRgba(std::uint8_t* pixels, std::size_t byteCount) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), _mm_packus_epi16(low, high));
     }
     for (; i + 3 < byteCount; i += 4) {
-        const unsigned a = pixels[i + 3];
-        if (a == 255) {
-            continue;
-        }
-        pixels[i] = PremultiplyChannel(pixels[i], a);
-        pixels[i + 1] = PremultiplyChannel(pixels[i + 1], a);
-        pixels[i + 2] = PremultiplyChannel(pixels[i + 2], a);
+        const std::uint8_t r = from[i], g = from[i + 1], b = from[i + 2], a = from[i + 3];
+        pixels[i] = PremultiplyChannel(r, a);
+        pixels[i + 1] = PremultiplyChannel(g, a);
+        pixels[i + 2] = PremultiplyChannel(b, a);
+        pixels[i + 3] = a;
     }
 }
 

@@ -38,5 +38,8 @@ public:
 
 // In place, over every complete RGBA pixel: colour x alpha / 255, rounded.
 void PremultiplyRgba(std::uint8_t* pixels, std::size_t byteCount);
+// The same, reading straight pixels from `from`, which may lie at or after `pixels` in one buffer
+// (each pixel is read before anything is written over it).
+void PremultiplyRgba(const std::uint8_t* from, std::uint8_t* pixels, std::size_t byteCount);
 
 } // namespace Vinesnap::Rendering::Canvas

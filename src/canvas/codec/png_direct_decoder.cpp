@@ -188,6 +188,23 @@ bool Unfilter(int filter, const std::uint8_t* in, const std::uint8_t* prev, std:
     }
 }
 
+// RGB to opaque RGBA, forwards, so `to` may start at or before `from` in one buffer. Four bytes
+// are read per pixel; the last pixel reads only its own three.
+void WidenRgb(const std::uint8_t* from, std::uint8_t* to, std::size_t width) {
+    for (std::size_t x = 0; x + 1 < width; ++x) {
+        std::uint32_t pixel = 0;
+        std::memcpy(&pixel, from + 3 * x, 4);
+        pixel |= 0xFF000000u; // little-endian: the fourth byte is alpha
+        std::memcpy(to + 4 * x, &pixel, 4);
+    }
+    const std::size_t last = width - 1;
+    const std::uint8_t r = from[3 * last], g = from[3 * last + 1], b = from[3 * last + 2];
+    to[4 * last] = r;
+    to[4 * last + 1] = g;
+    to[4 * last + 2] = b;
+    to[4 * last + 3] = 255;
+}
+
 struct DecompressorDeleter {
     void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
@@ -216,33 +233,43 @@ bool PngDirectDecoder::TryDecode(std::span<const std::uint8_t> bytes, DecodedIma
     }
     const std::vector<std::uint8_t> zeros(stride, 0);
     std::vector<std::uint8_t> rgb(bpp == 3 ? 2 * stride : 0); // RGB: this row and the one above
+    // The row above is unfiltered but not premultiplied yet.
+    bool aboveStraight = false;
     for (std::size_t y = 0; y < height; ++y) {
         const std::uint8_t* row = pixels.data() + rawOffset + y * (stride + 1);
         std::uint8_t* target = pixels.data() + y * outRow;
         if (bpp == 4) {
-            // In place: the row above is still straight, for it is premultiplied only after this
-            // one is unfiltered.
-            if (!Unfilter(row[0], row + 1, y > 0 ? target - outRow : zeros.data(), target, stride, bpp)) {
+            // In place. A row that the next one's filter reads stays straight until that one is
+            // unfiltered; an unfiltered row nobody reads is premultiplied on its way into place.
+            // The filter byte is read first, for the unfiltered row is written over it.
+            const int filter = row[0];
+            const bool readBelow = y + 1 < height && row[stride + 1] >= 2;
+            if (filter == 0 && !readBelow) {
+                PremultiplyRgba(row + 1, target, stride);
+            } else if (!Unfilter(filter, row + 1, y > 0 ? target - outRow : zeros.data(), target, stride, bpp)) {
                 return false;
             }
-            if (y > 0) {
+            if (aboveStraight) {
                 PremultiplyRgba(target - outRow, outRow);
             }
+            aboveStraight = filter != 0 || readBelow;
         } else {
-            std::uint8_t* cur = rgb.data() + (y % 2) * stride;
-            const std::uint8_t* above = y > 0 ? rgb.data() + ((y + 1) % 2) * stride : zeros.data();
-            if (!Unfilter(row[0], row + 1, above, cur, stride, bpp)) {
-                return false;
+            // An unfiltered row that the next one's filter does not read is widened straight
+            // from the inflated data, which always lies after the row being written.
+            const bool readBelow = y + 1 < height && row[stride + 1] >= 2;
+            const std::uint8_t* straight = row + 1;
+            if (row[0] != 0 || readBelow) {
+                std::uint8_t* cur = rgb.data() + (y % 2) * stride;
+                const std::uint8_t* above = y > 0 ? rgb.data() + ((y + 1) % 2) * stride : zeros.data();
+                if (!Unfilter(row[0], row + 1, above, cur, stride, bpp)) {
+                    return false;
+                }
+                straight = cur;
             }
-            for (std::size_t x = 0; x < layout.width; ++x) {
-                target[4 * x] = cur[3 * x];
-                target[4 * x + 1] = cur[3 * x + 1];
-                target[4 * x + 2] = cur[3 * x + 2];
-                target[4 * x + 3] = 255;
-            }
+            WidenRgb(straight, target, layout.width);
         }
     }
-    if (bpp == 4) {
+    if (aboveStraight) {
         PremultiplyRgba(pixels.data() + (height - 1) * outRow, outRow);
     }
     pixels.resize(outSize); // never reallocates: it only gives up the tail

@@ -21,6 +21,8 @@ struct PngSpec {
     int height = 7;
     int colourType = 6; // 2 RGB, 6 RGBA
     int filter = 0;     // of every row; -1 cycles through 0..4
+    // When given: the rows' filters in turn.
+    std::vector<int> filterCycle;
     int dataChunks = 1;
     std::vector<std::string> extraChunks; // four-letter types, written empty before the data
     bool damageDataCrc = false;
@@ -57,7 +59,10 @@ std::vector<std::uint8_t> Write(const PngSpec& spec) {
             // Smooth ramps with edges and every alpha from clear to opaque.
             row[i] = static_cast<std::uint8_t>((i * 37 + static_cast<std::size_t>(y) * 91 + (i % bpp) * 60) % 256);
         }
-        const int filter = spec.filter < 0 ? y % 5 : spec.filter;
+        const int filter = !spec.filterCycle.empty()
+                               ? spec.filterCycle[static_cast<std::size_t>(y) % spec.filterCycle.size()]
+                           : spec.filter < 0 ? y % 5
+                                             : spec.filter;
         raw.push_back(static_cast<std::uint8_t>(filter));
         for (std::size_t i = 0; i < stride; ++i) {
             const int a = i >= static_cast<std::size_t>(bpp) ? row[i - bpp] : 0;
@@ -146,6 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DirectCase{"rgb_average", {.colourType = 2, .filter = 3}},
                       DirectCase{"rgb_paeth", {.colourType = 2, .filter = 4}},
                       DirectCase{"mixed_filters_split_data", {.height = 23, .filter = -1, .dataChunks = 5}},
+                      // Unfiltered rows that the next row's filter reads, and runs that nobody reads.
+                      DirectCase{"unfiltered_rows_above_filtered_ones",
+                                 {.width = 21, .height = 17, .filterCycle = {0, 2, 0, 4, 0, 3, 0, 0, 1, 0}}},
+                      DirectCase{
+                          "rgb_unfiltered_rows_above_filtered_ones",
+                          {.width = 21, .height = 17, .colourType = 2, .filterCycle = {0, 2, 0, 4, 0, 3, 0, 0, 1, 0}}},
                       DirectCase{"one_pixel", {.width = 1, .height = 1, .filter = 4}},
                       DirectCase{"text_and_palette_chunks", {.colourType = 2, .extraChunks = {"tEXt", "PLTE"}}}),
     [](const auto& info) { return std::string(info.param.name); });
