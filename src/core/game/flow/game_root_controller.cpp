@@ -27,6 +27,7 @@
 #include "core/game/objects/candy_skin_helper.hpp"
 #include "core/game/scene/custom_level_file.hpp"
 #include "core/game/scene/custom_level_session.hpp"
+#include "core/game/scene/game_scene.hpp"
 #include "core/game/scene/level_resource_scanner.hpp"
 #include "core/game/scene/playtest_log.hpp"
 #include "core/game/seasonal/halloween_bat_swarm.hpp"
@@ -263,6 +264,11 @@ std::vector<std::string> GameRootController::StartLevelBatch() {
     resources.LoadPack(lists_.GamePack);
     resources.LoadPack(PackConfig::GetBoxBackgrounds(CurrentPack));
     resources.LoadPack(required);
+    // Decoded on the pool while the loading screen shows, so that building the scene only takes
+    // their pixels instead of decoding them on the game thread.
+    for (const std::string_view picture : GameScene::PicturesOfEveryLevel()) {
+        resources.PrepareImageResource(picture);
+    }
     return required;
 }
 

@@ -52,7 +52,7 @@ std::unique_ptr<Timeline> Breathing(const GhostCloudSpec& cloud, float x, float 
 } // namespace
 
 std::unique_ptr<Image> MakeGhostCloud(const GhostCloudSpec& spec, const Vector& origin, std::string_view logCategory) {
-    std::unique_ptr<Image> cloud = MakeObjectPicture<Image>(logCategory, "obj_ghost", spec.quad);
+    std::unique_ptr<Image> cloud = MakeObjectPicture<Image>(logCategory, GhostCloudResource, spec.quad);
     if (cloud == nullptr) {
         return nullptr;
     }

@@ -9,6 +9,9 @@
 
 namespace Vinesnap::GameMain {
 
+// The atlas of the clouds.
+inline constexpr std::string_view GhostCloudResource = "obj_ghost";
+
 // One small cloud of "obj_ghost" that breathes and wobbles about its place forever: its scale runs
 // a, b, c, b, a and its place start + d, start, start - d, start, start + d, a step apart, over and
 // over. The ghost's forms and the ghost bubble round a candy wear them.

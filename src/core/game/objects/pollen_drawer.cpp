@@ -35,7 +35,6 @@ struct PollenLog {
         "The pollen dot picture could not be made; bee paths are drawn without dots"};
 };
 
-constexpr std::string_view DotResource = "obj_bee";
 constexpr int DotQuad = 5;
 constexpr std::array<float, 5> BaseScales = {0.3f, 0.3f, 0.5f, 0.5f, 0.6f};
 

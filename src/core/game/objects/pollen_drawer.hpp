@@ -35,6 +35,8 @@ struct Pollen {
 class PollenDrawer : public Framework::Visual::BaseElement {
 public:
     static constexpr int InitialCapacity = 200;
+    // The atlas of the dot picture.
+    static constexpr std::string_view DotResource = "obj_bee";
     // Distance between dots along a path segment.
     static constexpr float DotSpacing = 44.0f;
 

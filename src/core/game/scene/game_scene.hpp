@@ -151,6 +151,9 @@ public:
     static std::string ResolveMapName(std::string_view path, const GameRootController& root);
     // Every object element name the level file's loaders answer to (letter case matters), sorted.
     static std::vector<std::string_view> ObjectElementNames();
+    // The atlases every scene draws from whatever its level holds, which a level's resource list
+    // does not name: the pollen dots of bee paths and the clouds of every candy's ghost bubble.
+    static std::array<std::string_view, 2> PicturesOfEveryLevel();
 
     // Attempts.
 

@@ -8,7 +8,9 @@
 #include "core/framework/visual/tile_map.hpp"
 #include "core/game/flow/game_root_controller.hpp"
 #include "core/game/menus/pack_config.hpp"
+#include "core/game/objects/ghost_cloud.hpp"
 #include "core/game/objects/level_context.hpp"
+#include "core/game/objects/pollen_drawer.hpp"
 #include "core/game/objects/rope.hpp"
 #include "core/game/objects/water_element.hpp"
 #include "core/game/scene/level_limits.hpp"
@@ -128,6 +130,10 @@ float MapSize(const pugi::xml_node& element, const char* attribute, float scale,
 }
 
 } // namespace
+
+std::array<std::string_view, 2> GameScene::PicturesOfEveryLevel() {
+    return {PollenDrawer::DotResource, GhostCloudResource};
+}
 
 std::vector<std::string_view> GameScene::ObjectElementNames() {
     std::vector<std::string_view> names;

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 namespace Vinesnap::GameMain {
 namespace {
 
@@ -12,6 +14,44 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using Testing::FlowTest;
 using Testing::SmallLevel;
+
+// The fixture's assets behind a recorder of the decodes asked for and the images loaded, in order.
+class RecordingAssets final : public Framework::Platform::IAssetPlatform {
+public:
+    explicit RecordingAssets(IAssetPlatform& inner) : inner_(inner), previous_(Installed()) { Install(this); }
+    ~RecordingAssets() override { Install(previous_); }
+    RecordingAssets(const RecordingAssets&) = delete;
+    RecordingAssets& operator=(const RecordingAssets&) = delete;
+
+    Framework::Platform::ITextureHandle* Load(std::string_view path) override {
+        events.push_back("load " + std::string(path));
+        return inner_.Load(path);
+    }
+    Framework::Platform::ImageDimensionsResult ImageDimensions(std::string_view path) override {
+        return inner_.ImageDimensions(path);
+    }
+    std::unique_ptr<Framework::Platform::ITextureHandle> TintedRegion(const Framework::Platform::ITextureHandle* texture,
+                                                                      int x, int y, int width, int height, float red,
+                                                                      float green, float blue) override {
+        return inner_.TintedRegion(texture, x, y, width, height, red, green, blue);
+    }
+    void PrepareImage(std::string_view path) override {
+        events.push_back("prepare " + std::string(path));
+        inner_.PrepareImage(path);
+    }
+    bool IsImageReady(std::string_view path) override { return inner_.IsImageReady(path); }
+    void DiscardPreparedImage(std::string_view path) override { inner_.DiscardPreparedImage(path); }
+    void FreeImage(std::string_view path) override { inner_.FreeImage(path); }
+    std::int64_t TakePeakPreparedPixelBytes() override { return inner_.TakePeakPreparedPixelBytes(); }
+    Framework::Visual::FontGeneric* Font(std::string_view name) override { return inner_.Font(name); }
+    void ClearFontCache() override { inner_.ClearFontCache(); }
+
+    std::vector<std::string> events;
+
+private:
+    IAssetPlatform& inner_;
+    IAssetPlatform* previous_;
+};
 
 class GameRootFlowTest : public FlowTest {
 protected:
@@ -79,6 +119,31 @@ TEST_F(GameRootFlowTest, ChosenLevelLoadsBehindTheLoadingScreenAndPlaysInTheGame
     ASSERT_EQ(logs.Count("ControllerBuilt"), 1u);
     EXPECT_EQ(logs.WithName("ControllerBuilt")[0].Field("Controller"), "game");
     EXPECT_EQ(logs.Count("LevelReady"), 1u) << "the loading screen's level-ready line";
+}
+
+TEST_F(GameRootFlowTest, PicturesEveryLevelDrawsAreDecodedAheadWhileTheLoadingScreenShows) {
+    BootToMenu();
+    RecordingAssets recorder(assets);
+    Menu()->SelectedPack = 0;
+    Menu()->SelectedLevel = 1;
+    Menu()->HandOverChosenLevel();
+    Tick(2);
+    ASSERT_EQ(ActiveChild(), GameRootController::LoadingChildId);
+    ASSERT_LT(TickUntilChild(GameRootController::GameChildId), 200);
+    for (int frame = 0; frame < 200 && Game()->Scene() == nullptr; ++frame) {
+        Tick();
+    }
+    ASSERT_NE(Game()->Scene(), nullptr);
+    const auto first = [&](const std::string& event) {
+        return std::find(recorder.events.begin(), recorder.events.end(), event) - recorder.events.begin();
+    };
+    for (const std::string_view picture : GameScene::PicturesOfEveryLevel()) {
+        const std::string path = "images/" + std::string(picture);
+        const auto prepared = first("prepare " + path);
+        const auto loaded = first("load " + path);
+        ASSERT_LT(loaded, static_cast<std::ptrdiff_t>(recorder.events.size())) << path << " is drawn by the scene";
+        EXPECT_LT(prepared, loaded) << path << " is decoded on the pool before it is loaded";
+    }
 }
 
 TEST_F(GameRootFlowTest, LeavingTheGameGoesThroughTheLoadingScreenToTheMenuScreenOfTheExitCode) {
