@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
-#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <limits>
@@ -271,13 +269,12 @@ bool CanvasAssetPlatform::ContinueRestoring(double budgetMs) {
             FinishRestoring(front.path); // one more try in one piece, else it is logged
             continue;
         }
-        if (front.rows < front.pixels->height) {
-            break; // out of time or of upload room: the next frame goes on
+        if (front.rows >= front.pixels->height) {
+            front.texture->SetPendingFill(nullptr);
+            front.texture->Adopt(std::move(front.image));
+            restoring_.pop_front();
+            PrepareRestoreWindow();
         }
-        front.texture->SetPendingFill(nullptr);
-        front.texture->Adopt(std::move(front.image));
-        restoring_.pop_front();
-        PrepareRestoreWindow();
     }
     return restoring_.empty();
 }
@@ -368,7 +365,7 @@ bool CanvasAssetPlatform::IsImageReady(std::string_view path) {
     return ContinueUpload(pending->second, kUploadSliceMs);
 }
 
-bool CanvasAssetPlatform::ContinueUpload(PendingUpload& upload, double budgetMs) const {
+bool CanvasAssetPlatform::ContinueUpload(PendingUpload& upload, double budgetMs) {
     if (!upload.pixels) {
         return true; // up already
     }
@@ -382,20 +379,12 @@ bool CanvasAssetPlatform::ContinueUpload(PendingUpload& upload, double budgetMs)
     return false;
 }
 
-bool CanvasAssetPlatform::WriteBands(Image& image, const DecodedImage& pixels, int& rows, double budgetMs) const {
+bool CanvasAssetPlatform::WriteBands(Image& image, const DecodedImage& pixels, int& rows, double budgetMs) {
     const auto start = std::chrono::steady_clock::now();
     const std::size_t rowBytes = static_cast<std::size_t>(pixels.width) * 4;
     const int band = static_cast<int>(std::max<std::size_t>(1, kUploadBandBytes / rowBytes));
-    const bool mayWait = !std::isfinite(budgetMs);
     while (rows < pixels.height) {
-        int count = std::min(band, pixels.height - rows);
-        if (!mayWait && gpu_ != nullptr) {
-            const auto roomRows = static_cast<int>(std::min<std::size_t>(gpu_->UploadRoom() / rowBytes, INT_MAX));
-            if (roomRows == 0) {
-                break;
-            }
-            count = std::min(count, roomRows);
-        }
+        const int count = std::min(band, pixels.height - rows);
         if (!image.WritePixels(IRect{0, rows, pixels.width, rows + count},
                                pixels.pixels.data() + rowBytes * static_cast<std::size_t>(rows), rowBytes)) {
             return false;

@@ -83,11 +83,10 @@ private:
         int rows = 0;                 // uploaded so far
     };
     // Uploads bands for about budgetMs; true when the image is up (or the device refused it).
-    bool ContinueUpload(PendingUpload& upload, double budgetMs) const;
+    static bool ContinueUpload(PendingUpload& upload, double budgetMs);
     // Writes the rows of pixels from rows on into image for about budgetMs, counting them in rows;
-    // false when the device refuses them. With a finite budget it also stops where the device
-    // would have to wait for the GPU (its upload room is spent): the next frame goes on.
-    bool WriteBands(Image& image, const DecodedImage& pixels, int& rows, double budgetMs) const;
+    // false when the device refuses them.
+    static bool WriteBands(Image& image, const DecodedImage& pixels, int& rows, double budgetMs);
 
     // The texture of a path lost with its device, its pixels to follow.
     CanvasTexture* Restore(const std::string& path);

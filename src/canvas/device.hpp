@@ -31,11 +31,6 @@ public:
 
     virtual int MaxImageSize() const = 0;
 
-    // Bytes of pixels that Image::WritePixels can still take before the device has to wait for
-    // the GPU to finish what it was given so far (its staging memory is full until the frame is
-    // submitted). Uploads spread over frames stop there and go on in the next frame.
-    virtual std::size_t UploadRoom() const { return SIZE_MAX; }
-
     // Tells devices apart for the whole run. What keeps images of a device beyond a device loss
     // keys on this, not on the address: the replacement device is often made at the same one.
     std::uint64_t Serial() const { return serial_; }

@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -194,24 +193,17 @@ TEST_F(CanvasAssetPlatformTest, TexturesOfTheLostDeviceGoAndDisposalRefusesFurth
 // Pixels in memory that stand for a GPU device's image: they go with their device.
 class DeviceImage final : public Image {
 public:
-    DeviceImage(std::unique_ptr<RasterImage> pixels, std::vector<int>& writtenRows, std::size_t& room)
-        : Image(pixels->Width(), pixels->Height(), pixels->Format()), pixels_(std::move(pixels)),
-          writtenRows_(writtenRows), room_(room) {}
+    explicit DeviceImage(std::unique_ptr<RasterImage> pixels)
+        : Image(pixels->Width(), pixels->Height(), pixels->Format()), pixels_(std::move(pixels)) {}
     bool ReadPixels(const IRect& area, std::uint8_t* dst, std::size_t rowBytes) const override {
         return pixels_->ReadPixels(area, dst, rowBytes);
     }
     bool WritePixels(const IRect& area, const std::uint8_t* src, std::size_t rowBytes) override {
-        writtenRows_.push_back(area.Height());
-        if (room_ != SIZE_MAX) {
-            room_ -= std::min(room_, static_cast<std::size_t>(area.Width()) * 4 * area.Height());
-        }
         return pixels_->WritePixels(area, src, rowBytes);
     }
 
 private:
     std::unique_ptr<RasterImage> pixels_;
-    std::vector<int>& writtenRows_;
-    std::size_t& room_;
 };
 
 // A GPU device whose images are pixels in memory, counting what it is given to upload.
@@ -226,15 +218,12 @@ public:
         emptyImages += pixels == nullptr ? 1 : 0;
         widths.push_back(width);
         std::unique_ptr<RasterImage> image = RasterImage::Copy(width, height, format, pixels, rowBytes);
-        return image ? std::make_unique<DeviceImage>(std::move(image), writtenRows, room) : nullptr;
+        return image ? std::make_unique<DeviceImage>(std::move(image)) : nullptr;
     }
     std::unique_ptr<Surface> MakeSurface(int, int) override { return nullptr; }
-    std::size_t UploadRoom() const override { return room; }
     int uploads = 0;
-    int emptyImages = 0;          // made to be written in bands
-    std::vector<int> widths;      // of every image made, in order
-    std::vector<int> writtenRows; // of every band written into an image, in order
-    std::size_t room = SIZE_MAX;  // what the device takes before it would wait for its GPU
+    int emptyImages = 0; // made to be written in bands
+    std::vector<int> widths; // of every image made, in order
 };
 
 TEST_F(CanvasAssetPlatformTest, PixelsInMemoryOutliveTheLostDeviceAndComeBackWithoutTheFile) {
@@ -298,54 +287,6 @@ TEST_F(CanvasAssetPlatformTest, PreparedImageOnAGpuIsReadyOnceUploadedAndLoadOnl
     content.Write("images/big.png", "not a png at all");
     onGpu.FreeImage("images/big");
     EXPECT_THROW(onGpu.Load("images/big"), Framework::Core::InvalidDataError);
-}
-
-TEST_F(CanvasAssetPlatformTest, UploadsSpreadOverFramesStopWhereTheGpuWouldWaitAndLoadStillTakesAllAtOnce) {
-    std::vector<std::uint8_t> pixels(600 * 600 * 4);
-    for (std::size_t i = 0; i < pixels.size(); i += 4) {
-        pixels[i + 1] = static_cast<std::uint8_t>(i / 2400);
-        pixels[i + 3] = 255;
-    }
-    content.Write("images/big.png", Png(600, 600, pixels));
-    content.Write("images/other.png", Png(600, 600, pixels));
-    CountingGpuDevice gpu;
-    CanvasAssetPlatform onGpu{content.Store(), &gpu, &registry};
-    const auto readBack = [&](std::string_view path) {
-        auto* texture = dynamic_cast<CanvasTexture*>(onGpu.Load(path));
-        std::vector<std::uint8_t> back(pixels.size());
-        EXPECT_TRUE(texture != nullptr &&
-                    texture->GetImage()->ReadPixels({0, 0, 600, 600}, back.data(), 600 * 4));
-        return back;
-    };
-
-    gpu.room = 0; // the staging memory of this frame is spent
-    onGpu.PrepareImage("images/big");
-    ASSERT_TRUE(Testing::Eventually([&] {
-        (void)onGpu.IsImageReady("images/big");
-        return gpu.emptyImages == 1; // decoded, its image made
-    }));
-    for (int frame = 0; frame < 20; ++frame) {
-        EXPECT_FALSE(onGpu.IsImageReady("images/big"));
-    }
-    EXPECT_THAT(gpu.writtenRows, ::testing::IsEmpty()) << "no band went up that would have waited";
-
-    gpu.room = 600 * 4 * 10 + 100; // ten rows' worth, spent by what goes up
-    EXPECT_FALSE(onGpu.IsImageReady("images/big"));
-    EXPECT_FALSE(onGpu.IsImageReady("images/big"));
-    EXPECT_THAT(gpu.writtenRows, ::testing::ElementsAre(10)) << "the band is cut to the room";
-
-    gpu.room = SIZE_MAX;
-    ASSERT_TRUE(Testing::Eventually([&] { return onGpu.IsImageReady("images/big"); }));
-    EXPECT_EQ(readBack("images/big"), pixels);
-
-    // Load cannot hand back half an image: it writes every band whatever the room.
-    gpu.room = 0;
-    onGpu.PrepareImage("images/other");
-    ASSERT_TRUE(Testing::Eventually([&] {
-        (void)onGpu.IsImageReady("images/other");
-        return gpu.emptyImages == 2;
-    }));
-    EXPECT_EQ(readBack("images/other"), pixels);
 }
 
 // Images 1 to count pixels wide and one high, each pixel grey of its width: which image a

@@ -291,11 +291,6 @@ void VulkanCanvasDevice::DestroyBuffer(Buffer& buffer) {
     buffer = Buffer{};
 }
 
-std::size_t VulkanCanvasDevice::UploadRoom() const {
-    const VkDeviceSize offset = (staging_.used + 15) & ~VkDeviceSize{15};
-    return offset >= staging_.size ? 0 : static_cast<std::size_t>(staging_.size - offset);
-}
-
 VkDeviceSize VulkanCanvasDevice::StagingSpace(VkDeviceSize size) {
     VkDeviceSize offset = (staging_.used + 15) & ~VkDeviceSize{15};
     if (offset + size > staging_.size) {

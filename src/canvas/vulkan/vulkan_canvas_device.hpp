@@ -40,8 +40,6 @@ public:
     const char* Name() const override { return "vulkan"; }
     bool IsGpu() const override { return true; }
     int MaxImageSize() const override { return maxImageSize_; }
-    // What is left of the staging ring until the next submission empties it.
-    std::size_t UploadRoom() const override;
 
     std::unique_ptr<Image> MakeImage(int width, int height, PixelFormat format, const std::uint8_t* pixels,
                                      std::size_t rowBytes) override;

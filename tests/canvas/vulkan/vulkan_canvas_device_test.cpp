@@ -145,32 +145,6 @@ TEST_F(VulkanCanvasDeviceTest, DrawsBeyondTheVertexRingAndUploadsBeyondTheStagin
     EXPECT_TRUE(std::equal(corner.begin(), corner.end(), big.end() - 64));
 }
 
-TEST_F(VulkanCanvasDeviceTest, UploadsWithinTheUploadRoomNeverWaitForTheQueueAndASubmissionFreesIt) {
-    device->SubmitAndWait();
-    const std::size_t room = device->UploadRoom();
-    ASSERT_GE(room, std::size_t{1} << 20);
-    const int side = 256;
-    const std::size_t bandBytes = static_cast<std::size_t>(side) * 4 * 16;
-    const std::vector<std::uint8_t> px = Pattern(side, side, 4);
-    std::unique_ptr<Image> image = device->MakeImage(side, side, PixelFormat::Rgba8Premul, nullptr, 0);
-    ASSERT_NE(image, nullptr);
-    const std::uint64_t before = device->Submissions();
-    // Bands of 16 rows, over and over, for as long as the device says they fit.
-    int band = 0;
-    while (device->UploadRoom() >= bandBytes) {
-        const int y = (band++ * 16) % side;
-        ASSERT_TRUE(image->WritePixels(IRect{0, y, side, y + 16}, px.data() + static_cast<std::size_t>(y) * side * 4,
-                                       static_cast<std::size_t>(side) * 4));
-    }
-    EXPECT_GT(band, side / 16) << "the room held more than one image";
-    EXPECT_EQ(device->Submissions(), before) << "no band waited for the queue";
-    device->SubmitAndWait();
-    EXPECT_EQ(device->UploadRoom(), room);
-    std::vector<std::uint8_t> back(px.size());
-    ASSERT_TRUE(image->ReadPixels(IRect{0, 0, side, side}, back.data(), static_cast<std::size_t>(side) * 4));
-    EXPECT_EQ(back, px);
-}
-
 TEST_F(VulkanCanvasDeviceTest, LayerFadesItsDrawingOnceAndBlendModesCombineAsOnTheCpu) {
     std::unique_ptr<Surface> target = device->MakeSurface(8, 8);
     Painter& p = target->GetPainter();
