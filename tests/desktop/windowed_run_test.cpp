@@ -33,6 +33,9 @@ using ::testing::StartsWith;
 
 // A normal start shows the start-up screen first.
 const std::string OneFrame = "[sdl] presented 1 frames; active controller = startup\n";
+// Thirty frames may or may not see the start-up batch decoded, by the machine's speed: either
+// screen is the run going on.
+const std::string ThirtyFramesOn = "\\[sdl\\] presented 30 frames; active controller = (startup|menu)\n";
 
 // True for a console log line: "<time> [<Level>] <category> <message>".
 bool IsLogLine(const std::string& line) {
@@ -220,7 +223,7 @@ TEST_F(WindowedRunTest, ALostDeviceIsReplacedOnEveryKindAndTheRunGoesOn) {
         const ChildResult result =
             install.Run({"--sdl-frames", "30", "--sdl-lose-device", "10", "--renderer", renderer});
         EXPECT_EQ(result.ExitCode, 0) << renderer << ": " << result.Error;
-        EXPECT_EQ(Summary(result.Output), "[sdl] presented 30 frames; active controller = startup\n") << renderer;
+        EXPECT_THAT(Summary(result.Output), MatchesRegex(ThirtyFramesOn)) << renderer;
     }
 }
 
@@ -229,7 +232,7 @@ TEST_F(WindowedRunTest, WithoutAChoiceVulkanIsTakenAndRecoveredOnAfterALoss) {
     ASSERT_EQ(result.ExitCode, 0) << result.Error;
     EXPECT_THAT(result.Output, HasSubstr("Renderer Vulkan, audio on"));
     EXPECT_THAT(result.Output, HasSubstr("Recovered on Vulkan at frame 10"));
-    EXPECT_EQ(Summary(result.Output), "[sdl] presented 30 frames; active controller = startup\n");
+    EXPECT_THAT(Summary(result.Output), MatchesRegex(ThirtyFramesOn));
 }
 
 TEST_F(WindowedRunTest, FiveLossesBeforeAnyFrameGiveUpWithoutADialog) {
