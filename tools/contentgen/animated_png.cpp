@@ -1,6 +1,6 @@
 #include "animated_png.hpp"
 
-#include <zlib.h>
+#include "png_chunks.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -12,29 +12,15 @@ namespace Vinesnap::ContentGen {
 
 namespace {
 
-void PutU32(std::string& out, uint32_t v) {
-    out.push_back(char((v >> 24) & 0xff));
-    out.push_back(char((v >> 16) & 0xff));
-    out.push_back(char((v >> 8) & 0xff));
-    out.push_back(char(v & 0xff));
-}
-
 void PutU16(std::string& out, uint16_t v) {
     out.push_back(char((v >> 8) & 0xff));
     out.push_back(char(v & 0xff));
 }
 
 void Chunk(std::ofstream& file, const char* type, const std::string& data) {
-    std::string head;
-    PutU32(head, uint32_t(data.size()));
-    head.append(type, 4);
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()));
-    std::string tail;
-    PutU32(tail, uint32_t(crc));
-    file.write(head.data(), std::streamsize(head.size()));
-    file.write(data.data(), std::streamsize(data.size()));
-    file.write(tail.data(), std::streamsize(tail.size()));
+    std::string chunk;
+    AppendChunk(chunk, type, data);
+    file.write(chunk.data(), std::streamsize(chunk.size()));
 }
 
 // One frame as filtered RGB scanlines (the "up" filter suits these flat pictures), deflated.
@@ -60,14 +46,7 @@ std::string Deflate(cairo_surface_t* surface, int w, int h) {
         }
         previous.swap(row);
     }
-    uLongf size = compressBound(uLong(raw.size()));
-    std::string out(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-                  uLong(raw.size()), 6) != Z_OK) {
-        throw std::runtime_error("cannot compress an animation frame");
-    }
-    out.resize(size);
-    return out;
+    return DeflateScanlines(raw, 6, "an animation frame");
 }
 
 } // namespace
@@ -81,8 +60,7 @@ void WriteAnimatedPng(const std::vector<cairo_surface_t*>& frames, double frameS
     const int h = cairo_image_surface_get_height(frames[0]);
     std::filesystem::create_directories(path.parent_path());
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    static const char signature[8] = {char(0x89), 'P', 'N', 'G', '\r', '\n', char(0x1a), '\n'};
-    file.write(signature, 8);
+    file.write(PngSignature, 8);
     std::string ihdr;
     PutU32(ihdr, uint32_t(w));
     PutU32(ihdr, uint32_t(h));

@@ -1,6 +1,7 @@
 #include "output.hpp"
 
 #include "paint.hpp"
+#include "png_chunks.hpp"
 
 #include <zlib.h>
 
@@ -83,20 +84,6 @@ nlohmann::ordered_json AtlasJson(const AtlasSpec& atlas, const PackedAtlas& pack
 
 namespace {
 
-void PutBig32(std::string& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(char((v >> shift) & 0xff));
-    }
-}
-
-void PutChunk(std::string& out, const char* type, const std::string& data) {
-    PutBig32(out, uint32_t(data.size()));
-    const size_t start = out.size();
-    out.append(type, 4);
-    out += data;
-    PutBig32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(out.data() + start), uInt(out.size() - start))));
-}
-
 // The rows as straight-alpha RGBA, or RGB when every pixel is opaque: the pixels and colour type
 // cairo's own writer would give (the same rounding of colour / alpha, clear pixels all zero).
 std::string StraightRows(cairo_surface_t* surface, bool& alpha) {
@@ -159,21 +146,14 @@ void WritePng(cairo_surface_t* surface, const fs::path& path) {
     // filters pixel by pixel.
     bool alpha = false;
     const std::string raw = StraightRows(surface, alpha);
-    uLongf size = compressBound(uLong(raw.size()));
-    std::string compressed(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
-                  uLong(raw.size()), Z_BEST_COMPRESSION) != Z_OK) {
-        throw std::runtime_error("cannot compress " + path.string());
-    }
-    compressed.resize(size);
     std::string header;
-    PutBig32(header, uint32_t(cairo_image_surface_get_width(surface)));
-    PutBig32(header, uint32_t(cairo_image_surface_get_height(surface)));
+    PutU32(header, uint32_t(cairo_image_surface_get_width(surface)));
+    PutU32(header, uint32_t(cairo_image_surface_get_height(surface)));
     header += std::string{char(8), char(alpha ? 6 : 2), char(0), char(0), char(0)};
-    std::string file = "\x89PNG\r\n\x1a\n";
-    PutChunk(file, "IHDR", header);
-    PutChunk(file, "IDAT", compressed);
-    PutChunk(file, "IEND", "");
+    std::string file = PngSignature;
+    AppendChunk(file, "IHDR", header);
+    AppendChunk(file, "IDAT", DeflateScanlines(raw, Z_BEST_COMPRESSION, path.string()));
+    AppendChunk(file, "IEND", "");
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(file.data(), std::streamsize(file.size()));
     if (!out) {
