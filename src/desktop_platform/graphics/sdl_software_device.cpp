@@ -65,7 +65,15 @@ void SdlSoftwareDevice::Resize() {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
     pixels_.assign(rowBytes * static_cast<std::size_t>(height), 0);
     SetRasterSurface(raster_.WrapPixels(pixels_.data(), width, height, rowBytes));
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    // A texture in the window's own format turns SDL's copy to the window into a copy of rows.
+    // In the bitmap's format SDL would convert every pixel of every frame, one at a time.
+    Uint32 format = SDL_PIXELFORMAT_ABGR8888;
+    const Uint32 windowFormat = SDL_GetWindowPixelFormat(Window());
+    textureRows_ = windowFormat != format ? CanvasRowConverterFor(windowFormat) : nullptr;
+    if (textureRows_ != nullptr) {
+        format = windowFormat;
+    }
+    texture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (texture_ == nullptr) {
         throw SdlFailure();
     }
@@ -88,7 +96,18 @@ bool SdlSoftwareDevice::AcquireFrame() {
 
 void SdlSoftwareDevice::Present() {
     CheckThread();
-    if (SDL_UpdateTexture(texture_, nullptr, pixels_.data(), width_ * 4) != 0) {
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 4;
+    if (textureRows_ != nullptr) {
+        void* texturePixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &texturePixels, &pitch) != 0) {
+            throw SdlFailure();
+        }
+        ConvertCanvasRows(pixels_.data(), rowBytes, static_cast<std::uint8_t*>(texturePixels),
+                          static_cast<std::size_t>(pitch), width_, height_, textureRows_, *raster_.Settings().workers,
+                          raster_.TileWorkers());
+        SDL_UnlockTexture(texture_);
+    } else if (SDL_UpdateTexture(texture_, nullptr, pixels_.data(), static_cast<int>(rowBytes)) != 0) {
         throw SdlFailure();
     }
     if (SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) {
@@ -102,6 +121,7 @@ void SdlSoftwareDevice::ReleasePixels() {
         SDL_DestroyTexture(texture_);
         texture_ = nullptr;
     }
+    textureRows_ = nullptr;
     // The surface over the bitmap goes first.
     ClearSurface();
     pixels_.clear();

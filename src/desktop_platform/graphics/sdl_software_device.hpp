@@ -2,6 +2,7 @@
 
 #include "canvas/cpu/raster_device.hpp"
 #include "desktop_platform/graphics/sdl_graphics_device.hpp"
+#include "desktop_platform/graphics/window_pixel_rows.hpp"
 
 #include <cstdint>
 #include <vector>
@@ -30,6 +31,9 @@ private:
     std::vector<std::uint8_t> pixels_; // premultiplied RGBA, the bytes SDL's ABGR8888 names
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    // How the bitmap's rows go into a texture in the window's own format; none for a texture in
+    // the bitmap's format (ABGR8888), which takes the rows as they are.
+    CanvasRowConverter textureRows_ = nullptr;
 };
 
 } // namespace Vinesnap::Desktop::Platform

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <future>
 #include <thread>
+#include <vector>
 
 namespace Vinesnap::Desktop::Platform {
 namespace {
@@ -60,6 +62,55 @@ TEST_F(SdlDeviceTest, SoftwareDeviceDrawsPresentsAndFollowsTheWindowSize) {
         lifetime.Dispose();
     }
     EXPECT_EQ(SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION), nullptr) << "the hint is put back with the device";
+}
+
+// The window shows the bitmap as SDL's conversion of its bytes would, whatever format the window
+// has and whichever way the frame gets there: opaque, translucent and transparent pixels, at a size
+// whose rows are no multiple of a vector and after a resize.
+TEST_F(SdlDeviceTest, SoftwareDeviceShowsExactlyTheBitmapInTheWindowsFormat) {
+    CandidateLifetime lifetime;
+    auto& device = lifetime.Own(std::make_unique<SdlSoftwareDevice>());
+    device.Initialize();
+    for (const auto& [w, h] : {std::pair{800, 600}, std::pair{333, 201}}) {
+        SDL_SetWindowSize(device.Window(), w, h);
+        SDL_PumpEvents();
+        ASSERT_TRUE(device.AcquireFrame());
+        Rendering::Canvas::Painter& canvas = device.Canvas();
+        canvas.Clear(0xFF336699u);
+        const Rendering::Canvas::CanvasColor stripes[] = {0x80FF0000u, 0x00000000u, 0xFF01FE7Fu, 0x40102030u};
+        for (int i = 0; i < 4; ++i) {
+            canvas.Save();
+            canvas.ClipRect(Rendering::Canvas::Rect::FromXYWH(static_cast<float>(i * 61 + 3), static_cast<float>(i * 17),
+                                                              53.0f, static_cast<float>(h) / 2.0f));
+            canvas.Clear(stripes[i]);
+            canvas.Restore();
+        }
+        device.Flush();
+        const auto bitmap = device.ReadPixels();
+        device.Present();
+
+        SDL_Surface* window = SDL_GetWindowSurface(device.Window());
+        ASSERT_NE(window, nullptr) << SDL_GetError();
+        ASSERT_EQ(window->w, w);
+        ASSERT_EQ(window->h, h);
+        const auto rowBytes = static_cast<std::size_t>(w) * 4;
+        std::vector<std::uint8_t> expected(static_cast<std::size_t>(window->pitch) * h);
+        ASSERT_EQ(SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ABGR8888, bitmap->Pixels(),
+                                    static_cast<int>(bitmap->RowBytes()), window->format->format, expected.data(),
+                                    window->pitch),
+                  0)
+            << SDL_GetError();
+        ASSERT_EQ(SDL_LockSurface(window), 0);
+        const auto* shown = static_cast<const std::uint8_t*>(window->pixels);
+        int wrongRows = 0;
+        for (int y = 0; y < h; ++y) {
+            const std::size_t at = static_cast<std::size_t>(window->pitch) * y;
+            wrongRows += std::memcmp(shown + at, expected.data() + at, rowBytes) != 0 ? 1 : 0;
+        }
+        SDL_UnlockSurface(window);
+        EXPECT_EQ(wrongRows, 0) << w << "x" << h << " in " << SDL_GetPixelFormatName(window->format->format);
+    }
+    lifetime.Dispose();
 }
 
 TEST_F(SdlDeviceTest, OpenGlDeviceDrawsIntoTheWindowOnLlvmpipe) {
