@@ -14,8 +14,9 @@ namespace {
 constexpr bool kLittle = std::endian::native == std::endian::little;
 constexpr int kFrom[4] = {kLittle ? 0 : 24, kLittle ? 8 : 16, kLittle ? 16 : 8, kLittle ? 24 : 0};
 
-// One channel moved from the canvas word to its place in the window's word; -1 drops it, and its
-// bits stay zero as in SDL's conversion.
+// One channel moved from the canvas word to its place in the window's word. -1 drops it and leaves
+// its bits zero: SDL's conversion leaves them as it finds them, which on a fresh surface is zero,
+// and the display ignores them.
 template <int From, int To> constexpr std::uint32_t Moved(std::uint32_t p) {
     if constexpr (To < 0) {
         return 0;

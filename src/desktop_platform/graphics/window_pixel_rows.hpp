@@ -12,7 +12,8 @@ class RasterWorkers;
 namespace Vinesnap::Desktop::Platform {
 
 // Rewrites `width` canvas pixels (premultiplied R, G, B, A bytes) into one window pixel format,
-// byte for byte what SDL's own conversion from ABGR8888 gives, without blending.
+// byte for byte what SDL's own conversion from ABGR8888 gives into a fresh surface (a byte the
+// format leaves unused is written zero), without blending.
 using CanvasRowConverter = void (*)(const std::uint8_t* in, std::uint8_t* out, int width);
 
 // The converter for the 32-bit formats with a byte per channel that X11 and Wayland give windows;
