@@ -145,6 +145,42 @@ TEST_F(VulkanCanvasDeviceTest, DrawsBeyondTheVertexRingAndUploadsBeyondTheStagin
     EXPECT_TRUE(std::equal(corner.begin(), corner.end(), big.end() - 64));
 }
 
+// A clear of the whole target starts a pass that clears as it loads; one of a part clears inside
+// the pass. Either way it lands exactly where it falls in the order of drawing.
+TEST_F(VulkanCanvasDeviceTest, ClearsReplaceWhatWasDrawnBeforeThemAndKeepWhatComesAfter) {
+    struct Case {
+        const char* name;
+        bool partial;           // clipped to the left half
+        bool drawAfter;         // a green square at (1, 1)-(3, 3) after the clear
+        std::array<int, 4> at1; // the pixel at (1, 1)
+        std::array<int, 4> at6; // the pixel at (6, 6), under the red drawn before the clear
+    };
+    const std::array<int, 4> red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    const std::array<int, 4> clear{64, 32, 16, 128}; // premultiplied 0x80804020
+    for (const Case& c : {Case{"whole target", false, false, clear, clear},
+                          Case{"whole target, then drawn on", false, true, green, clear},
+                          Case{"left half", true, false, clear, red},
+                          Case{"left half, then drawn on", true, true, green, red}}) {
+        std::unique_ptr<Surface> target = device->MakeSurface(8, 8);
+        ASSERT_NE(target, nullptr);
+        Painter& p = target->GetPainter();
+        FillRect(p, {0, 0, 8, 8}, 0xFFFF0000u); // queued, in the same pass as the clear
+        p.Save();
+        if (c.partial) {
+            p.ClipRect(Rect{0, 0, 4, 8});
+        }
+        p.Clear(0x80804020u);
+        p.Restore();
+        if (c.drawAfter) {
+            FillRect(p, {1, 1, 3, 3}, 0xFF00FF00u);
+        }
+        const std::vector<std::uint8_t> px = ReadAll(*target);
+        EXPECT_EQ(PixelAt(px, 8, 1, 1), c.at1) << c.name;
+        EXPECT_EQ(PixelAt(px, 8, 6, 6), c.at6) << c.name;
+        EXPECT_EQ(PixelAt(px, 8, 2, 6), clear) << c.name;
+    }
+}
+
 TEST_F(VulkanCanvasDeviceTest, LayerFadesItsDrawingOnceAndBlendModesCombineAsOnTheCpu) {
     std::unique_ptr<Surface> target = device->MakeSurface(8, 8);
     Painter& p = target->GetPainter();
