@@ -1,11 +1,18 @@
 #include "canvas/vulkan/vulkan_surface.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 #include "canvas/vulkan/vulkan_canvas_device.hpp"
 
 namespace Vinesnap::Rendering::Canvas {
+
+namespace {
+
+bool Contains(const IRect& outer, const IRect& inner) {
+    return inner.IsEmpty() || outer.Intersect(inner) == inner;
+}
+
+} // namespace
 
 VulkanPainter::VulkanPainter(VulkanCanvasDevice& device, const VulkanTarget& target)
     : Painter(device), device_(&device), base_(target) {
@@ -59,42 +66,6 @@ void VulkanPainter::Flush() {
     }
 }
 
-namespace {
-
-IRect Union(const IRect& a, const IRect& b) {
-    if (a.IsEmpty()) {
-        return b;
-    }
-    if (b.IsEmpty()) {
-        return a;
-    }
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
-bool Contains(const IRect& outer, const IRect& inner) {
-    return inner.IsEmpty() || outer.Intersect(inner) == inner;
-}
-
-// The whole pixels the triangles can cover (a pixel is covered when its centre is inside), within
-// clip; all of clip when a vertex is not a finite number.
-IRect Extent(const DeviceVertex* vertices, int count, const IRect& clip) {
-    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-    for (int i = 0; i < count; ++i) {
-        x0 = std::min(x0, vertices[i].x);
-        y0 = std::min(y0, vertices[i].y);
-        x1 = std::max(x1, vertices[i].x);
-        y1 = std::max(y1, vertices[i].y);
-    }
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) {
-        return count > 0 ? clip : IRect{};
-    }
-    const auto whole = [](float v) { return static_cast<int>(std::clamp(v, -1.0e9f, 1.0e9f)); };
-    return clip.Intersect(IRect{whole(std::floor(x0)), whole(std::floor(y0)), whole(std::ceil(x1)),
-                                whole(std::ceil(y1))});
-}
-
-} // namespace
-
 void VulkanPainter::Drew(const IRect& area) {
     if (layers_.empty() || area.IsEmpty()) {
         return;
@@ -107,8 +78,8 @@ void VulkanPainter::Drew(const IRect& area) {
 void VulkanPainter::OnDrawTriangles(const DeviceVertex* vertices, int count, const DrawState& state) {
     if (device_ != nullptr) {
         device_->Submit(Current(), vertices, count, state);
-        if (!layers_.empty()) {
-            Drew(Extent(vertices, count, state.clip.Intersect(IRect{0, 0, base_.width, base_.height})));
+        if (!layers_.empty() && count > 0) {
+            Drew(TriangleBounds(vertices, count, state.clip.Intersect(IRect{0, 0, base_.width, base_.height})));
         }
     }
 }
