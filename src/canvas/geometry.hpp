@@ -33,6 +33,17 @@ struct IRect {
     friend constexpr bool operator==(const IRect&, const IRect&) = default;
 };
 
+// The smallest rectangle holding both; an empty one adds nothing.
+constexpr IRect Union(const IRect& a, const IRect& b) {
+    if (a.IsEmpty()) {
+        return b;
+    }
+    if (b.IsEmpty()) {
+        return a;
+    }
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
 // A 3 x 3 matrix in the column-vector convention: x' = (sx x + kx y + tx) / w,
 // y' = (ky x + sy y + ty) / w with w = p0 x + p1 y + p2. The 2-D game only uses affine matrices;
 // the projective row is carried so that a 4 x 4 engine matrix maps onto it without loss.

@@ -24,6 +24,21 @@ PremulColor Scale(PremulColor c, float f) {
 
 } // namespace
 
+IRect TriangleBounds(const DeviceVertex* vertices, int count, const IRect& clip) {
+    float minX = vertices[0].x, maxX = minX, minY = vertices[0].y, maxY = minY;
+    for (int i = 0; i < count; ++i) {
+        const DeviceVertex& v = vertices[i];
+        if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
+            return clip;
+        }
+        minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
+        minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
+    }
+    const auto edge = [](float v) { return static_cast<int>(std::clamp(v, -1.0e8f, 1.0e8f)); };
+    return clip.Intersect(
+        {edge(std::floor(minX)), edge(std::floor(minY)), edge(std::ceil(maxX)) + 1, edge(std::ceil(maxY)) + 1});
+}
+
 void Painter::ResetState(int width, int height) {
     stack_.clear();
     stack_.push_back(SavedState{Matrix::Identity(), IRect{0, 0, std::max(width, 0), std::max(height, 0)}, false, 1});

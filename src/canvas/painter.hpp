@@ -19,6 +19,10 @@ struct DeviceVertex {
     PremulColor color;
 };
 
+// Whole pixels that the triangles can touch, within the clip; the clip itself when a vertex is
+// not finite. count is at least 1.
+IRect TriangleBounds(const DeviceVertex* vertices, int count, const IRect& clip);
+
 // Everything but the vertices that decides how a run of triangles lands on the target.
 struct DrawState {
     const Image* image = nullptr; // none: the vertex colour alone

@@ -16,33 +16,6 @@ bool SizeAllowed(int width, int height) {
     return width > 0 && height > 0 && width <= RasterDevice::kMaxImageSize && height <= RasterDevice::kMaxImageSize;
 }
 
-IRect Union(const IRect& a, const IRect& b) {
-    if (a.IsEmpty()) {
-        return b;
-    }
-    if (b.IsEmpty()) {
-        return a;
-    }
-    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
-// Whole pixels that the triangles can touch, within the clip; the clip itself when a vertex is
-// not finite.
-IRect Bounds(const DeviceVertex* vertices, int count, const IRect& clip) {
-    float minX = vertices[0].x, maxX = minX, minY = vertices[0].y, maxY = minY;
-    for (int i = 0; i < count; ++i) {
-        const DeviceVertex& v = vertices[i];
-        if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
-            return clip;
-        }
-        minX = std::min(minX, v.x), maxX = std::max(maxX, v.x);
-        minY = std::min(minY, v.y), maxY = std::max(maxY, v.y);
-    }
-    const auto edge = [](float v) { return static_cast<int>(std::clamp(v, -1.0e8f, 1.0e8f)); };
-    return clip.Intersect(
-        {edge(std::floor(minX)), edge(std::floor(minY)), edge(std::ceil(maxX)) + 1, edge(std::ceil(maxY)) + 1});
-}
-
 } // namespace
 
 namespace {
@@ -128,7 +101,7 @@ void RasterPainter::OnDrawTriangles(const DeviceVertex* vertices, int count, con
         }
     }
     if (!layers_.empty()) {
-        MarkDrawn(Bounds(vertices, count, state.clip));
+        MarkDrawn(TriangleBounds(vertices, count, state.clip));
     }
     Rasterizer().Triangles(Current(), vertices, count, state, image);
     if (drawNow || rasterizer_.QueuedTriangles() > kMaxQueuedTriangles) {

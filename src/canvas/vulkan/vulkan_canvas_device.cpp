@@ -137,11 +137,15 @@ void VulkanCanvasDevice::Initialise() {
 
     // Every target is in COLOR_ATTACHMENT_OPTIMAL while a pass draws into it and keeps what it
     // held. The dependencies order a pass against whatever came before and after it.
-    for (int pass = 0; pass < kPasses; ++pass) {
+    // A clear of the whole target begins a pass of its own that clears as it loads: a software
+    // rasteriser clears that way in its tiles, on all its threads, where a clear inside a pass is
+    // one thread filling the image once the drawing before it has been waited for.
+    for (int pass = 0; pass < 2 * kPasses; ++pass) {
+        const bool clears = pass >= kPasses;
         const VkAttachmentDescription attachment{0,
-                                                 kPassFormats[pass],
+                                                 kPassFormats[pass % kPasses],
                                                  VK_SAMPLE_COUNT_1_BIT,
-                                                 VK_ATTACHMENT_LOAD_OP_LOAD,
+                                                 clears ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD,
                                                  VK_ATTACHMENT_STORE_OP_STORE,
                                                  VK_ATTACHMENT_LOAD_OP_DONT_CARE,
                                                  VK_ATTACHMENT_STORE_OP_DONT_CARE,
@@ -158,7 +162,9 @@ void VulkanCanvasDevice::Initialise() {
              VK_ACCESS_MEMORY_WRITE_BIT, any, 0}};
         const VkRenderPassCreateInfo passInfo{
             VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO, nullptr, 0, 1, &attachment, 1, &subpass, 2, dependencies};
-        Check(vk_.vkCreateRenderPass(context_.device, &passInfo, nullptr, &passes_[pass]), "vkCreateRenderPass");
+        Check(vk_.vkCreateRenderPass(context_.device, &passInfo, nullptr,
+                                     clears ? &clearingPasses_[pass - kPasses] : &passes_[pass]),
+              "vkCreateRenderPass");
     }
 
     const VkDescriptorSetLayoutBinding binding{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1,
@@ -249,6 +255,9 @@ VulkanCanvasDevice::~VulkanCanvasDevice() {
     vk_.vkDestroyPipelineLayout(device, pipelineLayout_, nullptr);
     vk_.vkDestroyDescriptorSetLayout(device, descriptorLayout_, nullptr);
     for (VkRenderPass pass : passes_) {
+        vk_.vkDestroyRenderPass(device, pass, nullptr);
+    }
+    for (VkRenderPass pass : clearingPasses_) {
         vk_.vkDestroyRenderPass(device, pass, nullptr);
     }
     vk_.vkDestroyFence(device, fence_, nullptr);
@@ -358,9 +367,9 @@ void VulkanCanvasDevice::Transition(VulkanImageState& state, VkImageLayout layou
     state.layout = layout;
 }
 
-void VulkanCanvasDevice::BeginRenderPass(const VulkanTarget& target) {
+void VulkanCanvasDevice::BeginRenderPass(const VulkanTarget& target, const VkClearValue* clear) {
     BeginRecording();
-    if (openPass_.framebuffer == target.framebuffer && openPass_.state == target.state) {
+    if (clear == nullptr && openPass_.framebuffer == target.framebuffer && openPass_.state == target.state) {
         return;
     }
     EndRenderPass();
@@ -368,11 +377,11 @@ void VulkanCanvasDevice::BeginRenderPass(const VulkanTarget& target) {
     const VkRenderPassBeginInfo begin{
         VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO,
         nullptr,
-        passes_[target.pass],
+        clear != nullptr ? clearingPasses_[target.pass] : passes_[target.pass],
         target.framebuffer,
         VkRect2D{{0, 0}, {static_cast<std::uint32_t>(target.width), static_cast<std::uint32_t>(target.height)}},
-        0,
-        nullptr};
+        clear != nullptr ? 1u : 0u,
+        clear};
     vk_.vkCmdBeginRenderPass(commands_, &begin, VK_SUBPASS_CONTENTS_INLINE);
     openPass_ = target;
     const VkViewport viewport{0, 0, static_cast<float>(target.width), static_cast<float>(target.height), 0, 1};
@@ -754,12 +763,17 @@ void VulkanCanvasDevice::ClearArea(const VulkanTarget& target, PremulColor color
     if (target.framebuffer == VK_NULL_HANDLE || clipped.IsEmpty()) {
         return;
     }
-    BeginRenderPass(target);
     VkClearAttachment clear{VK_IMAGE_ASPECT_COLOR_BIT, 0, {}};
     clear.clearValue.color.float32[0] = color.r / 255.0f;
     clear.clearValue.color.float32[1] = color.g / 255.0f;
     clear.clearValue.color.float32[2] = color.b / 255.0f;
     clear.clearValue.color.float32[3] = color.a / 255.0f;
+    if (clipped == IRect{0, 0, target.width, target.height}) {
+        // Whatever an open pass drew into the target before is replaced whole.
+        BeginRenderPass(target, &clear.clearValue);
+        return;
+    }
+    BeginRenderPass(target);
     const VkClearRect rect{
         {{clipped.x0, clipped.y0},
          {static_cast<std::uint32_t>(clipped.Width()), static_cast<std::uint32_t>(clipped.Height())}},

@@ -126,7 +126,8 @@ private:
     void EnsureReadback(VkDeviceSize size);
 
     void BeginRecording();
-    void BeginRenderPass(const VulkanTarget& target);
+    // clear: a new pass that clears the whole target to it as it loads.
+    void BeginRenderPass(const VulkanTarget& target, const VkClearValue* clear = nullptr);
     void EndRenderPass();
     void Transition(VulkanImageState& state, VkImageLayout layout);
     VkPipeline Pipeline(int pass, BlendMode blend, int kind);
@@ -144,6 +145,7 @@ private:
     VkCommandBuffer commands_ = VK_NULL_HANDLE;
     VkFence fence_ = VK_NULL_HANDLE;
     std::array<VkRenderPass, kPasses> passes_{};
+    std::array<VkRenderPass, kPasses> clearingPasses_{};
     VkDescriptorSetLayout descriptorLayout_ = VK_NULL_HANDLE;
     VkPipelineLayout pipelineLayout_ = VK_NULL_HANDLE;
     VkSampler sampler_ = VK_NULL_HANDLE;

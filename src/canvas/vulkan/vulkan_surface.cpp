@@ -6,6 +6,14 @@
 
 namespace Vinesnap::Rendering::Canvas {
 
+namespace {
+
+bool Contains(const IRect& outer, const IRect& inner) {
+    return inner.IsEmpty() || outer.Intersect(inner) == inner;
+}
+
+} // namespace
+
 VulkanPainter::VulkanPainter(VulkanCanvasDevice& device, const VulkanTarget& target)
     : Painter(device), device_(&device), base_(target) {
     ResetState(target.width, target.height);
@@ -58,15 +66,28 @@ void VulkanPainter::Flush() {
     }
 }
 
+void VulkanPainter::Drew(const IRect& area) {
+    if (layers_.empty() || area.IsEmpty()) {
+        return;
+    }
+    Layer& layer = layers_.back();
+    layer.drawn = Union(layer.drawn, area);
+    layer.dirty = Union(layer.dirty, area);
+}
+
 void VulkanPainter::OnDrawTriangles(const DeviceVertex* vertices, int count, const DrawState& state) {
     if (device_ != nullptr) {
         device_->Submit(Current(), vertices, count, state);
+        if (!layers_.empty() && count > 0) {
+            Drew(TriangleBounds(vertices, count, state.clip.Intersect(IRect{0, 0, base_.width, base_.height})));
+        }
     }
 }
 
 void VulkanPainter::OnClear(PremulColor color, const IRect& area) {
     if (device_ != nullptr) {
         device_->ClearArea(Current(), color, area);
+        Drew(area.Intersect(IRect{0, 0, base_.width, base_.height}));
     }
 }
 
@@ -83,11 +104,18 @@ void VulkanPainter::OnBeginLayer(const IRect& bounds) {
     // have been composited.
     const bool own = layer.framebuffer != VK_NULL_HANDLE;
     const VulkanTarget target = own ? device_->TargetOf(*layer.image, layer.framebuffer) : Current();
+    layer.drawn = IRect{};
+    if (own) {
+        const IRect stale = bounds.Intersect(layer.dirty);
+        if (!stale.IsEmpty()) {
+            device_->ClearArea(target, PremulColor{}, stale);
+        }
+        if (Contains(stale, layer.dirty)) {
+            layer.dirty = IRect{};
+        }
+    }
     layers_.push_back(std::move(layer));
     layerTargets_.push_back(target);
-    if (own) {
-        device_->ClearArea(target, PremulColor{}, bounds);
-    }
 }
 
 void VulkanPainter::OnEndLayer(float opacity, const IRect& bounds) {
@@ -97,15 +125,18 @@ void VulkanPainter::OnEndLayer(float opacity, const IRect& bounds) {
     Layer layer = std::move(layers_.back());
     layers_.pop_back();
     layerTargets_.pop_back();
-    if (device_ != nullptr && layer.image && layer.framebuffer != VK_NULL_HANDLE && !bounds.IsEmpty()) {
+    const bool own = layer.image && layer.framebuffer != VK_NULL_HANDLE;
+    const IRect area = own ? bounds.Intersect(layer.drawn) : layer.drawn;
+    if (device_ != nullptr && own && !area.IsEmpty()) {
         const auto a = static_cast<std::uint8_t>(std::lround(opacity * 255.0f));
         const PremulColor c{a, a, a, a};
-        const float x0 = static_cast<float>(bounds.x0), y0 = static_cast<float>(bounds.y0);
-        const float x1 = static_cast<float>(bounds.x1), y1 = static_cast<float>(bounds.y1);
+        const float x0 = static_cast<float>(area.x0), y0 = static_cast<float>(area.y0);
+        const float x1 = static_cast<float>(area.x1), y1 = static_cast<float>(area.y1);
         const DeviceVertex quad[6] = {{x0, y0, x0, y0, c}, {x1, y0, x1, y0, c}, {x0, y1, x0, y1, c},
                                       {x1, y0, x1, y0, c}, {x1, y1, x1, y1, c}, {x0, y1, x0, y1, c}};
         device_->Submit(Current(), quad, 6, DrawState{layer.image.get(), false, BlendMode::SrcOver, bounds});
     }
+    Drew(area);
     spareLayers_.push_back(std::move(layer));
 }
 

@@ -48,12 +48,19 @@ protected:
     void OnEndLayer(float opacity, const IRect& bounds) override;
 
 private:
+    // Where a layer was drawn on is kept, so that beginning it again clears only what is not
+    // transparent already and ending it composites only what this use drew: the others are
+    // transparent pixels, which leave what is under them as it is.
     struct Layer {
         std::unique_ptr<VulkanImage> image;
         VkFramebuffer framebuffer = VK_NULL_HANDLE;
+        IRect dirty; // what may hold anything but transparent pixels
+        IRect drawn; // what this use drew on (on its parent when it has no image of its own)
     };
     const VulkanTarget& Current() const { return layers_.empty() ? base_ : layerTargets_.back(); }
     void ReleaseLayers();
+    // Marks area as drawn on in the innermost layer, if any.
+    void Drew(const IRect& area);
 
     VulkanCanvasDevice* device_;
     VulkanTarget base_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 
 #include "canvas/canvas_test_support.hpp"
@@ -143,6 +144,125 @@ TEST_F(VulkanCanvasDeviceTest, DrawsBeyondTheVertexRingAndUploadsBeyondTheStagin
     std::vector<std::uint8_t> corner(16 * 4);
     ASSERT_TRUE(image->ReadPixels(IRect{side - 16, side - 1, side, side}, corner.data(), 64));
     EXPECT_TRUE(std::equal(corner.begin(), corner.end(), big.end() - 64));
+}
+
+// A clear of the whole target starts a pass that clears as it loads; one of a part clears inside
+// the pass. Either way it lands exactly where it falls in the order of drawing.
+TEST_F(VulkanCanvasDeviceTest, ClearsReplaceWhatWasDrawnBeforeThemAndKeepWhatComesAfter) {
+    struct Case {
+        const char* name;
+        bool partial;           // clipped to the left half
+        bool drawAfter;         // a green square at (1, 1)-(3, 3) after the clear
+        std::array<int, 4> at1; // the pixel at (1, 1)
+        std::array<int, 4> at6; // the pixel at (6, 6), under the red drawn before the clear
+    };
+    const std::array<int, 4> red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    const std::array<int, 4> clear{64, 32, 16, 128}; // premultiplied 0x80804020
+    for (const Case& c : {Case{"whole target", false, false, clear, clear},
+                          Case{"whole target, then drawn on", false, true, green, clear},
+                          Case{"left half", true, false, clear, red},
+                          Case{"left half, then drawn on", true, true, green, red}}) {
+        std::unique_ptr<Surface> target = device->MakeSurface(8, 8);
+        ASSERT_NE(target, nullptr);
+        Painter& p = target->GetPainter();
+        FillRect(p, {0, 0, 8, 8}, 0xFFFF0000u); // queued, in the same pass as the clear
+        p.Save();
+        if (c.partial) {
+            p.ClipRect(Rect{0, 0, 4, 8});
+        }
+        p.Clear(0x80804020u);
+        p.Restore();
+        if (c.drawAfter) {
+            FillRect(p, {1, 1, 3, 3}, 0xFF00FF00u);
+        }
+        const std::vector<std::uint8_t> px = ReadAll(*target);
+        EXPECT_EQ(PixelAt(px, 8, 1, 1), c.at1) << c.name;
+        EXPECT_EQ(PixelAt(px, 8, 6, 6), c.at6) << c.name;
+        EXPECT_EQ(PixelAt(px, 8, 2, 6), clear) << c.name;
+    }
+}
+
+// Drawing inside a layer of full opacity, against the same drawing straight on the target: opaque
+// triangles without smoothing land the same either way, so every pixel the layer leaves out of
+// its composite shows as a difference.
+TEST_F(VulkanCanvasDeviceTest, LayerCompositesAllItsDrawingCovers) {
+    struct Case {
+        const char* name;
+        std::function<void(Painter&)> draw;
+    };
+    const Case cases[] = {
+        {"corners between pixel centres",
+         [](Painter& p) { FillRect(p, {3.4f, 2.6f, 11.7f, 9.8f}, 0xFFFF8000u); }},
+        {"rotated and scaled",
+         [](Painter& p) {
+             p.Save();
+             p.Concat(Matrix{1.2f, -0.7f, 14.3f, 0.7f, 1.2f, 3.1f, 0, 0, 1});
+             FillRect(p, {0, 0, 9, 7}, 0xFF20C0FFu);
+             p.Restore();
+         }},
+        {"a clear of a part",
+         [](Painter& p) {
+             p.Save();
+             p.ClipRect(Rect{5, 17, 13, 23});
+             p.Clear(0xFF00FF00u);
+             p.Restore();
+         }},
+        {"a layer inside the layer",
+         [](Painter& p) {
+             FillRect(p, {1, 1, 4, 4}, 0xFFFFFFFFu);
+             p.SaveLayer(1.0f);
+             FillRect(p, {18.5f, 19.5f, 23.5f, 23.5f}, 0xFF0000FFu);
+             p.Restore();
+         }},
+        {"beyond the target", [](Painter& p) { FillRect(p, {20, -5, 40, 6}, 0xFFFFFF00u); }},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Surface> layered = device->MakeSurface(24, 24);
+        std::unique_ptr<Surface> direct = device->MakeSurface(24, 24);
+        ASSERT_TRUE(layered && direct);
+        layered->GetPainter().Clear(kOpaqueBlack);
+        layered->GetPainter().SaveLayer(1.0f);
+        c.draw(layered->GetPainter());
+        layered->GetPainter().Restore();
+        direct->GetPainter().Clear(kOpaqueBlack);
+        c.draw(direct->GetPainter());
+        EXPECT_EQ(ReadAll(*layered), ReadAll(*direct)) << c.name;
+    }
+}
+
+// A painter keeps its layers for the next use: what one use drew must not show in the next,
+// whichever part of the layer either covered.
+TEST_F(VulkanCanvasDeviceTest, ALayerUsedAgainShowsNothingOfItsLastUse) {
+    const auto first = [](Painter& p) {
+        p.SaveLayer(0.5f);
+        FillRect(p, {0, 0, 24, 12}, 0xFFFF0000u);
+        p.SaveLayer(0.5f);
+        FillRect(p, {10, 10, 24, 24}, 0xFF00FF00u);
+        p.Restore();
+        p.Restore();
+    };
+    const auto second = [](Painter& p) {
+        p.SaveLayer(0.5f);
+        FillRect(p, {2, 14, 8, 20}, 0xFF0000FFu);
+        p.SaveLayer(0.75f);
+        FillRect(p, {4, 4, 6, 6}, 0xFFFFFFFFu);
+        p.Restore();
+        p.Restore();
+        p.SaveLayer(0.25f); // drawn on by nothing this time
+        p.Restore();
+    };
+    std::unique_ptr<Surface> reused = device->MakeSurface(24, 24);
+    std::unique_ptr<Surface> fresh = device->MakeSurface(24, 24);
+    ASSERT_TRUE(reused && fresh);
+    reused->GetPainter().Clear(kOpaqueBlack);
+    first(reused->GetPainter());
+    reused->GetPainter().Clear(kOpaqueBlack);
+    second(reused->GetPainter());
+    fresh->GetPainter().Clear(kOpaqueBlack);
+    second(fresh->GetPainter());
+    const std::vector<std::uint8_t> px = ReadAll(*reused);
+    EXPECT_EQ(px, ReadAll(*fresh));
+    EXPECT_EQ(PixelAt(px, 24, 20, 20), (std::array<int, 4>{0, 0, 0, 255}));
 }
 
 TEST_F(VulkanCanvasDeviceTest, LayerFadesItsDrawingOnceAndBlendModesCombineAsOnTheCpu) {
