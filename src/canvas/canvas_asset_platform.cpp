@@ -12,6 +12,7 @@
 #include "canvas/canvas_font_cache.hpp"
 #include "canvas/canvas_resource_registry.hpp"
 #include "canvas/canvas_text_renderer.hpp"
+#include "canvas/codec/zero_pages.hpp"
 #include "canvas/content_file.hpp"
 #include "canvas/cpu/raster_image.hpp"
 #include "canvas/device.hpp"
@@ -64,8 +65,12 @@ CanvasAssetPlatform::CanvasAssetPlatform(const Framework::Platform::IContentStor
     const Framework::Platform::IContentStore* store = &contentStore_;
     decodeQueue_ = std::make_unique<CanvasImageDecodeQueue>(
         [store](const std::string& path) {
-            return std::make_unique<DecodedImage>(
+            auto decoded = std::make_unique<DecodedImage>(
                 CanvasImageDecodeQueue::DecodeRaster(ReadContentFile(*store, path + ".png")));
+            // Here on the pool, not in Load: on the software device these pixels become the
+            // texture, and its transparent pages need no memory.
+            ReleaseZeroPages(decoded->pixels);
+            return decoded;
         },
         DecodeSlotCount(std::thread::hardware_concurrency()));
 }
@@ -148,6 +153,9 @@ Framework::Platform::ITextureHandle* CanvasAssetPlatform::Load(std::string_view 
         std::string error;
         if (!PngCodec::Decode(bytes, *decoded, error)) {
             throw Framework::Core::InvalidDataError("Could not decode PNG '" + key + "': " + error + ".");
+        }
+        if (gpu_ == nullptr) {
+            ReleaseZeroPages(decoded->pixels);
         }
     }
     if (gpu_ != nullptr) {
