@@ -61,15 +61,18 @@ int CanvasAssetPlatform::DecodeSlotCount(unsigned processors) {
 
 CanvasAssetPlatform::CanvasAssetPlatform(const Framework::Platform::IContentStore& contentStore, Device* gpu,
                                          CanvasResourceRegistry* registry)
-    : contentStore_(contentStore), gpu_(gpu), registry_(registry) {
+    : contentStore_(contentStore), gpu_(gpu), registry_(registry), pixelsStayInMemory_(gpu == nullptr) {
     const Framework::Platform::IContentStore* store = &contentStore_;
+    const std::atomic<bool>* inMemory = &pixelsStayInMemory_;
     decodeQueue_ = std::make_unique<CanvasImageDecodeQueue>(
-        [store](const std::string& path) {
+        [store, inMemory](const std::string& path) {
             auto decoded = std::make_unique<DecodedImage>(
                 CanvasImageDecodeQueue::DecodeRaster(ReadContentFile(*store, path + ".png")));
-            // Here on the pool, not in Load: on the software device these pixels become the
-            // texture, and its transparent pages need no memory.
-            ReleaseZeroPages(decoded->pixels);
+            // Here on the pool, not in Load: these pixels become the texture, and its transparent
+            // pages need no memory. Pixels bound for a GPU device go once uploaded.
+            if (inMemory->load(std::memory_order_relaxed)) {
+                ReleaseZeroPages(decoded->pixels);
+            }
             return decoded;
         },
         DecodeSlotCount(std::thread::hardware_concurrency()));
@@ -464,6 +467,7 @@ void CanvasAssetPlatform::SetGpuContext(Device* gpu) {
     ThrowIfDisposed();
     DiscardDeviceResources();
     gpu_ = gpu;
+    pixelsStayInMemory_.store(gpu == nullptr, std::memory_order_relaxed);
 }
 
 void CanvasAssetPlatform::Dispose() {

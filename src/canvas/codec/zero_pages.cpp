@@ -13,9 +13,18 @@ namespace {
 
 #if defined(__linux__) && defined(MADV_DONTNEED)
 bool IsZeroPage(const std::uint8_t* page, std::size_t size) {
-    // Most pages of a picture hold a visible pixel early on; a word at a time gets there fast.
-    constexpr std::size_t kWord = sizeof(std::uint64_t);
-    for (std::size_t offset = 0; offset < size; offset += 4 * kWord) {
+    // A page of a picture that draws something usually shows it in a word here or there: one word
+    // in every eighth cache line rules most of them out before the page is read whole.
+    constexpr std::size_t kSampleStride = 512;
+    for (std::size_t offset = 0; offset < size; offset += kSampleStride) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, page + offset, sizeof(word));
+        if (word != 0) {
+            return false;
+        }
+    }
+    constexpr std::size_t kBlock = 4 * sizeof(std::uint64_t);
+    for (std::size_t offset = 0; offset < size; offset += kBlock) {
         std::uint64_t words[4];
         std::memcpy(words, page + offset, sizeof(words));
         if ((words[0] | words[1] | words[2] | words[3]) != 0) {
@@ -40,8 +49,13 @@ std::size_t ReleaseZeroPages(std::span<std::uint8_t> buffer) {
     const auto end = (reinterpret_cast<std::uintptr_t>(buffer.data()) + buffer.size()) & ~(page - 1);
     std::size_t released = 0;
     std::uintptr_t run = 0; // the first page of the current run of zero pages, 0 for none
-    const auto giveBack = [&released, &run](std::uintptr_t until) {
-        if (run != 0 && madvise(reinterpret_cast<void*>(run), until - run, MADV_DONTNEED) == 0) {
+    // Each call costs every thread of the game a flush of its address cache; a lone zero page
+    // between drawn ones is not worth it (in the shipped sheets such pages hold a tenth of the
+    // zeros and three quarters of the runs).
+    const std::uintptr_t shortest = 2 * page;
+    const auto giveBack = [&released, &run, shortest](std::uintptr_t until) {
+        if (run != 0 && until - run >= shortest &&
+            madvise(reinterpret_cast<void*>(run), until - run, MADV_DONTNEED) == 0) {
             released += until - run;
         }
         run = 0;

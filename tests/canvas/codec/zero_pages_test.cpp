@@ -82,9 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
     Buffers, ZeroPagesTest,
     ::testing::Values(ZeroPageCase{"AllZero", "0000", 0, 0, 0, "----"},
                       ZeroPageCase{"NoneZero", "xxxx", 7, 0, 0, "rrrr"},
-                      ZeroPageCase{"RunsBetweenSetPages", "x00x0x00", 100, 0, 0, "r--r-r--"},
-                      ZeroPageCase{"ByteSetAtTheLastByteOfAPage", "0x00", 4095, 0, 0, "-r--"},
-                      ZeroPageCase{"ByteSetAtTheFirstByteOfAPage", "00x0", 0, 0, 0, "--r-"},
+                      ZeroPageCase{"RunsBetweenSetPages", "x00x000x", 100, 0, 0, "r--r---r"},
+                      ZeroPageCase{"ByteSetAtTheLastByteOfAPage", "00x00", 4095, 0, 0, "--r--"},
+                      ZeroPageCase{"ByteSetAtTheFirstByteOfAPage", "00x00", 0, 0, 0, "--r--"},
+                      // A lone zero page between drawn ones is kept: not worth a call.
+                      ZeroPageCase{"ALoneZeroPageStays", "x0x00", 9, 0, 0, "rrr--"},
                       // The pages a buffer only partly covers may hold another's bytes: left alone.
                       ZeroPageCase{"PartPagesAtTheEndsAreLeftAlone", "0000", 0, 16, 16, "r--r"},
                       ZeroPageCase{"TooSmallToHoldTwoPages", "00", 0, 16, 0, "rr"}),
