@@ -12,6 +12,7 @@
 #include "canvas/canvas_font_cache.hpp"
 #include "canvas/canvas_resource_registry.hpp"
 #include "canvas/canvas_text_renderer.hpp"
+#include "canvas/codec/zero_pages.hpp"
 #include "canvas/content_file.hpp"
 #include "canvas/cpu/raster_image.hpp"
 #include "canvas/device.hpp"
@@ -60,12 +61,19 @@ int CanvasAssetPlatform::DecodeSlotCount(unsigned processors) {
 
 CanvasAssetPlatform::CanvasAssetPlatform(const Framework::Platform::IContentStore& contentStore, Device* gpu,
                                          CanvasResourceRegistry* registry)
-    : contentStore_(contentStore), gpu_(gpu), registry_(registry) {
+    : contentStore_(contentStore), gpu_(gpu), registry_(registry), pixelsStayInMemory_(gpu == nullptr) {
     const Framework::Platform::IContentStore* store = &contentStore_;
+    const std::atomic<bool>* inMemory = &pixelsStayInMemory_;
     decodeQueue_ = std::make_unique<CanvasImageDecodeQueue>(
-        [store](const std::string& path) {
-            return std::make_unique<DecodedImage>(
+        [store, inMemory](const std::string& path) {
+            auto decoded = std::make_unique<DecodedImage>(
                 CanvasImageDecodeQueue::DecodeRaster(ReadContentFile(*store, path + ".png")));
+            // Here on the pool, not in Load: these pixels become the texture, and its transparent
+            // pages need no memory. Pixels bound for a GPU device go once uploaded.
+            if (inMemory->load(std::memory_order_relaxed)) {
+                ReleaseZeroPages(decoded->pixels);
+            }
+            return decoded;
         },
         DecodeSlotCount(std::thread::hardware_concurrency()));
 }
@@ -148,6 +156,9 @@ Framework::Platform::ITextureHandle* CanvasAssetPlatform::Load(std::string_view 
         std::string error;
         if (!PngCodec::Decode(bytes, *decoded, error)) {
             throw Framework::Core::InvalidDataError("Could not decode PNG '" + key + "': " + error + ".");
+        }
+        if (gpu_ == nullptr) {
+            ReleaseZeroPages(decoded->pixels);
         }
     }
     if (gpu_ != nullptr) {
@@ -456,6 +467,7 @@ void CanvasAssetPlatform::SetGpuContext(Device* gpu) {
     ThrowIfDisposed();
     DiscardDeviceResources();
     gpu_ = gpu;
+    pixelsStayInMemory_.store(gpu == nullptr, std::memory_order_relaxed);
 }
 
 void CanvasAssetPlatform::Dispose() {

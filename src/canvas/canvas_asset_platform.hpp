@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <deque>
 #include <map>
@@ -113,6 +114,9 @@ private:
         int rows = 0;                         // uploaded so far
     };
     std::deque<Restoring> restoring_;
+    // Whether decoded pixels become the textures (no GPU device): read by the decodes on the pool,
+    // so declared before the queue that runs them.
+    std::atomic<bool> pixelsStayInMemory_;
     std::unique_ptr<CanvasImageDecodeQueue> decodeQueue_;
     bool disposed_ = false;
 };

@@ -149,6 +149,33 @@ TEST_F(CanvasAssetPlatformTest, PreparedDecodeIsUploadedByLoadAndItsBytesAccount
     EXPECT_TRUE(platform.IsImageReady("images/two"));
 }
 
+// A sheet whose upper rows are transparent (whole pages of zeros once decoded) with a visible
+// pixel here and there, read back through the software device's texture.
+TEST_F(CanvasAssetPlatformTest, ASheetWithTransparentGapsReadsBackAsDecodedPreparedOrNot) {
+    constexpr int kWidth = 1024;
+    constexpr int kHeight = 16;
+    std::vector<std::uint8_t> sheet(static_cast<std::size_t>(kWidth) * kHeight * 4, 0);
+    for (int y = 8; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            std::uint8_t* px = &sheet[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+            px[0] = static_cast<std::uint8_t>(x);
+            px[3] = 255;
+        }
+    }
+    sheet[(3 * kWidth + 700) * 4 + 3] = 64; // a faint pixel inside the gap
+    sheet[(3 * kWidth + 700) * 4 + 1] = 64;
+    content.Write("images/gappy.png", Png(kWidth, kHeight, sheet));
+    content.Write("images/gappy_too.png", Png(kWidth, kHeight, sheet));
+
+    platform.PrepareImage("images/gappy");
+    ASSERT_TRUE(Testing::Eventually([&] { return platform.IsImageReady("images/gappy"); }));
+    for (const char* path : {"images/gappy", "images/gappy_too"}) {
+        std::vector<std::uint8_t> read(sheet.size(), 0xAB);
+        ASSERT_TRUE(Loaded(path).GetImage()->ReadPixels({0, 0, kWidth, kHeight}, read.data(), kWidth * 4));
+        EXPECT_EQ(read, sheet) << path;
+    }
+}
+
 TEST_F(CanvasAssetPlatformTest, TintedRegionIsASilhouetteInTheTint) {
     CanvasTexture& texture = Loaded("images/two");
     auto tinted = platform.TintedRegion(&texture, 1, 0, 1, 1, 1.0f, 0.5f, 0.0f);
