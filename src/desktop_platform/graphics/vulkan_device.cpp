@@ -390,6 +390,11 @@ void VulkanDevice::CreateSwapchain() {
     swapchainImages_.resize(imageCount);
     width_ = static_cast<int>(extent.width);
     height_ = static_cast<int>(extent.height);
+    // The surface's extent need not be the window's pixel size (under an X server with no window
+    // manager a fullscreen request is never carried out, so the window keeps its old size while
+    // SDL reports the screen's). A new size is what the window says it has: compared with the
+    // extent, such a window would get a new swapchain every frame.
+    GetDrawableSize(madeForWidth_, madeForHeight_);
     CreateOffscreenImage();
 }
 
@@ -466,7 +471,7 @@ bool VulkanDevice::AcquireFrame() {
     if (!GetDrawableSize(width, height)) {
         return false;
     }
-    if (swapchain_ == VK_NULL_HANDLE || width != width_ || height != height_) {
+    if (swapchain_ == VK_NULL_HANDLE || width != madeForWidth_ || height != madeForHeight_) {
         Resize();
         if (swapchain_ == VK_NULL_HANDLE || !GetDrawableSize(width, height)) {
             return false;

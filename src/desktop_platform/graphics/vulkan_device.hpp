@@ -125,6 +125,9 @@ private:
     std::uint32_t imageIndex_ = 0;
     bool frameAcquired_ = false;
     int swapchainsMade_ = 0;
+    // The window's pixel size when the swapchain was made, which can differ from its extent.
+    int madeForWidth_ = 0;
+    int madeForHeight_ = 0;
     Rendering::Canvas::VulkanCanvasDevice* canvas_ = nullptr;
 };
 

@@ -192,6 +192,29 @@ TEST_F(VulkanDeviceTest, AResizedWindowGetsANewSwapchainAndOffscreenImageBeforeT
     }
 }
 
+// Under an X server with no window manager a fullscreen request is never carried out: SDL reports
+// the screen's size while the surface keeps the window's. Such a window is not resized, and must
+// not get a new swapchain every frame.
+TEST_F(VulkanDeviceTest, ASurfaceThatKeepsItsOwnSizeKeepsItsSwapchainFromFrameToFrame) {
+    VulkanDevice& device = Make();
+    device.Initialize();
+    SDL_ShowWindow(device.Window());
+    ASSERT_EQ(SDL_SetWindowFullscreen(device.Window(), SDL_WINDOW_FULLSCREEN_DESKTOP), 0) << SDL_GetError();
+    SDL_PumpEvents();
+    EXPECT_EQ(ClearAndReadBack(device, 0xFF00FF00u), (std::array<int, 4>{0, 0xFF, 0, 0xFF}));
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSizeInPixels(device.Window(), &windowWidth, &windowHeight);
+    ASSERT_NE(std::pair(device.Width(), device.Height()), std::pair(windowWidth, windowHeight))
+        << "the case needs a surface whose extent is not the window's pixel size";
+    const int made = device.SwapchainsMade();
+    for (const auto [colour, rgba] : {std::pair{0xFFFF0000u, std::array<int, 4>{0xFF, 0, 0, 0xFF}},
+                                      std::pair{0xFF336699u, std::array<int, 4>{0x33, 0x66, 0x99, 0xFF}}}) {
+        EXPECT_EQ(ClearAndReadBack(device, colour), rgba);
+    }
+    EXPECT_EQ(device.SwapchainsMade(), made);
+}
+
 // The game loads textures during its updates, between frames: the canvas submits their uploads
 // while the window image waits, copied from, for the next frame.
 TEST_F(VulkanDeviceTest, TexturesMadeBetweenFramesLeaveTheWindowImageToItsDevice) {
