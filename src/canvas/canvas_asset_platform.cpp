@@ -461,7 +461,20 @@ void CanvasAssetPlatform::FreeImage(std::string_view path) {
 }
 
 void CanvasAssetPlatform::ReleaseFreedImages() {
+    // Giving a menu's worth of pixels back to the system takes tens of milliseconds: pixels in
+    // memory go on a pool thread, once the draws queued from them have landed. A device's images
+    // go here, on the thread of their device.
+    auto inMemory = std::make_shared<std::vector<std::unique_ptr<Image>>>();
+    for (auto& [path, image] : freedImages_) {
+        if (auto* raster = dynamic_cast<RasterImage*>(image.get())) {
+            raster->PrepareToChange();
+            inMemory->push_back(std::move(image));
+        }
+    }
     freedImages_.clear();
+    if (!inMemory->empty()) {
+        Framework::Helpers::ThreadPool::Shared().Post([inMemory] { inMemory->clear(); });
+    }
 }
 
 std::int64_t CanvasAssetPlatform::TakePeakPreparedPixelBytes() {
