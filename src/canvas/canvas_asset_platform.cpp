@@ -361,7 +361,7 @@ bool CanvasAssetPlatform::IsImageReady(std::string_view path) {
     }
     // On a GPU device an image is ready once it is decoded and uploaded. What is left of the
     // budget while it is not goes to the images prepared after it that are decoded already, so
-    // that they are up by the time their turn comes; they still become ready only when asked.
+    // that they are up by the time their turn comes; the loader still takes them in its order.
     const auto start = std::chrono::steady_clock::now();
     const auto left = [&start] {
         return kUploadSliceMs -
@@ -370,10 +370,14 @@ bool CanvasAssetPlatform::IsImageReady(std::string_view path) {
     if (AdvanceUpload(key, kUploadSliceMs)) {
         return true;
     }
-    for (auto next = uploadOrder_.begin(); next != uploadOrder_.end() && left() > 0;) {
-        if (*next == key) {
-            ++next;
-        } else if (AdvanceUpload(*next, left()) && uploads_.find(*next) == uploads_.end()) {
+    // Only those prepared after it: what was prepared before and is still waiting is not on its way
+    // to the loader (a cover the menu prepared in case it was shown).
+    auto next = std::find(uploadOrder_.begin(), uploadOrder_.end(), key);
+    if (next != uploadOrder_.end()) {
+        ++next;
+    }
+    while (next != uploadOrder_.end() && left() > 0) {
+        if (AdvanceUpload(*next, left()) && uploads_.find(*next) == uploads_.end()) {
             next = uploadOrder_.erase(next); // loaded, discarded or without pixels to upload
         } else {
             ++next;

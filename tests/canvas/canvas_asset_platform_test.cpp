@@ -366,6 +366,7 @@ private:
 
 TEST_F(CanvasAssetPlatformTest, ImagesDecodedBehindOneStillDecodingGoUpWhileItsReadinessIsAsked) {
     content.Write("images/slow.png", Png(3, 1, std::vector<std::uint8_t>(12, 255)));
+    content.Write("images/early.png", Png(1, 1, std::vector<std::uint8_t>(4, 255)));
     GatedContentStore gated{content.Store(), "images/slow.png"};
     CountingGpuDevice gpu;
     CanvasAssetPlatform onGpu{gated, &gpu, &registry};
@@ -375,13 +376,15 @@ TEST_F(CanvasAssetPlatformTest, ImagesDecodedBehindOneStillDecodingGoUpWhileItsR
         ~OpenOnExit() { store.Open(); }
     } openOnExit{gated};
     {
+        // early was prepared before slow and is not on its way with it (a cover the menu prepared).
+        onGpu.PrepareImage("images/early");
         onGpu.PrepareImage("images/slow");
         onGpu.PrepareImage("images/two");
-        // Only two's pixels can arrive: 2 x 1 pixels.
-        ASSERT_TRUE(Testing::Eventually([&] { return onGpu.TakePeakPreparedPixelBytes() == 8; }));
+        // Only early's and two's pixels can arrive: 1 x 1 and 2 x 1 pixels.
+        ASSERT_TRUE(Testing::Eventually([&] { return onGpu.TakePeakPreparedPixelBytes() == 12; }));
 
         EXPECT_FALSE(onGpu.IsImageReady("images/slow"));
-        EXPECT_EQ(gpu.widths, std::vector<int>{2}) << "two went up while slow still decodes";
+        EXPECT_EQ(gpu.widths, std::vector<int>{2}) << "two went up while slow still decodes, early did not";
         EXPECT_TRUE(onGpu.IsImageReady("images/two"));
         EXPECT_EQ(gpu.uploads, 1);
 
