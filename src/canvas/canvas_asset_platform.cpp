@@ -45,9 +45,9 @@ constexpr const char* kCategory = "Content.Resources";
 
 // A prepared image goes up to a GPU device in bands of about this size, for at most
 // kUploadSliceMs each time its readiness is asked: a large atlas spreads over a few loading slices
-// instead of stalling one.
+// instead of stalling one. The loading slice itself is 8 ms; the rest of it loads what is ready.
 constexpr std::size_t kUploadBandBytes = std::size_t{1} << 20;
-constexpr double kUploadSliceMs = 4.0;
+constexpr double kUploadSliceMs = 7.0;
 
 // Restoring textures whose decodes run ahead of their upload: the resource manager's decode
 // window, so that at most this many decoded images wait in memory.
@@ -115,6 +115,12 @@ Framework::Platform::ITextureHandle* CanvasAssetPlatform::Load(std::string_view 
     const std::string key(path);
     if (auto it = textures_.find(key); it != textures_.end()) {
         return it->second.get();
+    }
+    if (auto freed = freedImages_.find(key); freed != freedImages_.end()) {
+        std::unique_ptr<Image> image = std::move(freed->second);
+        freedImages_.erase(freed);
+        DiscardPreparedImage(key); // its pixels are here already
+        return Cache(key, std::move(image));
     }
     std::unique_ptr<Image> image;
     if (auto kept = keptPixels_.find(key); kept != keptPixels_.end()) {
@@ -299,6 +305,7 @@ void CanvasAssetPlatform::DiscardRestoring() {
 }
 
 CanvasTexture* CanvasAssetPlatform::Cache(const std::string& path, std::unique_ptr<Image> image) {
+    std::erase(uploadOrder_, path);
     const std::int32_t generation = registry_ != nullptr ? registry_->TrackDurable(path) : 0;
     auto texture = std::make_unique<CanvasTexture>(std::move(image), generation);
     return textures_.emplace(path, std::move(texture)).first->second.get();
@@ -347,33 +354,65 @@ void CanvasAssetPlatform::PrepareImage(std::string_view path) {
         uploads_.find(path) != uploads_.end()) {
         return;
     }
-    decodeQueue_->Prepare(std::string(path));
+    const std::string key(path);
+    decodeQueue_->Prepare(key);
+    if (gpu_ != nullptr && std::find(uploadOrder_.begin(), uploadOrder_.end(), key) == uploadOrder_.end()) {
+        uploadOrder_.push_back(key);
+    }
 }
 
 bool CanvasAssetPlatform::IsImageReady(std::string_view path) {
-    if (textures_.find(path) != textures_.end() || keptPixels_.find(path) != keptPixels_.end()) {
+    if (textures_.find(path) != textures_.end() || keptPixels_.find(path) != keptPixels_.end() ||
+        freedImages_.find(path) != freedImages_.end()) {
         return true;
     }
     const std::string key(path);
     if (gpu_ == nullptr) {
         return decodeQueue_->IsReady(key);
     }
-    // On a GPU device an image is ready once it is decoded and uploaded.
-    auto pending = uploads_.find(key);
+    // On a GPU device an image is ready once it is decoded and uploaded. What is left of the
+    // budget while it is not goes to the images prepared after it that are decoded already, so
+    // that they are up by the time their turn comes; the loader still takes them in its order.
+    const auto start = std::chrono::steady_clock::now();
+    const auto left = [&start] {
+        return kUploadSliceMs -
+               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    if (AdvanceUpload(key, kUploadSliceMs)) {
+        return true;
+    }
+    // Only those prepared after it: what was prepared before and is still waiting is not on its way
+    // to the loader (a cover the menu prepared in case it was shown).
+    auto next = std::find(uploadOrder_.begin(), uploadOrder_.end(), key);
+    if (next != uploadOrder_.end()) {
+        ++next;
+    }
+    while (next != uploadOrder_.end() && left() > 0) {
+        if (AdvanceUpload(*next, left()) && uploads_.find(*next) == uploads_.end()) {
+            next = uploadOrder_.erase(next); // loaded, discarded or without pixels to upload
+        } else {
+            ++next;
+        }
+    }
+    return false;
+}
+
+bool CanvasAssetPlatform::AdvanceUpload(const std::string& path, double budgetMs) {
+    auto pending = uploads_.find(path);
     if (pending == uploads_.end()) {
-        if (!decodeQueue_->IsReady(key)) {
+        if (!decodeQueue_->IsReady(path)) {
             return false;
         }
-        std::unique_ptr<DecodedImage> decoded = decodeQueue_->Take(key); // finished: no wait
+        std::unique_ptr<DecodedImage> decoded = decodeQueue_->Take(path); // finished: no wait
         if (!decoded) {
             return true; // nothing prepared, or a failed decode: Load reads the file itself
         }
         PendingUpload upload;
         upload.image = gpu_->MakeImage(decoded->width, decoded->height, PixelFormat::Rgba8Premul, nullptr, 0);
         upload.pixels = std::move(decoded);
-        pending = uploads_.emplace(key, std::move(upload)).first;
+        pending = uploads_.emplace(path, std::move(upload)).first;
     }
-    return ContinueUpload(pending->second, kUploadSliceMs);
+    return ContinueUpload(pending->second, budgetMs);
 }
 
 bool CanvasAssetPlatform::ContinueUpload(PendingUpload& upload, double budgetMs) {
@@ -410,6 +449,7 @@ bool CanvasAssetPlatform::WriteBands(Image& image, const DecodedImage& pixels, i
 
 void CanvasAssetPlatform::DiscardPreparedImage(std::string_view path) {
     decodeQueue_->Discard(std::string(path));
+    std::erase(uploadOrder_, path);
     if (auto pending = uploads_.find(path); pending != uploads_.end()) {
         uploads_.erase(pending);
     }
@@ -427,7 +467,28 @@ void CanvasAssetPlatform::FreeImage(std::string_view path) {
     if (auto it = textures_.find(path); it != textures_.end()) {
         std::unique_ptr<CanvasTexture> texture = std::move(it->second);
         textures_.erase(it);
-        texture->Dispose();
+        // The texture goes now; its image waits for the end of the frame, in case the same pass
+        // asks for the path again (the loading screen draws what the menu it replaces just freed).
+        if (std::unique_ptr<Image> image = texture->Retire()) {
+            freedImages_[std::string(path)] = std::move(image);
+        }
+    }
+}
+
+void CanvasAssetPlatform::ReleaseFreedImages() {
+    // Giving a menu's worth of pixels back to the system takes tens of milliseconds: pixels in
+    // memory go on a pool thread, once the draws queued from them have landed. A device's images
+    // go here, on the thread of their device.
+    auto inMemory = std::make_shared<std::vector<std::unique_ptr<Image>>>();
+    for (auto& [path, image] : freedImages_) {
+        if (auto* raster = dynamic_cast<RasterImage*>(image.get())) {
+            raster->PrepareToChange();
+            inMemory->push_back(std::move(image));
+        }
+    }
+    freedImages_.clear();
+    if (!inMemory->empty()) {
+        Framework::Helpers::ThreadPool::Shared().Post([inMemory] { inMemory->clear(); });
     }
 }
 
@@ -447,6 +508,8 @@ void CanvasAssetPlatform::ClearFontCache() {
 
 void CanvasAssetPlatform::DiscardDeviceResources() {
     uploads_.clear();
+    uploadOrder_.clear();
+    freedImages_.clear();
     for (auto& [path, texture] : textures_) {
         // Pixels in memory do not belong to any device; the texture around them does. An image
         // still waiting for its pixels is lost like a device's.
@@ -483,6 +546,8 @@ void CanvasAssetPlatform::Dispose() {
     textures_.clear();
     keptPixels_.clear();
     uploads_.clear();
+    uploadOrder_.clear();
+    freedImages_.clear();
     lostPaths_.clear();
     CanvasFontCache::Clear();
 }

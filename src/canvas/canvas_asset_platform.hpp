@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "canvas/canvas_image_decode_queue.hpp"
 #include "canvas/canvas_texture.hpp"
@@ -64,6 +65,10 @@ public:
     // Fills restoring textures for about budgetMs without waiting for a decode; true when none is
     // left. The host calls it once a frame.
     bool ContinueRestoring(double budgetMs);
+    // Lets go of the images of paths freed since the last call and not loaded again: until then a
+    // Load of such a path takes its image back instead of decoding the file. The host calls it
+    // at the end of every pass of its loop.
+    void ReleaseFreedImages();
 
     // Processors minus one, at least 1 and at most 2.
     static int DecodeSlotCount(unsigned processors);
@@ -99,8 +104,17 @@ private:
     void PrepareRestoreWindow();
     void DiscardRestoring();
 
+    // Starts or continues the upload of the prepared image of path; true when it is up (or there
+    // is nothing of it to upload), false while it decodes or has rows left.
+    bool AdvanceUpload(const std::string& path, double budgetMs);
+
     // Prepared images whose upload has begun, by path, until Load takes them.
     std::map<std::string, PendingUpload, std::less<>> uploads_;
+    // Paths prepared on a GPU device in the order they were asked for, until loaded or discarded:
+    // the order in which images decoded ahead of their turn are uploaded.
+    std::vector<std::string> uploadOrder_;
+    // Images of paths freed since the host's last ReleaseFreedImages, by path.
+    std::map<std::string, std::unique_ptr<Image>, std::less<>> freedImages_;
     // Raster images of textures lost with their device, by path, until loaded again or freed.
     std::map<std::string, std::unique_ptr<Image>, std::less<>> keptPixels_;
     // Paths whose texture lived on a lost device, until loaded again or freed.

@@ -33,8 +33,10 @@ void CanvasImageDecodeQueue::Prepare(const std::string& path) {
         ++running_;
     }
     auto task = std::make_shared<DecodeTask>();
-    pool_.Post([this, task, path, token] {
-        task->Execute([&] { return SlotDecode(path, token); });
+    // In the order they were asked for, which is the order the loader wants them in.
+    const std::uint64_t place = slots_.TakePlace();
+    pool_.Post([this, task, path, token, place] {
+        task->Execute([&] { return SlotDecode(path, place, token); });
         // Last touch of the queue from this thread: continuations have run inside Execute.
         std::lock_guard running(runningLock_);
         --running_;
@@ -43,9 +45,9 @@ void CanvasImageDecodeQueue::Prepare(const std::string& path) {
     pending_.emplace(path, PendingDecode{std::move(task), std::move(source)});
 }
 
-std::unique_ptr<DecodedImage> CanvasImageDecodeQueue::SlotDecode(const std::string& path,
+std::unique_ptr<DecodedImage> CanvasImageDecodeQueue::SlotDecode(const std::string& path, std::uint64_t place,
                                                                  const CancellationToken& token) {
-    if (!slots_.Acquire(token)) {
+    if (!slots_.Acquire(place, token)) {
         throw OperationCanceled();
     }
     struct Slot {

@@ -22,8 +22,9 @@ using Framework::Helpers::Task;
 using Framework::Helpers::TaskStatus;
 using Framework::Helpers::ThreadPool;
 
-// Decodes upcoming images on pool threads ahead of their upload, at most slot-count at once, and
-// accounts the pixel bytes held by decoded images nobody has taken yet.
+// Decodes upcoming images on pool threads ahead of their upload, at most slot-count at once and in
+// the order they were prepared, and accounts the pixel bytes held by decoded images nobody has
+// taken yet.
 class CanvasImageDecodeQueue {
 public:
     // Path to decoded pixels, or none for no image; may throw for a failed decode.
@@ -64,7 +65,8 @@ public:
     static DecodedImage DecodeRaster(std::span<const std::uint8_t> bytes);
 
 private:
-    std::unique_ptr<DecodedImage> SlotDecode(const std::string& path, const CancellationToken& token);
+    std::unique_ptr<DecodedImage> SlotDecode(const std::string& path, std::uint64_t place,
+                                             const CancellationToken& token);
     // Takes the path's entry out of the pending map, under the pending lock only.
     std::optional<PendingDecode> Remove(const std::string& path);
     void AddPrepared(std::int64_t bytes);

@@ -117,6 +117,9 @@ void SdlDesktopHost::Draw() {
         return;
     }
     GuardDevice([this] { DrawFrame(); });
+    if (assetPlatform_) {
+        assetPlatform_->ReleaseFreedImages();
+    }
 }
 
 void SdlDesktopHost::GuardDevice(const std::function<void()>& action) {

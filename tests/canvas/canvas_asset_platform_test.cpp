@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <thread>
 
 #include "canvas/canvas_asset_platform.hpp"
@@ -310,10 +312,123 @@ TEST_F(CanvasAssetPlatformTest, PreparedImageOnAGpuIsReadyOnceUploadedAndLoadOnl
     ASSERT_TRUE(texture->GetImage()->ReadPixels({0, 0, 600, 600}, back.data(), 600 * 4));
     EXPECT_EQ(back, pixels);
 
-    // A freed image is gone: loading it decodes the file again.
+    // A freed image is gone once the frame has ended: loading it decodes the file again.
     content.Write("images/big.png", "not a png at all");
     onGpu.FreeImage("images/big");
+    onGpu.ReleaseFreedImages();
     EXPECT_THROW(onGpu.Load("images/big"), Framework::Core::InvalidDataError);
+}
+
+// The loading screen draws the atlas that the menu it replaces freed in the same pass: the image
+// comes back as it was, without its file, until the host ends the frame.
+class FreedImageTest : public CanvasAssetPlatformTest, public ::testing::WithParamInterface<bool> {
+protected:
+    CountingGpuDevice gpu;
+    CanvasAssetPlatform device{content.Store(), GetParam() ? &gpu : nullptr, &registry};
+};
+
+TEST_P(FreedImageTest, AnImageFreedAndAskedForAgainInThePassComesBackWithItsPixels) {
+    auto* first = dynamic_cast<CanvasTexture*>(device.Load("images/two"));
+    ASSERT_NE(first, nullptr);
+    const Image* image = first->GetImage();
+    device.FreeImage("images/two");
+    content.Write("images/two.png", "not a png at all"); // reading the file again would fail
+    EXPECT_TRUE(device.IsImageReady("images/two"));
+
+    auto* again = dynamic_cast<CanvasTexture*>(device.Load("images/two"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetImage(), image);
+    std::uint8_t px[8];
+    ASSERT_TRUE(again->GetImage()->ReadPixels({0, 0, 2, 1}, px, 8));
+    EXPECT_EQ(px[0], 255);
+    EXPECT_EQ(px[6], 128);
+    EXPECT_EQ(gpu.uploads, GetParam() ? 1 : 0) << "not uploaded again";
+
+    // Freed again and the frame ended: gone for good.
+    device.FreeImage("images/two");
+    device.ReleaseFreedImages();
+    EXPECT_THROW(device.Load("images/two"), Framework::Core::InvalidDataError);
+}
+
+TEST_P(FreedImageTest, AFreedImageOfALostDeviceIsNotGivenBack) {
+    ASSERT_NE(device.Load("images/two"), nullptr);
+    device.FreeImage("images/two");
+    device.DiscardDeviceResources();
+    registry.Invalidate();
+    content.Write("images/two.png", "not a png at all");
+    EXPECT_THROW(device.Load("images/two"), Framework::Core::InvalidDataError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, FreedImageTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "gpu" : "software"; });
+
+// A content store whose files under one path are not readable until the test lets them be: a
+// decode of it waits as long as the test wants.
+class GatedContentStore final : public Framework::Platform::IContentStore {
+public:
+    GatedContentStore(const Framework::Platform::IContentStore& store, std::string gated)
+        : store_(store), gated_(std::move(gated)) {}
+    std::optional<std::filesystem::path> Resolve(std::string_view relativePath) const override {
+        if (relativePath == gated_) {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return open_; });
+        }
+        return store_.Resolve(relativePath);
+    }
+    void Open() {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    const Framework::Platform::IContentStore& store_;
+    std::string gated_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    bool open_ = false;
+};
+
+TEST_F(CanvasAssetPlatformTest, ImagesDecodedBehindOneStillDecodingGoUpWhileItsReadinessIsAsked) {
+    content.Write("images/slow.png", Png(3, 1, std::vector<std::uint8_t>(12, 255)));
+    content.Write("images/early.png", Png(1, 1, std::vector<std::uint8_t>(4, 255)));
+    GatedContentStore gated{content.Store(), "images/slow.png"};
+    CountingGpuDevice gpu;
+    CanvasAssetPlatform onGpu{gated, &gpu, &registry};
+    // Before the platform waits for its decodes on the way out, whatever fails here.
+    struct OpenOnExit {
+        GatedContentStore& store;
+        ~OpenOnExit() { store.Open(); }
+    } openOnExit{gated};
+    {
+        // early was prepared before slow and is not on its way with it (a cover the menu prepared).
+        onGpu.PrepareImage("images/early");
+        onGpu.PrepareImage("images/slow");
+        onGpu.PrepareImage("images/two");
+        // Only early's and two's pixels can arrive: 1 x 1 and 2 x 1 pixels.
+        ASSERT_TRUE(Testing::Eventually([&] { return onGpu.TakePeakPreparedPixelBytes() == 12; }));
+
+        EXPECT_FALSE(onGpu.IsImageReady("images/slow"));
+        EXPECT_EQ(gpu.widths, std::vector<int>{2}) << "two went up while slow still decodes, early did not";
+        EXPECT_TRUE(onGpu.IsImageReady("images/two"));
+        EXPECT_EQ(gpu.uploads, 1);
+
+        gated.Open();
+        ASSERT_TRUE(Testing::Eventually([&] { return onGpu.IsImageReady("images/slow"); }));
+        EXPECT_EQ(gpu.widths, (std::vector<int>{2, 3}));
+        auto* two = dynamic_cast<CanvasTexture*>(onGpu.Load("images/two"));
+        auto* slow = dynamic_cast<CanvasTexture*>(onGpu.Load("images/slow"));
+        ASSERT_NE(two, nullptr);
+        ASSERT_NE(slow, nullptr);
+        std::uint8_t px[12];
+        ASSERT_TRUE(two->GetImage()->ReadPixels({0, 0, 2, 1}, px, 8));
+        EXPECT_EQ(px[6], 128);
+        ASSERT_TRUE(slow->GetImage()->ReadPixels({0, 0, 3, 1}, px, 12));
+        EXPECT_EQ(px[11], 255);
+        EXPECT_EQ(gpu.uploads, 2) << "each once";
+    }
 }
 
 // Images 1 to count pixels wide and one high, each pixel grey of its width: which image a

@@ -3,6 +3,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "canvas/canvas_image_decode_queue.hpp"
 #include "canvas_test_support.hpp"
@@ -19,6 +21,7 @@ public:
             {
                 std::unique_lock lock(mutex_);
                 calls_.insert(path);
+                order_.push_back(path);
                 ++started_;
                 changed_.notify_all();
                 changed_.wait(lock, [this] { return open_; });
@@ -54,6 +57,10 @@ public:
         std::lock_guard lock(mutex_);
         return started_;
     }
+    std::vector<std::string> Order() {
+        std::lock_guard lock(mutex_);
+        return order_;
+    }
 
 private:
     std::mutex mutex_;
@@ -61,6 +68,7 @@ private:
     bool open_ = true;
     int started_ = 0;
     std::multiset<std::string> calls_;
+    std::vector<std::string> order_; // of the decodes' starts
 };
 
 class CanvasImageDecodeQueueTest : public ::testing::Test {
@@ -78,6 +86,25 @@ TEST_F(CanvasImageDecodeQueueTest, PreparingTwiceStartsOneDecode) {
     EXPECT_EQ(image->width, 4);
     EXPECT_EQ(decoder.Started(), 1);
     EXPECT_EQ(queue.Take("a"), nullptr); // taken once
+}
+
+TEST(CanvasImageDecodeQueueOrderTest, DecodesWaitingForASlotStartInTheOrderTheyWerePrepared) {
+    ThreadPool pool{8};
+    FakeDecoder decoder;
+    CanvasImageDecodeQueue queue(decoder.Function(), 1, pool);
+    decoder.Close();
+    queue.Prepare("first");
+    decoder.WaitForStarts(1);
+    const std::vector<std::string> waiting{"b", "c", "d", "e", "f", "g"};
+    for (const std::string& path : waiting) {
+        queue.Prepare(path);
+    }
+    queue.Discard("d"); // leaving the line lets the next one go
+    decoder.Open();
+    for (const std::string& path : waiting) {
+        queue.Take(path);
+    }
+    EXPECT_EQ(decoder.Order(), (std::vector<std::string>{"first", "b", "c", "e", "f", "g"}));
 }
 
 TEST_F(CanvasImageDecodeQueueTest, PathNeverPreparedIsReady) {

@@ -60,14 +60,32 @@ void ThreadPool::Work() {
     }
 }
 
+std::uint64_t CountingSemaphore::TakePlace() {
+    std::lock_guard lock(mutex_);
+    const std::uint64_t place = nextPlace_++;
+    waiting_.insert(place);
+    return place;
+}
+
 bool CountingSemaphore::Acquire(const CancellationToken& token) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return count_ > 0 || token.IsCancellationRequested(); });
-    if (token.IsCancellationRequested()) {
-        return false;
+    return Acquire(TakePlace(), token);
+}
+
+bool CountingSemaphore::Acquire(std::uint64_t place, const CancellationToken& token) {
+    bool acquired = false;
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock,
+                      [&] { return (count_ > 0 && *waiting_.begin() == place) || token.IsCancellationRequested(); });
+        waiting_.erase(place);
+        if (!token.IsCancellationRequested()) {
+            --count_;
+            acquired = true;
+        }
     }
-    --count_;
-    return true;
+    // The next in line may be able to go now: a slot may be left, or the leaver was first.
+    changed_.notify_all();
+    return acquired;
 }
 
 void CountingSemaphore::Release() {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -43,13 +45,18 @@ private:
 };
 
 // Counts free slots; Acquire waits for one unless the token is cancelled first. Whoever cancels a
-// waiter's token calls WakeWaiters so that the waiter sees it.
+// waiter's token calls WakeWaiters so that the waiter sees it. Waiters get the slots in the order
+// of their places in line, which they may take before they start waiting.
 class CountingSemaphore {
 public:
     explicit CountingSemaphore(int count) : count_(count) {}
 
-    // True with a slot taken; false, without one, once the token is cancelled.
+    // A place in line, for an Acquire that is to come; every place taken must be acquired with.
+    std::uint64_t TakePlace();
+    // True with a slot taken; false, without one, once the token is cancelled. Without a place, the
+    // waiter takes one now.
     bool Acquire(const CancellationToken& token);
+    bool Acquire(std::uint64_t place, const CancellationToken& token);
     void Release();
     void WakeWaiters();
 
@@ -57,6 +64,8 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     int count_;
+    std::uint64_t nextPlace_ = 0;
+    std::set<std::uint64_t> waiting_;
 };
 
 } // namespace Vinesnap::Framework::Helpers

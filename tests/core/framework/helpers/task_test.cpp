@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/framework/diagnostics/failure_hooks.hpp"
@@ -127,6 +129,43 @@ TEST(ThreadPoolDeathTest, WithoutAHandlerAnEscapedFailureTerminates) {
             std::this_thread::sleep_for(std::chrono::seconds(30));
         },
         "no handler");
+}
+
+TEST(CountingSemaphoreTest, WaitersGetSlotsInTheOrderOfTheirPlacesWhateverOrderTheyStartWaitingIn) {
+    CountingSemaphore slots(0);
+    CancellationSource source;
+    CancellationSource leaving;
+    const std::uint64_t first = slots.TakePlace();
+    const std::uint64_t second = slots.TakePlace();
+    const std::uint64_t gone = slots.TakePlace();
+    const std::uint64_t third = slots.TakePlace();
+    std::mutex mutex;
+    std::vector<int> order;
+    std::vector<std::thread> waiters;
+    for (auto [place, name] : {std::pair{third, 3}, std::pair{second, 2}, std::pair{first, 1}}) {
+        waiters.emplace_back([&, place, name] {
+            if (slots.Acquire(place, source.Token())) {
+                std::lock_guard lock(mutex);
+                order.push_back(name);
+            }
+        });
+    }
+    std::thread leaver([&] { EXPECT_FALSE(slots.Acquire(gone, leaving.Token())); });
+    leaving.Cancel();
+    slots.WakeWaiters();
+    leaver.join();
+    // One slot at a time, so that the order recorded is the order of taking.
+    for (std::size_t taken = 1; taken <= 3; ++taken) {
+        slots.Release();
+        EXPECT_TRUE(Testing::Eventually([&] {
+            std::lock_guard lock(mutex);
+            return order.size() == taken;
+        }));
+    }
+    for (std::thread& waiter : waiters) {
+        waiter.join();
+    }
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
 TEST(CountingSemaphoreTest, CancelledWaiterGivesUpWithoutASlot) {
