@@ -363,14 +363,14 @@ int TriangleRasterizer::BandsFor(int rows, double pixels, int& bandRows) const {
         bandRows = std::max(rows, 1);
         return 1;
     }
-    if (Threads() <= 1) {
+    const int threads = Threads();
+    if (threads <= 1) {
         // One thread draws band after band too: the rows of a band stay in its second-level cache
         // through every draw that covers them, where a frame drawn draw after draw would fetch its
         // rows from further out once for every layer of sprites.
         bandRows = kOneThreadBandRows;
         return (rows + bandRows - 1) / bandRows;
     }
-    const int threads = Threads();
     // About eight bands a thread, so that uneven bands, and a thread the system holds up for a
     // while, even out.
     bandRows = std::clamp((rows / (threads * 8) + 3) / 4 * 4, 8, 128);
