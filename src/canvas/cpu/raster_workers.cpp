@@ -60,15 +60,6 @@ void RasterWorkers::Drain(Job job, void* context, int pieces) {
     }
 }
 
-void RasterWorkers::WakeChildren(int index, int helpers) {
-    // The helpers wake one another down a tree: each waking takes the waker a system call, and
-    // on a busy machine or a virtual one far longer, so that a caller waking seven helpers one by
-    // one would start its own share late and leave the last helper the shortest time to help.
-    for (int child = 2 * index + 2; child <= 2 * index + 3 && child < helpers; ++child) {
-        wake_[child].notify_one();
-    }
-}
-
 void RasterWorkers::HelperLoop(int index) {
     std::uint64_t seen = 0;
     bool invited = false; // to the last call
@@ -95,7 +86,6 @@ void RasterWorkers::HelperLoop(int index) {
         Job job = nullptr;
         void* context = nullptr;
         int pieces = 0;
-        int helpers = 0;
         {
             std::lock_guard lock(mutex_);
             seen = generation_.load();
@@ -106,9 +96,8 @@ void RasterWorkers::HelperLoop(int index) {
             // A call that ended before this helper woke has no piece left: it takes none, and the
             // next call waits until it is out again.
             inside_.fetch_add(1);
-            job = job_, context = context_, pieces = pieces_, helpers = invited_;
+            job = job_, context = context_, pieces = pieces_;
         }
-        WakeChildren(index, helpers);
         Drain(job, context, pieces);
         inside_.fetch_sub(1, std::memory_order_release);
     }
@@ -141,7 +130,9 @@ void RasterWorkers::Run(int pieces, int threads, Job job, void* context) {
         lock.unlock();
         Pause();
     }
-    WakeChildren(-1, std::min(invited, pieces - 1));
+    for (int i = 0; i < std::min(invited, pieces - 1); ++i) {
+        wake_[i].notify_one();
+    }
     Drain(job, context, pieces);
     // The pieces others took, and every helper out of the call before its description changes.
     while (done_.load(std::memory_order_acquire) < pieces || inside_.load(std::memory_order_acquire) > 0) {

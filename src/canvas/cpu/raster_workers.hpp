@@ -40,8 +40,6 @@ public:
 
 private:
     void HelperLoop(int index);
-    // Wakes the helpers that helper index (-1: the caller) wakes for a call inviting helpers.
-    void WakeChildren(int index, int helpers);
     // Takes and draws pieces of the call until none is left.
     void Drain(Job job, void* context, int pieces);
 
