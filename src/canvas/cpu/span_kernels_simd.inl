@@ -175,10 +175,6 @@ inline F GatherBytes(const std::uint8_t* base, I offsets, bool wordReads) {
 template <int Channel> inline I ByteOf(U p) {
     if constexpr (Channel == 3) {
         return (I)(p >> 24);
-    } else if constexpr (Channel == 0) {
-        // A mask, which runs beside the shuffles on more of the processor's ports than they do
-        // and needs no register for its constant.
-        return (I)(p & 0xFFu);
     } else {
 #if SIMD_ISA >= 2
         // Within each 16-byte block: byte Channel of each word to its low byte, zeros above.

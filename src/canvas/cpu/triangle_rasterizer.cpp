@@ -26,8 +26,6 @@ constexpr float kInv255 = 1.0f / 255.0f;
 // Calls whose triangles' bounding boxes hold fewer pixels are drawn on one thread: waking the
 // others would cost more than it saves.
 constexpr double kParallelPixels = 48.0 * 1024.0;
-// The height of the bands one thread draws: 64 rows of a 2560-pixel frame are 640 KB.
-constexpr int kOneThreadBandRows = 64;
 
 std::int64_t FloorDiv(std::int64_t n, std::int64_t d) { // d > 0
     return n >= 0 ? n / d : -((-n + d - 1) / d);
@@ -354,22 +352,11 @@ bool TriangleRasterizer::IsDirect(const SpanKernels::Shading& sh, const SpanKern
            span.v <= static_cast<float>(sh.texture.height) + 0.5f;
 }
 
-int TriangleRasterizer::Threads() const {
-    return settings_.workers != nullptr ? std::min(settings_.threads, settings_.workers->MaxThreads()) : 1;
-}
-
 int TriangleRasterizer::BandsFor(int rows, double pixels, int& bandRows) const {
-    if (pixels < kParallelPixels || rows < 16) {
+    const int threads = settings_.workers != nullptr ? std::min(settings_.threads, settings_.workers->MaxThreads()) : 1;
+    if (threads <= 1 || pixels < kParallelPixels || rows < 16) {
         bandRows = std::max(rows, 1);
         return 1;
-    }
-    const int threads = Threads();
-    if (threads <= 1) {
-        // One thread draws band after band too: the rows of a band stay in its second-level cache
-        // through every draw that covers them, where a frame drawn draw after draw would fetch its
-        // rows from further out once for every layer of sprites.
-        bandRows = kOneThreadBandRows;
-        return (rows + bandRows - 1) / bandRows;
     }
     // About eight bands a thread, so that uneven bands, and a thread the system holds up for a
     // while, even out.
@@ -595,13 +582,7 @@ void TriangleRasterizer::Flush() {
         bandStarts_[static_cast<std::size_t>(b)] = bandStarts_[static_cast<std::size_t>(b) - 1];
     }
     bandStarts_[0] = 0;
-    if (Threads() <= 1) {
-        for (int piece = 0; piece < bands; ++piece) {
-            DrawBand(this, piece);
-        }
-    } else {
-        settings_.workers->Run(bands, settings_.threads, &TriangleRasterizer::DrawBand, this);
-    }
+    settings_.workers->Run(bands, settings_.threads, &TriangleRasterizer::DrawBand, this);
     Drop();
 }
 

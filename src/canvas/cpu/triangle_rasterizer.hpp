@@ -115,9 +115,7 @@ private:
     void Enqueue(const Item& item, double pixels);
     void Execute(const Item& item, int top, int bottom) const;
     static void DrawBand(void* rasterizer, int piece);
-    // Threads the flush draws on, the caller's included.
-    int Threads() const;
-    // Bands of rows for work of about pixels pixels; 1 when it is drawn in one piece.
+    // Bands of rows for work of about pixels pixels; 1 when one thread should draw it.
     int BandsFor(int rows, double pixels, int& bandRows) const;
 
     RasterSettings settings_;
