@@ -66,27 +66,43 @@ TEST(RasterWorkersTest, CallersOnTwoThreadsAtOnceBothGetEveryPieceDone) {
     EXPECT_FALSE(failed.load());
 }
 
+// Each piece waits (a few seconds at most) until `wanted` pieces run side by side.
+struct Meeting {
+    explicit Meeting(int wanted) : wanted(wanted) {}
+    static void Piece(void* context, int) {
+        auto& m = *static_cast<Meeting*>(context);
+        const int now = m.inside.fetch_add(1) + 1;
+        int most = m.most.load();
+        while (now > most && !m.most.compare_exchange_weak(most, now)) {
+        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (m.most.load() < m.wanted && std::chrono::steady_clock::now() < until) {
+            std::this_thread::yield();
+        }
+        m.inside.fetch_sub(1);
+    }
+    const int wanted;
+    std::atomic<int> inside{0}, most{0};
+};
+
 TEST(RasterWorkersTest, PiecesRunOnSeveralThreadsAtOnceWhenHelpersAreThere) {
     RasterWorkers workers(3);
-    // Each piece waits (a few seconds at most) until another piece runs beside it.
-    struct Meeting {
-        std::atomic<int> inside{0}, most{0};
-        static void Piece(void* context, int) {
-            auto& m = *static_cast<Meeting*>(context);
-            const int now = m.inside.fetch_add(1) + 1;
-            int most = m.most.load();
-            while (now > most && !m.most.compare_exchange_weak(most, now)) {
-            }
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (m.most.load() < 2 && std::chrono::steady_clock::now() < until) {
-                std::this_thread::yield();
-            }
-            m.inside.fetch_sub(1);
-        }
-    } meeting;
+    Meeting meeting(2);
     workers.Run(4, 4, &Meeting::Piece, &meeting);
     EXPECT_GE(meeting.most.load(), 2);
     EXPECT_LE(meeting.most.load(), 4);
+}
+
+// The helpers wake one another: every helper a call invites joins it, however many there are,
+// call after call, also when some slept between the calls and others had just drawn.
+TEST(RasterWorkersTest, EveryInvitedHelperJoinsTheCall) {
+    RasterWorkers workers(15);
+    for (const int threads : {16, 8, 16, 3, 11}) {
+        Meeting meeting(threads);
+        workers.Run(threads, threads, &Meeting::Piece, &meeting);
+        EXPECT_EQ(meeting.most.load(), threads) << threads << " threads";
+        std::this_thread::sleep_for(std::chrono::milliseconds(threads == 8 ? 5 : 0));
+    }
 }
 
 } // namespace
